@@ -1,0 +1,117 @@
+// Number and text forms shared by every record reader and writer.
+#include "core/number.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace zolt::core {
+
+double Val(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string digits;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits += text[i++];
+  bool any_digit = false;
+  bool seen_point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits += c;
+      any_digit = true;
+    } else if (c == '.' && !seen_point) {
+      digits += c;
+      seen_point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any_digit) return 0.0;
+  // An exponent only counts when digits follow it.
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
+    const std::size_t first = j;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - first < 4) exponent += text[j++];
+    if (j > first) digits += exponent;
+  }
+  return std::strtod(digits.c_str(), nullptr);
+}
+
+std::string Str(double value) {
+  const float f = static_cast<float>(value);
+  if (f == 0.0f || std::isnan(f)) return " 0";
+  std::string out = f < 0 ? "-" : " ";
+  if (std::isinf(f)) return out + "1.701412E+38";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6e", std::fabs(static_cast<double>(f)));
+  // buf is "d.dddddde+XX": seven significant digits and the exponent.
+  std::string digits;
+  digits += buf[0];
+  digits.append(buf + 2, 6);
+  const int exponent = std::atoi(buf + 9);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int n = static_cast<int>(digits.size());
+  const bool fixed = exponent >= 0 ? exponent < 7 : (-exponent - 1) + n <= 7;
+  if (!fixed) {
+    out += digits[0];
+    if (n > 1) out += "." + digits.substr(1);
+    char exp_text[8];
+    std::snprintf(exp_text, sizeof exp_text, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out + exp_text;
+  }
+  if (exponent >= 0) {
+    const int whole = exponent + 1;
+    if (n <= whole) return out + digits + std::string(whole - n, '0');
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+  }
+  return out + "." + std::string(-exponent - 1, '0') + digits;
+}
+
+std::string NumForm(double value) { return Str(value) + " "; }
+
+double Int(double x) { return std::floor(x); }
+
+long RoundHalfEven(double x) { return std::lrint(x); }
+
+std::string ZeroPad(long n, int width) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  if (static_cast<int>(digits.size()) >= width) return digits.substr(digits.size() - width);
+  return std::string(width - digits.size(), '0') + digits;
+}
+
+namespace {
+std::mt19937& Generator() {
+  static std::mt19937 generator(5489u);
+  return generator;
+}
+}  // namespace
+
+void Randomize(uint32_t seed) { Generator().seed(seed); }
+
+float Rnd() {
+  // 24 random bits give every float in [0, 1) on a uniform grid.
+  return static_cast<float>(Generator()() >> 8) / 16777216.0f;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string_view RTrim(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string_view LTrim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+std::string_view Trim(std::string_view text) { return LTrim(RTrim(text)); }
+
+}  // namespace zolt::core

@@ -1,0 +1,45 @@
+// The number and text forms the station reads and writes everywhere: the
+// numeric value of a text, the printed form of a single-precision number,
+// INT, zero-padded fields and the reseedable uniform random number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zolt::core {
+
+// Numeric value of a text: leading blanks skipped, an optional sign, digits
+// with at most one decimal point and an optional exponent (E or D); reading
+// stops at the first character that cannot continue the number. A text with
+// no digits reads 0.
+double Val(std::string_view text);
+
+// The text of a number: "-" or a blank, then the digits of the value to at
+// most 7 significant digits (no leading zero before the point, no trailing
+// zeros, E notation for very large or small values).
+std::string Str(double value);
+// The printed form: Str followed by one trailing blank (" 750 ").
+std::string NumForm(double value);
+
+// The largest whole number not above x.
+double Int(double x);
+// Whole number nearest x, halves to even (the rounding of integer fields).
+long RoundHalfEven(double x);
+
+// The last `width` digits of "000..." + digits of the whole number n
+// (ZeroPad(7, 3) is "007").
+std::string ZeroPad(long n, int width);
+
+// Uniform random numbers in [0, 1), reseedable for repeatable runs.
+void Randomize(uint32_t seed);
+float Rnd();
+
+// Upper-case copy of a text (ASCII letters only).
+std::string Upper(std::string_view text);
+// Text without trailing blanks; without leading blanks.
+std::string_view RTrim(std::string_view text);
+std::string_view LTrim(std::string_view text);
+std::string_view Trim(std::string_view text);
+
+}  // namespace zolt::core

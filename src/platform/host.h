@@ -1,0 +1,61 @@
+// The machine the station runs on: its clock, display, keyboard, speaker,
+// serial ports and station directory, reached the same way by every part of
+// the program through host(). A window run, a headless run and a scripted
+// run install different implementations; nothing above this layer knows
+// which it has.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/ega.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/serial.h"
+#include "platform/speaker.h"
+
+namespace zolt::platform {
+
+// What drives the machine between passes of the main loop: the window pumps
+// its events, a script feeds its next commands, a plain headless run only
+// sleeps. Each waits at most `max_wait_s` for something to happen.
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  // Waits up to max_wait_s for input (keys, serial data) or time to pass;
+  // returns early when input arrives.
+  virtual void Idle(double max_wait_s) = 0;
+  // A pure delay: sleeps (or advances virtual time) for `seconds`.
+  virtual void Sleep(double seconds) = 0;
+  // Called when the visible page may have changed.
+  virtual void Present() {}
+  // Runs the user's shell in the terminal; returns its exit status.
+  virtual int RunShell() { return -1; }
+};
+
+struct Host {
+  std::unique_ptr<Clock> clock;
+  Ega ega;
+  Keyboard keyboard;
+  std::unique_ptr<Speaker> speaker;
+  std::unique_ptr<StationDir> dir;
+  // Devices named by the settings ("COM1:" .. "COM4:", or a device path).
+  std::string com_devices[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+  // Open ports; null while closed.
+  std::unique_ptr<SerialPort> tnc_port;
+  std::unique_ptr<SerialPort> aux_port;
+  // Opens a port by its station name ("COM2:") or by a device path; a
+  // scripted run replaces this with memory ports. Returns null with the
+  // error number set when the device cannot be opened.
+  std::function<std::unique_ptr<SerialPort>(const std::string& name, int baud, int& error_number)> open_port;
+  std::unique_ptr<Driver> driver;
+  // Set when the user closed the window or a signal asked the program to end.
+  bool quit_requested = false;
+};
+
+// The one host of this process.
+Host& host();
+
+}  // namespace zolt::platform
