@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev                                    # the window, keyboard and speaker
   libpng-dev zlib1g-dev                          # PNG screenshots, compressed fonts
   console-setup-linux                            # the VGA 8x14 and 8x8 bitmap fonts
-  xvfb xauth                                     # the real-window test without a display
+  xvfb xauth imagemagick                         # the real-window test: a virtual display and its screenshot
 )
 
 missing=()

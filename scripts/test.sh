@@ -13,3 +13,23 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOLT_SANITIZE=ON >/
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Fuzz targets: each parser of outside input runs for a bounded time under
+# address and undefined-behaviour sanitizers; any finding fails the run.
+if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOLT_SANITIZE=ON -DZOLT_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  fuzz_seconds=${ZOLT_FUZZ_SECONDS:-60}
+  for src in tests/fuzz/*_fuzz.cpp; do
+    name=$(basename "$src" .cpp)
+    corpus="tests/fuzz/corpus/${name%_fuzz}"
+    work="build-fuzz/corpus-${name%_fuzz}"
+    mkdir -p "$work"
+    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+    echo "fuzzing $name for ${fuzz_seconds}s"
+    "build-fuzz/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix=build-fuzz/ "$work" 2>&1 | tail -n 12
+    test "${PIPESTATUS[0]}" -eq 0
+  done
+fi

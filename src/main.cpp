@@ -1,19 +1,158 @@
-// zolt: the station program's entry point.
+// zolt: the station program. Sets up the machine the station runs on (a
+// window, a plain headless run against real ports, or a script on a virtual
+// clock), starts the station and runs its main loop until an orderly quit.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "core/dump.h"
+#include "core/errors.h"
+#include "core/main_loop.h"
+#include "core/startup.h"
 #include "core/state.h"
+#include "platform/headless_driver.h"
+#include "platform/host.h"
+#include "platform/script.h"
+#include "platform/sdl_speaker.h"
+#include "platform/sdl_window.h"
+#include "platform/serial.h"
+
+namespace {
+
+using zolt::platform::host;
+
+constexpr const char* kUsage =
+    "usage: zolt [options] [/XXX]\n"
+    "\n"
+    "  /XXX              use the configuration file \\CFIG63A.XXX (default ZOL)\n"
+    "  --dir DIR         station directory (default: the current directory)\n"
+    "  --com1 DEV ... --com4 DEV\n"
+    "                    device behind COM1: .. COM4: (default /dev/ttyS0 .. /dev/ttyS3);\n"
+    "                    wherever a port is asked, a device path such as /dev/ttyUSB0 works too\n"
+    "  --headless        run without a window\n"
+    "  --script FILE     run from a script on a virtual clock, ports connected to the script\n"
+    "  --display ega|cga choose the display (cga: 640 x 200)\n"
+    "  --no-43           no 43-row text mode\n"
+    "  --no-second-page  no second graphics page\n"
+    "  --scale N         window scale factor (default: fit the desktop)\n"
+    "  --version         print the version\n"
+    "  --help            this text\n";
+
+struct Options {
+  zolt::core::StartOptions start;
+  std::string dir = ".";
+  std::string script;
+  bool headless = false;
+  int scale = 0;
+  std::string com[4];
+};
+
+[[noreturn]] void BadUsage(const std::string& why) {
+  std::fprintf(stderr, "zolt: %s\n%s", why.c_str(), kUsage);
+  std::exit(2);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  auto value = [&](int& i) -> std::string {
+    if (i + 1 >= argc) BadUsage(std::string(argv[i]) + " needs a value");
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (a == "--version") {
+      std::printf("%s\n", zolt::core::kVersion);
+      std::exit(0);
+    } else if (a == "--dir") {
+      o.dir = value(i);
+    } else if (a == "--script") {
+      o.script = value(i);
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--display") {
+      const std::string d = value(i);
+      if (d != "ega" && d != "cga") BadUsage("--display takes ega or cga");
+      o.start.force_cga = d == "cga";
+    } else if (a == "--no-43") {
+      o.start.no_43 = true;
+    } else if (a == "--no-second-page") {
+      o.start.no_second_page = true;
+    } else if (a == "--scale") {
+      o.scale = std::atoi(value(i).c_str());
+      if (o.scale < 1 || o.scale > 8) BadUsage("--scale takes 1 to 8");
+    } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
+      o.com[a[5] - '1'] = value(i);
+    } else if (!a.empty() && a[0] == '/') {
+      o.start.command_line += a;
+    } else {
+      BadUsage("unknown option " + a);
+    }
+  }
+  return o;
+}
+
+// Opens a port by its station name ("COM1:" .. "COM4:") or a device path.
+std::unique_ptr<zolt::platform::SerialPort> OpenNamedPort(const std::string& name, int baud, int& error_number) {
+  std::string device = name;
+  if (name.size() >= 4 && (name.rfind("COM", 0) == 0 || name.rfind("com", 0) == 0) && name[3] >= '1' &&
+      name[3] <= '4')
+    device = host().com_devices[name[3] - '1'];
+  return zolt::platform::OpenSerialDevice(device, baud, error_number);
+}
+
+void RequestQuit(int) { host().quit_requested = true; }
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RequestQuit;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+void SetUpHost(const Options& o) {
+  auto& h = host();
+  for (int i = 0; i < 4; ++i)
+    if (!o.com[i].empty()) h.com_devices[i] = o.com[i];
+  h.dir = std::make_unique<zolt::platform::StationDir>(std::filesystem::absolute(o.dir));
+  h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
+  h.open_port = OpenNamedPort;
+  if (!o.headless) {
+    if (auto window = zolt::platform::MakeSdlWindowDriver(o.scale)) {
+      h.driver = std::move(window);
+      h.speaker = zolt::platform::MakeSdlSpeaker();
+    } else if (o.script.empty()) {
+      std::fprintf(stderr, "zolt: no display could be opened; running headless\n");
+    }
+  }
+  if (!o.script.empty()) {
+    zolt::platform::ScriptDriver::Install(h, zolt::platform::LoadScript(o.script), zolt::core::DumpText,
+                                          std::move(h.driver));
+    return;
+  }
+  h.clock = std::make_unique<zolt::platform::Clock>(zolt::platform::MakeSystemTimeSource());
+  if (!h.driver) h.driver = std::make_unique<zolt::platform::HeadlessDriver>();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("%s\n", zolt::core::kVersion);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: zolt [options] [/XXX]\n");
-      return 0;
-    }
+  const Options options = ParseOptions(argc, argv);
+  try {
+    SetUpHost(options);
+    InstallSignalHandlers();
+    zolt::core::Startup(options.start);
+    zolt::core::RunMainLoop();
+  } catch (const zolt::platform::ScriptError& e) {
+    std::fprintf(stderr, "zolt: %s\n", e.what());
+    return 1;
+  } catch (const zolt::core::ProgramEnd& end) {
+    return end.exit_status;
   }
   return 0;
 }

@@ -57,7 +57,7 @@ std::string Str(double value) {
   if (!fixed) {
     out += digits[0];
     if (n > 1) out += "." + digits.substr(1);
-    char exp_text[8];
+    char exp_text[16];
     std::snprintf(exp_text, sizeof exp_text, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return out + exp_text;
   }

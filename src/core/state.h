@@ -133,12 +133,118 @@ struct State {
   float error_code = 0;
 
   // ---- core: start-up defaults and controls ----
+  // Run-time error handler.
+  float error_count = 0;          // ErrorCount: errors handled since start
+  std::string current_file;       // name of the file being opened, for file messages
+  float terminal_mode = 0;        // terminal marker: the TNC terminal mode is running
+  float trapping_on = kTrue;      // cleared by the diagnostic wind-alarm setting
+  std::string last_answer;        // the last typed prompt answer (for the dump)
+  // Working numbers a long routine may note for the diagnostic dump
+  // ("a,I,J,K,fdx,LDx"); zero when none were noted.
+  std::array<float, 6> work_numbers{};
+  float cga_monochrome = 0;       // CGA 16 colours refused: 640 x 200 monochrome
+  // Start-up: settings that start-up gives their first values (each may be
+  // replaced by the configuration or the first-run questions). They belong
+  // to the Parts named; those Parts read and change them here.
+  float log_on = kTrue;             // LogOn, control "loG": beacon logs written
+  float query_count = 0;            // QueryCount: "?ZOLT?" queries still to send
+  std::string query_text = "?ZOLT?";  // QueryText: the query the status step sends
+  float fade_on = kTrue;            // FadeOn: old stations drawn faded
+  float dr_on = kTrue;              // DrOn: dead reckoning of moving stations
+  float just_symbols = kTrue;       // JustSymbols
+  float cw_speed = 15;              // CwSpeed: Morse speed, words per minute
+  float rain_gauge = 0;             // RainGauge: 100, 10 or 0 (none)
+  float high_temp_limit = 120, low_temp_limit = -60;  // weather alarm limits
+  float rain_limit = 99, wind_limit = 99, alarm_range = 1024;
+  // Map feature switches All, Borders, Calls, Headings, Labels, Roads, Water
+  // (all on at start-up), Dim and Tint (off).
+  float feature_all = kTrue, feature_borders = kTrue, feature_calls = kTrue, feature_headings = kTrue;
+  float feature_labels = kTrue, feature_roads = kTrue, feature_water = kTrue;
+  float feature_dim = 0, feature_tint = 0;
+  float border_threshold = 256;     // BorderThreshold: map-border size limit, miles
+  float locked_slot = -1;           // LockedSlot: map slot the display is locked to
+  float use_list_default = 0;       // UseListDefault: take the view from the map list
+  float home_lat = 0, home_long = 0, home_range = 8192;  // the home view (End key)
+  // Main loop, periodic tasks and command keys.
+  float periodic_time = 0;          // PeriodicTime: last run of the periodic tasks
+  float transmit_cycle_time = 0;    // clock at the last TransmitCycle (midnight test)
+  float last_key_time = 0;          // LastKeyTime: clock time of the last key
+  float screen_saver_on = 0;        // ScreenSaverOn
+  float alarm_shown = 0;            // AlarmShown: the alarm station has been shown
+  float netcon_next = 0;            // NetconNext: 0 = net control off
+  float netcon_period = 0;          // NetconPeriod, seconds
+  float netcon_time = 0;            // NetconTime: last net-control step
+  float load_time = 0;              // LoadTime: start of the channel-load count
+  float last_sent_time = 0;         // LastSentTime: last own transmission
+  float fade_off_time = 0;          // FadeOffTime: when Fade was switched off
+  float slowness_factor = 1;        // 2 on HF, else 1 (transmit pauses)
+  float object_pending = 0;         // an own object is waiting (status line " O")
+  // An NMEA position of another station waiting for its course sentence.
+  float deferred_pos_time = 0;      // DeferredPosTime: 0 = none open
+  float deferred_index = -1;        // DeferredIndex
+  Record80 deferred_record{};       // DeferredRecord
 
   // ---- link ----
+  // Serial ports and the shared GPS/TNC port.
+  float mcr_port = 0;              // McrPort: modem control register address of the TNC port (0: not a COM port)
+  float gps_via_tnc = 0;           // GpsViaTnc: GPS sentences arrive on the TNC port
+  std::string rx_pending;          // RxPending: TNC characters not yet part of a whole line
+  float aux_last_read = 0;         // AuxLastRead: last auxiliary read (or return to the TNC side)
+  float hsp_switch_time = 0;       // HspSwitchTime: last switch of the shared port to the GPS side
+  float aux_poll_time = 0;         // AuxPollTime: last weather or DF poll
+  // Low bytes of the BIOS COM1 and COM2 base addresses: 0xE8 while COM3
+  // (COM4) is reached through the COM1 (COM2) driver, 0xF8 otherwise.
+  std::array<uint8_t, 2> bios_com_low = {0xF8, 0xF8};
+  // TNC set-up.
+  std::string my_alias = "RELAY";  // MyAlias: "RELAY" on VHF, "ECHO" on HF
+  // Own transmissions.
+  std::string last_posit_text;     // LastPositText: the own position text last sent
+  std::string tnc_beacon_text;     // TncBeaconText: "BT /..." waiting for the next beacon
+  float amtor_mode = 0;            // AmtorMode: beacons and positions as plain text for AMTOR
 
   // ---- decode ----
+  // Reception of monitor lines.
+  std::string last_tag = "Hrd:";   // LastTag: tag of the last reception step
+  std::string trace_text;          // TraceText: read by the run-time error handler
+  float packet_count = 0;          // lines received (channel load)
+  Record80 new_posit{};            // NewPosit: record left by a position decoder
+  float posit_pending = 0;         // NewPosit is to be applied at found_index
+  float beacon_pending = 0;        // the information text goes to LatestList
+  std::string next_line;           // a line made by a decoder, processed next
+  Record80 update_record{};        // UpdateRecord: the record UpdateStation applies
+  float sat_fac_heard = 0;         // time a "SATFAC..." station was last heard
+  float latest_index = -1;         // LatestIndex: LatestList entry being worked on
+  float last_digi_heard = 0;       // time an own packet was last heard back
+  // Symbols implied by callsign SSIDs (1-based); a "!ZOLT1<" line or the map
+  // list replaces it.
+  std::string ssid_symbol_table = "aBfbYX's>SOjRkv";
+  float alarm_raised = 0;          // the station at alarm_index moved or changed
+  float page_mode = 0;             // PageMode: the map lives on page 1 behind text screens
+  float dx_mode = 0;               // DxMode: HeaderList holds DX mail lines
+  // Reception settings (controls of the setup menus, saved in the configuration).
+  float beacons_only = 0;          // accept only the beacon destination prefixes
+  float spcl_mode = 0;             // special-event mode
+  float hear_own = 0;              // process packets from the own callsign
+  float grid_posits = 0;           // own positions sent as grid squares
+  float pos_filter = 0;            // finer moved test
+  float quiet_on = 0;              // no sounds
+  float cw_enabled = 0;            // Morse announcements of new beacons
+  float dgps_on = 0;               // pass DGPS corrections to the GPS
+  float arnav_on = 0;              // ARNAV receiver in use
+  float query_signed_long = 0;     // "?ZOLT?" queries give East-positive longitudes
+  float log_request = 0;           // LogRequest: the ALL list overflowed; write the beacon log
+  // First entries shown on the POSITS and LSL list screens (list paging).
+  float posit_page = 1;
+  float latest_page = 1;
 
   // ---- nav ----
+  // NMEA decoding (the open fix itself is DeferredRecord above).
+  Record80 commit_record{};        // CommitRecord: an earlier fix handed over for the station update
+  float commit_index = -1;         // CommitIndex: PositList index for commit_record; -1 none
+  float vtg_done = 0;              // VtgDone: DeferredRecord got its course and is to be applied now
+  float gps_seen = 0;              // GpsSeen: a GGA, GLL or RMC sentence was read in this reading
+  float info_gga = 0;              // InfoGga: show every GGA sentence above the status row
+  float timesync = 0;              // Timesync: set the clock's minutes and seconds from the next GPS time
 
   // ---- map ----
 

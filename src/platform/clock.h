@@ -11,11 +11,11 @@ namespace zolt::platform {
 // A broken-down reading of the PC clock.
 struct ClockReading {
   int year = 1980;
-  int month = 1;   // 1..12
-  int day = 1;     // day of month 1..31
-  int hour = 0;    // 0..23
-  int minute = 0;  // 0..59
-  int second = 0;  // 0..59
+  int month = 1;          // 1..12
+  int day = 1;            // day of month 1..31
+  int hour = 0;           // 0..23
+  int minute = 0;         // 0..59
+  int second = 0;         // 0..59
   double fraction = 0.0;  // part of a second, 0 <= fraction < 1
 };
 
@@ -36,6 +36,7 @@ class VirtualTimeSource : public TimeSource {
   explicit VirtualTimeSource(const ClockReading& start);
   double NowSeconds() const override { return now_s_; }
   void Advance(double seconds) { now_s_ += seconds; }
+
  private:
   double now_s_;
 };
@@ -51,8 +52,10 @@ class Clock {
   double NowSeconds() const;
 
   // Setting the PC clock moves only the offset; the source stays as it is.
-  void SetTimeOfDay(int hour, int minute, int second);
-  void SetDate(int year, int month, int day);
+  // The time of day starts at a whole second; the date keeps the time of day.
+  // A value out of range (25:00:00, 31 April) is refused: false, clock unchanged.
+  bool SetTimeOfDay(int hour, int minute, int second);
+  bool SetDate(int year, int month, int day);
 
   TimeSource& source() { return *source_; }
 
@@ -61,8 +64,12 @@ class Clock {
   double offset_s_ = 0.0;
 };
 
-// Conversions between readings and the seconds of a TimeSource.
+// Conversions between readings and the seconds of a TimeSource: the
+// proleptic Gregorian calendar counted from 1970-01-01 00:00:00, no time zones.
 double ReadingToSeconds(const ClockReading& r);
 ClockReading SecondsToReading(double seconds);
+
+// Days in a month of a year (February 29 in leap years); 0 for a bad month.
+int DaysInMonth(int year, int month);
 
 }  // namespace zolt::platform

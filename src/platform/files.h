@@ -1,11 +1,12 @@
 // The station directory stands in for the DOS drive: DOS names such as
 // "\CFIG63A.ZOL" or "MAPS\US.MAP" resolve inside it without regard to case,
 // and nothing outside it is ever written. File operations report the error
-// numbers the station's error handler knows (see FileError).
+// numbers the station's error handler knows (see file_error).
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,10 @@ namespace zolt::platform {
 // Error numbers of the file operations.
 namespace file_error {
 constexpr int kNone = 0;
+constexpr int kBadFileNumber = 52;  // the file is not open
+constexpr int kBadFileMode = 54;    // reading a file opened for output, or writing one opened for input
 constexpr int kDeviceIo = 57;
+constexpr int kFileExists = 58;
 constexpr int kDiskFull = 61;
 constexpr int kPastEnd = 62;
 constexpr int kBadName = 64;
@@ -28,26 +32,61 @@ constexpr int kPathNotFound = 76;
 
 enum class FileMode { kInput, kOutput, kAppend };
 
+// The calls a text file makes, one thin wrapper each, so that a test can make
+// any of them fail (a full disk, a refused open). Failures leave errno set.
+struct FileSystemCalls {
+  std::function<std::FILE*(const char* path, const char* mode)> open;
+  // Bytes read, 0 at the end of the file, -1 on failure.
+  std::function<long(std::FILE* file, char* buffer, size_t size)> read;
+  // Bytes written; fewer than `size` means failure.
+  std::function<size_t(std::FILE* file, const char* data, size_t size)> write;
+  std::function<int(std::FILE* file)> flush;  // the C library's buffers to the system
+  std::function<int(std::FILE* file)> sync;   // the system's buffers to the disk
+  std::function<int(std::FILE* file)> close;
+};
+
+// The real calls.
+FileSystemCalls SystemFileCalls();
+
 class StationDir {
  public:
-  explicit StationDir(std::filesystem::path root);
+  explicit StationDir(std::filesystem::path root, FileSystemCalls calls = SystemFileCalls());
   const std::filesystem::path& root() const { return root_; }
+  const FileSystemCalls& calls() const { return calls_; }
 
-  // Maps a DOS name onto a path below the root. Existing files and folders
-  // are matched without regard to case; a new name keeps the case given.
-  // Returns false (error 64) for a name that would leave the root.
+  // Maps a DOS name ("\CFIG63A.ZOL", "C:MAPLIST.ZOL", "MAPS\US.MAP",
+  // "baks/x.bk") onto a path below the root; a leading "\" or a drive
+  // letter means the root itself. Existing files and folders are matched
+  // without regard to case; a new name keeps the case given. Trailing blanks
+  // and dots of a name are dropped, as DOS did. Errors: 64 for a name that
+  // would leave the root (".." or an absolute Linux path) or holds control
+  // characters or wildcards, 76 when a folder on the way does not exist.
   bool Resolve(std::string_view dos_name, std::filesystem::path& out, int& error_number) const;
+  // As Resolve, for a file about to be created, changed or removed: a path
+  // that symbolic links lead out of the root is refused (64) as well.
+  bool ResolveForWriting(std::string_view dos_name, std::filesystem::path& out, int& error_number) const;
 
   bool Exists(std::string_view dos_name) const;
+  // Each returns 0 or the error number.
   int Remove(std::string_view dos_name);
+  // Refuses (58) to rename onto another file that exists.
   int Rename(std::string_view from, std::string_view to);
+  // Copies a file, replacing the destination whole: the new content is
+  // written beside it and moved into place, so a reader never sees half.
   int Copy(std::string_view from, std::string_view to);
   int MakeDir(std::string_view dos_name);
-  // Names of the files in a folder matching a DOS pattern such as "*.BK".
-  std::vector<std::string> List(std::string_view dos_folder, std::string_view pattern, int& error_number) const;
+  // Names of the files in a folder ("" or "\" for the root) matching a DOS
+  // pattern such as "*.BK" or "TK??????.HST", without regard to case, sorted.
+  std::vector<std::string> List(std::string_view dos_folder, std::string_view pattern,
+                                int& error_number) const;
 
  private:
+  bool ResolveParts(const std::vector<std::string>& parts, std::filesystem::path& out,
+                    int& error_number) const;
+  bool StaysInsideRoot(const std::filesystem::path& path) const;
+
   std::filesystem::path root_;
+  FileSystemCalls calls_;
 };
 
 // A text file opened for input, output or append within one operation.
@@ -67,14 +106,23 @@ class TextFile {
   int ReadLine(std::string& line);
   // Writes text; WriteLine adds CR LF. Error 61 when the disk is full.
   int Write(std::string_view text);
-  int WriteLine(std::string_view text) ;
+  int WriteLine(std::string_view text);
   // Flushes what was written to the disk ("disk buffer reset").
   int Flush();
   int Close();
 
  private:
+  // The next character of an input file, or -1 at its end (or on a failed
+  // read, which sets read_failed_). A Ctrl-Z ends a DOS text file.
+  int Peek();
+
   std::FILE* file_ = nullptr;
   FileMode mode_ = FileMode::kInput;
+  FileSystemCalls calls_;
+  std::string buffer_;
+  size_t next_ = 0;
+  bool at_end_ = false;
+  bool read_failed_ = false;
 };
 
 }  // namespace zolt::platform

@@ -5,6 +5,7 @@
 // which it has.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,8 +32,10 @@ class Driver {
   virtual void Sleep(double seconds) = 0;
   // Called when the visible page may have changed.
   virtual void Present() {}
-  // Runs the user's shell in the terminal; returns its exit status.
-  virtual int RunShell() { return -1; }
+  // Runs the user's shell in the terminal the program was started from,
+  // after printing `notice` there; returns its exit status, or -1 when
+  // there is no terminal (a scripted run never has one).
+  virtual int RunShell(const std::string& notice);
 };
 
 struct Host {
@@ -52,7 +55,7 @@ struct Host {
   std::function<std::unique_ptr<SerialPort>(const std::string& name, int baud, int& error_number)> open_port;
   std::unique_ptr<Driver> driver;
   // Set when the user closed the window or a signal asked the program to end.
-  bool quit_requested = false;
+  std::atomic<bool> quit_requested = false;
 };
 
 // The one host of this process.

@@ -3,16 +3,32 @@
 // of characters waiting; DTR and RTS through a modem-control register copy.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+struct termios;
 
 namespace zolt::platform {
 
 // Modem-control register bits.
 constexpr uint8_t kMcrDtr = 0x01;
 constexpr uint8_t kMcrRts = 0x02;
+
+// Error numbers of a failed open, as the station's error handler knows them.
+namespace serial_error {
+constexpr int kNone = 0;
+constexpr int kNotFound = 53;           // no such device
+constexpr int kDeviceIo = 57;           // any other failure of the device
+constexpr int kBadName = 64;            // a baud rate the line cannot run at
+constexpr int kDeviceUnavailable = 68;  // the node exists but is no serial line, or is busy
+constexpr int kPermission = 70;
+}  // namespace serial_error
 
 class SerialPort {
  public:
@@ -30,10 +46,31 @@ class SerialPort {
   virtual int WaitHandle() const { return -1; }
 };
 
-// Opens a device such as /dev/ttyUSB0 or a pseudo-terminal at a baud rate.
-// Returns null and sets `error_number` (57 device I/O error, 68 device
-// unavailable, 53 not found) when it cannot be opened.
+// The system calls a device port makes, one thin wrapper each, so that a test
+// can make any of them fail. Each returns what the system call returns and
+// leaves errno set as it does.
+struct SerialSystemCalls {
+  std::function<int(const char* path, int flags)> open;
+  std::function<int(int fd)> close;
+  std::function<ssize_t(int fd, void* buffer, size_t size)> read;
+  std::function<ssize_t(int fd, const void* data, size_t size)> write;
+  std::function<int(int fd, termios* settings)> get_attributes;
+  std::function<int(int fd, const termios* settings)> set_attributes;
+  // ioctl with an int argument: FIONREAD, TIOCMGET, TIOCMBIS, TIOCMBIC.
+  std::function<int(int fd, unsigned long request, int* value)> control;
+  // poll for writability: >0 ready, 0 timed out, <0 failed.
+  std::function<int(int fd, int timeout_ms)> wait_writable;
+};
+
+// The real system calls.
+SerialSystemCalls SystemSerialCalls();
+
+// Opens a device such as /dev/ttyUSB0 or a pseudo-terminal at a baud rate
+// (300 to 115200). Returns null and sets `error_number` (see serial_error)
+// when it cannot be opened.
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device, int baud, int& error_number);
+std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device, int baud, int& error_number,
+                                             SerialSystemCalls calls);
 
 // A port with its two ends in memory: what the program writes is kept, and
 // what a script or test feeds arrives as if received.

@@ -1,0 +1,220 @@
+// Reception speed: 1,000,000 monitor lines of mixed traffic (positions with
+// and without time, objects, beacons, messages, weather, raw NMEA, queries,
+// ID packets and malformed lines from a few hundred stations, so the lists
+// stay full and keep dropping their oldest) through the whole reception
+// path, headless, once with the map shown and once with a list screen.
+//
+//   receive_bench                      run the benchmarks (lines per second)
+//   receive_bench --write-traffic FILE write the same traffic, one line each
+//
+// bench/receive_vs_wc.sh compares the figure with `wc -l` on that file.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/number.h"
+#include "core/state.h"
+#include "decode/receive.h"
+#include "platform/host.h"
+
+namespace {
+
+using namespace zolt;
+
+constexpr int kLines = 1'000'000;
+constexpr int kStations = 300;
+// Lines handed to the TNC port at a time: the serial buffer of a busy channel.
+constexpr int kBurst = 200;
+
+// A small deterministic generator so every run sees the same traffic.
+class Lcg {
+ public:
+  uint32_t Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+
+ private:
+  uint32_t state_ = 12345;
+};
+
+std::string Callsign(int n) {
+  static const char* const kPrefixes[] = {"W3", "K1", "N4", "KB2", "WA6", "VE3", "G4", "DL1"};
+  std::string call = kPrefixes[n % 8];
+  call += static_cast<char>('A' + n % 26);
+  call += static_cast<char>('A' + (n / 26) % 26);
+  call += static_cast<char>('A' + (n / 7) % 26);
+  if (n % 3 == 0) call += "-" + std::to_string(n % 16);
+  return call;
+}
+
+std::string Digits(int value, int width) { return core::ZeroPad(value, width); }
+
+// Latitude and longitude texts of station n, moved a little by `step`.
+std::string Position(int n, int step, char table, char symbol) {
+  const int lat_hundredths = (38 * 60 + (n * 7) % 120) * 100 + (step % 50) * 3;
+  const int long_hundredths = (76 * 60 + (n * 11) % 120) * 100 + (step % 40) * 5;
+  const std::string lat = Digits(lat_hundredths / 6000, 2) + Digits((lat_hundredths % 6000) / 100, 2) + "." +
+                          Digits(lat_hundredths % 100, 2) + "N";
+  const std::string lon = Digits(long_hundredths / 6000, 3) + Digits((long_hundredths % 6000) / 100, 2) + "." +
+                          Digits(long_hundredths % 100, 2) + "W";
+  return lat + table + lon + symbol;
+}
+
+std::vector<std::string> MakeTraffic() {
+  std::vector<std::string> lines;
+  lines.reserve(kLines);
+  Lcg rnd;
+  static const char* const kPaths[] = {"ZOLT", "ZOLT,RELAY*", "ZOLT,WIDE*,RELAY", "BEACON,RELAY*", "ZOLT,N4XYZ-1*"};
+  static const char* const kTexts[] = {"Net tonight 8 pm on 147.18", "Club station, Annapolis", "QRV 2m & 70cm",
+                                       "Field day site", "Emergency power test"};
+  for (int i = 0; i < kLines; ++i) {
+    const int n = rnd.Below(kStations);
+    const std::string head = Callsign(n) + ">" + kPaths[rnd.Below(5)] + ":";
+    const std::string time = Digits(14, 2) + Digits(i / 40000 % 24, 2) + Digits(i / 700 % 60, 2);
+    const int kind = rnd.Below(100);
+    std::string line;
+    if (kind < 35) {
+      line = head + "@" + time + "z" + Position(n, i / 1000, '/', '>') + Digits(rnd.Below(360), 3) + "/" +
+             Digits(rnd.Below(80), 3) + " mobile";
+    } else if (kind < 55) {
+      line = head + "Mobile unit " + std::to_string(n) + " !" + Position(n, i / 2000, '/', 'k') + "on patrol";
+    } else if (kind < 65) {
+      line = head + kTexts[rnd.Below(5)];
+    } else if (kind < 73) {
+      std::string name = "OBJ" + std::to_string(n % 40);
+      name.resize(9, ' ');
+      line = head + name + (rnd.Below(10) ? "*" : "_") + time + "z" + Position(n + 5, i / 500, '/', 'O') + "/A=001200";
+    } else if (kind < 78) {
+      line = head + ":" + core::Fit(Callsign(rnd.Below(kStations)), 9) + ":meet at the hamfest{" +
+             std::to_string(rnd.Below(99)) ;
+    } else if (kind < 83) {
+      line = head + "@" + time + "z" + Position(n, 0, '/', '_') + "270/005g010t045r000p000h50b10132";
+    } else if (kind < 88) {
+      line = Callsign(n) + ">ID,RELAY*:" + Callsign(n) + "/R RELAY/D " + Callsign(n) + "-1/B";
+    } else if (kind < 92) {
+      line = head + "$GPRMC," + time + ",A,3859.1100,N,07629.4500,W,005.2,090.0,140324,,*1A";
+    } else if (kind < 94) {
+      line = head + "?ZOLT?";
+    } else if (kind < 97) {
+      line = "cmd:" + head + "Ping! ";
+    } else {
+      line = rnd.Below(2) ? Callsign(n) + " no header here at all" : head + std::string(140, 'x');
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+const std::vector<std::string>& Traffic() {
+  static const std::vector<std::string> traffic = MakeTraffic();
+  return traffic;
+}
+
+long MaxRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Waits by moving the virtual clock on.
+class VirtualDriver : public platform::Driver {
+ public:
+  void Idle(double max_wait_s) override { Sleep(max_wait_s); }
+  void Sleep(double seconds) override {
+    static_cast<platform::VirtualTimeSource&>(platform::host().clock->source()).Advance(seconds);
+  }
+};
+
+platform::MemorySerialPort& SetUpStation(const char* screen) {
+  auto& h = platform::host();
+  platform::ClockReading start;
+  start.year = 2024;
+  start.month = 3;
+  start.day = 14;
+  start.hour = 10;
+  start.minute = 20;
+  h.clock = std::make_unique<platform::Clock>(std::make_unique<platform::VirtualTimeSource>(start));
+  h.ega.SetMode(platform::DisplayMode::kEga);
+  h.speaker = std::make_unique<platform::RecordingSpeaker>();
+  h.driver = std::make_unique<VirtualDriver>();
+  auto port = std::make_unique<platform::MemorySerialPort>();
+  auto& tnc = *port;
+  h.tnc_port = std::move(port);
+  station = {};
+  station.stamp_recv = "141020 ";
+  station.stamp_posit = "@141020/";
+  station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
+  station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
+  station.screen_name = screen;
+  station.beacons_only = core::kTrue;
+  station.view_lat = 39;
+  station.view_long = 76;
+  station.view_range = 64;
+  core::Randomize(1);
+  return tnc;
+}
+
+// The whole path: lines arrive on the TNC port in bursts and ReceiveLines
+// reads, classifies, decodes and applies them.
+void ReceiveTraffic(benchmark::State& state, const char* screen) {
+  const auto& traffic = Traffic();
+  std::vector<std::string> bursts;
+  for (std::size_t i = 0; i < traffic.size(); i += kBurst) {
+    std::string burst;
+    for (std::size_t j = i; j < i + kBurst && j < traffic.size(); ++j) burst += traffic[j] + "\r";
+    bursts.push_back(std::move(burst));
+  }
+  const long rss_before_kb = MaxRssKb();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto& tnc = SetUpStation(screen);
+    state.ResumeTiming();
+    for (const auto& burst : bursts) {
+      tnc.Feed(burst);
+      decode::ReceiveLines();
+    }
+    benchmark::DoNotOptimize(station.packet_count);
+  }
+  state.counters["lines_per_s"] =
+      benchmark::Counter(static_cast<double>(traffic.size()) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  state.counters["rss_growth_kB"] = static_cast<double>(MaxRssKb() - rss_before_kb);
+  state.counters["stations"] = station.posit_count;
+}
+
+void BM_ReceiveWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP"); }
+void BM_ReceiveWithListShown(benchmark::State& state) { ReceiveTraffic(state, "LSL"); }
+
+BENCHMARK(BM_ReceiveWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReceiveWithListShown)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int WriteTraffic(const char* path) {
+  std::FILE* out = std::fopen(path, "w");
+  if (!out) {
+    std::perror(path);
+    return 1;
+  }
+  for (const auto& line : Traffic()) {
+    std::fputs(line.c_str(), out);
+    std::fputc('\n', out);
+  }
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-traffic") == 0) return WriteTraffic(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

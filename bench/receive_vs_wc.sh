@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Reception speed beside `wc -l`: writes the benchmark's 1,000,000 monitor
+# lines to a file, times `wc -l` on it, then runs the reception benchmark
+# (map screen and list screen) and prints both figures in lines per second.
+#
+#   bench/receive_vs_wc.sh [build-directory]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+cmake --build "$build" --target receive_bench >/dev/null
+traffic=$(mktemp /tmp/zolt-traffic.XXXXXX)
+trap 'rm -f "$traffic"' EXIT
+"$build/receive_bench" --write-traffic "$traffic"
+lines=$(wc -l <"$traffic")
+start=$(date +%s.%N)
+for _ in 1 2 3 4 5; do wc -l "$traffic" >/dev/null; done
+end=$(date +%s.%N)
+wc_rate=$(echo "$lines * 5 / ($end - $start)" | bc)
+echo "wc -l:            $wc_rate lines/s ($lines lines, $(du -h "$traffic" | cut -f1))"
+"$build/receive_bench" --benchmark_format=console 2>/dev/null |
+  awk '/^BM_/ { for (i = 1; i <= NF; i++) if ($i ~ /^lines_per_s=/) { sub("lines_per_s=", "", $i); printf "%-18s %s lines/s\n", $1, $i } }'

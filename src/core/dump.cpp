@@ -1,0 +1,143 @@
+// Text dump of the station state.
+#include "core/dump.h"
+
+#include <sstream>
+
+#include "core/number.h"
+#include "core/state.h"
+
+namespace zolt::core {
+namespace {
+
+class Dumper {
+ public:
+  void Scalar(const char* name, float value) { out_ << name << '=' << Trim(Str(value)) << '\n'; }
+  void Scalar(const char* name, int value) { out_ << name << '=' << value << '\n'; }
+  void Scalar(const char* name, const std::string& value) { out_ << name << '=' << value << '\n'; }
+  template <typename T>
+  void Entry(const char* name, int index, const T& value) {
+    out_ << name << '[' << index << "]=" << Text(value) << '\n';
+  }
+  // Entries first..last of a table, clipped to its bounds.
+  template <typename Table>
+  void Entries(const char* name, const Table& table, int first, int last) {
+    for (int i = std::max(first, 0); i <= last && i < static_cast<int>(table.size()); ++i) Entry(name, i, table[i]);
+  }
+  std::string str() const { return out_.str(); }
+
+ private:
+  template <std::size_t N>
+  static std::string Text(const Record<N>& r) { return r.str(); }
+  static std::string Text(const std::string& s) { return s; }
+  static std::string Text(float v) { return std::string(Trim(Str(v))); }
+  std::ostringstream out_;
+};
+
+int Count(float c) { return static_cast<int>(RoundHalfEven(c)); }
+
+void DumpTables(Dumper& d, const State& s) {
+  d.Scalar("PositCount", s.posit_count);
+  d.Entries("PositList", s.posit_list, 0, Count(s.posit_count));
+  d.Entries("SpecialMark", s.special_mark, 1, Count(s.posit_count));
+  d.Entries("NextXmit", s.next_xmit, 1, Count(s.posit_count));
+  d.Entries("XmitInterval", s.xmit_interval, 1, Count(s.posit_count));
+  d.Scalar("LatestCount", s.latest_count);
+  d.Entries("LatestList", s.latest_list, 0, Count(s.latest_count));
+  d.Entries("HeaderList", s.header_list, 0, Count(s.latest_count));
+  d.Scalar("AllCount", s.all_count);
+  d.Entries("AllList", s.all_list, 1, Count(s.all_count));
+  d.Scalar("TrackIndex", s.track_index);
+  d.Entries("TrackBuffer", s.track_buffer, 0, Count(s.track_index));
+  d.Scalar("OutMsgCount", s.out_msg_count);
+  d.Entries("OutMsgLines", s.out_msg_lines, 1, Count(s.out_msg_count));
+  d.Entries("MsgNextXmit", s.msg_next_xmit, 1, Count(s.out_msg_count));
+  d.Entries("MsgInterval", s.msg_interval, 1, Count(s.out_msg_count));
+  d.Scalar("TrafficCount", s.traffic_count);
+  d.Entries("TrafficLines", s.traffic_lines, 0, Count(s.traffic_count));
+  d.Scalar("BulletinCount", s.bulletin_count);
+  d.Entries("BulletinList", s.bulletin_list, 0, Count(s.bulletin_count));
+  d.Scalar("MailRingIndex", s.mail_ring_index);
+  for (int i = 1; i <= kMailRingSlots; ++i)
+    if (!s.mail_ring[i].IsBlank()) d.Entry("MailRing", i, s.mail_ring[i]);
+  for (int i = 1; i <= kDigiPathCount; ++i)
+    if (!s.digi_paths[i].IsBlank()) d.Entry("DigiPaths", i, s.digi_paths[i]);
+  d.Scalar("ViewRingNext", s.view_ring_next);
+  for (int i = 0; i < kViewRingSlots; ++i)
+    if (!s.view_ring[i].empty()) d.Entry("ViewRing", i, s.view_ring[i]);
+  d.Scalar("HourIndex", s.hour_index);
+  const int last_row = std::min(Count(s.latest_count), kStationBound - 1);
+  for (int col = 0; col <= std::min(Count(s.hour_index), kHourColumns - 1); ++col)
+    for (int row = 0; row <= last_row; ++row)
+      if (s.heard_counts[col][row] != 0 || row == 0)
+        d.Scalar(("HeardCounts[" + std::to_string(col) + "][" + std::to_string(row) + "]").c_str(),
+                 static_cast<int>(s.heard_counts[col][row]));
+  for (int k = 1; k <= kViewKeyCount; ++k) {
+    const ViewKey& v = s.view_keys[k];
+    if (v.lat != 0 || v.lon != 0 || v.range != 0)
+      d.Entry("ViewKeys", k, std::string(Trim(Str(v.lat))) + "," + std::string(Trim(Str(v.lon))) + "," +
+                                 std::string(Trim(Str(v.range))));
+  }
+}
+
+void DumpSettings(Dumper& d, const State& s) {
+  d.Scalar("HookedIndex", s.hooked_index);
+  d.Scalar("FoundIndex", s.found_index);
+  d.Scalar("AlarmIndex", s.alarm_index);
+  d.Scalar("TrackingIndex", s.tracking_index);
+  d.Scalar("MyCall", s.my_call);
+  d.Scalar("TncPort", s.tnc_port);
+  d.Scalar("TncBaud", s.tnc_baud);
+  d.Scalar("TncPresent", s.tnc_present);
+  d.Scalar("LinkMode", s.link_mode);
+  d.Scalar("AuxPort", s.aux_port);
+  d.Scalar("AuxBaud", s.aux_baud);
+  d.Scalar("GpsOn", s.gps_on);
+  d.Scalar("LoranOn", s.loran_on);
+  d.Scalar("WxOn", s.wx_on);
+  d.Scalar("DfOn", s.df_on);
+  d.Scalar("StreetsOn", s.streets_on);
+  d.Scalar("HspOn", s.hsp_on);
+  d.Scalar("AuxInterval", s.aux_interval);
+  d.Scalar("AuxXmitPeriod", s.aux_xmit_period);
+  d.Scalar("HfBand", s.hf_band);
+  d.Scalar("AeaTnc", s.aea_tnc);
+  d.Scalar("KamTnc", s.kam_tnc);
+  d.Scalar("XmtOn", s.xmt_on);
+  d.Scalar("UplinksOn", s.uplinks_on);
+  d.Scalar("MaxPeriod", s.max_period);
+  d.Scalar("BeaconPeriod", s.beacon_period);
+  d.Scalar("PositPeriod", s.posit_period);
+  d.Scalar("NextBeacon", s.next_beacon);
+  d.Scalar("NextPosit", s.next_posit);
+  d.Scalar("NextObject", s.next_object);
+  d.Scalar("UnprotoPath", s.unproto_path);
+  d.Scalar("TimeZone", s.time_zone);
+  d.Scalar("ZuluClock", s.zulu_clock);
+  d.Scalar("ViewLat", s.view_lat);
+  d.Scalar("ViewLong", s.view_long);
+  d.Scalar("ViewRange", s.view_range);
+  d.Scalar("StampRecv", s.stamp_recv);
+  d.Scalar("StampPosit", s.stamp_posit);
+  d.Scalar("ConfigName", s.config_name);
+  d.Scalar("MapListName", s.map_list_name);
+  d.Scalar("ScreenMode", s.screen_mode);
+  d.Scalar("BottomRow", s.bottom_row);
+  d.Scalar("RowHeight", s.row_height);
+  d.Scalar("Rows43Ok", s.rows_43_ok);
+  d.Scalar("PageFlipOk", s.page_flip_ok);
+  d.Scalar("ScreenName", s.screen_name);
+  d.Scalar("LastKey", s.last_key);
+  d.Scalar("OwnPosUnset", s.own_pos_unset);
+  d.Scalar("ErrorCode", s.error_code);
+}
+
+}  // namespace
+
+std::string DumpText() {
+  Dumper d;
+  DumpTables(d, station);
+  DumpSettings(d, station);
+  return d.str();
+}
+
+}  // namespace zolt::core

@@ -1,0 +1,301 @@
+// Command keys and menus; see keys.h.
+//
+// Design: each table maps a key to the command it runs: ordinary keys by
+// their upper-case character, extended keys by their scan code, menu
+// answers by their upper-case letter. A key or answer that is in no table
+// does nothing. Commands that belong to other subsystems join the tables as
+// those subsystems provide them.
+#include "core/keys.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/main_loop.h"
+#include "core/number.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/tables.h"
+#include "link/serial_link.h"
+#include "link/transmit.h"
+#include "map/prompt.h"
+#include "platform/host.h"
+
+namespace zolt::core {
+namespace {
+
+using platform::host;
+
+using Command = void (*)();
+using KeyTable = std::map<std::string, Command, std::less<>>;
+using ScanTable = std::map<int, Command>;
+
+constexpr int kRed = 4;
+
+float Now() { return host().clock->SecondsSinceMidnight(); }
+
+void PrintAt(int row, int column, std::string_view text) {
+  auto& ega = host().ega;
+  ega.Locate(row, column);
+  ega.Print(text);
+}
+
+// Shows a one-key menu and runs the command of its answer; no answer within
+// the menu's wait, or an answer without a command, does nothing.
+void RunMenu(std::string_view text, const KeyTable& answers) {
+  const std::string answer = map::MenuPrompt(text);
+  if (const auto it = answers.find(answer); it != answers.end()) it->second();
+}
+
+// ---- Map views ----
+
+bool IsViewDigit(std::string_view key) {
+  return key == "1" || key == "3" || key == "5" || key == "7" || key == "9";
+}
+
+// A digit key brings back the view saved under it; a key with no view saved
+// (latitude 0) changes nothing.
+void RecallView(int digit) {
+  State& s = station;
+  const ViewKey& v = s.view_keys[digit];
+  if (v.lat == 0) return;
+  s.view_lat = v.lat;
+  s.view_long = v.lon;
+  s.view_range = v.range;
+}
+
+void RecallHomeView() {
+  State& s = station;
+  s.view_lat = s.home_lat;
+  s.view_long = s.home_long;
+  s.view_range = s.home_range;
+}
+
+// MAPcmds Save: the present view goes under key 3, 5, 7 or 9.
+void SaveViewMenu() {
+  const std::string answer = map::MenuPrompt("(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9");
+  if (answer != "3" && answer != "5" && answer != "7" && answer != "9") return;
+  State& s = station;
+  s.view_keys[answer[0] - '0'] = ViewKey{s.view_lat, s.view_long, s.view_range};
+}
+
+// ---- Display ----
+
+// Space: the map page comes to the front when the display has a second page
+// that is not shown.
+void ShowMapPage() {
+  auto& ega = host().ega;
+  if (station.page_flip_ok != 1 || ega.visible_page() == 1) return;
+  ega.SetPages(1, 1);
+  station.screen_name = "MAP";
+}
+
+void ShowGraphicsPage1() {
+  auto& ega = host().ega;
+  if (station.page_flip_ok == 1) ega.SetPages(ega.draw_page(), 1);
+}
+
+void ShowGraphicsPage0() {
+  auto& ega = host().ega;
+  ega.SetPages(ega.draw_page(), 0);
+}
+
+// F7: 25 <-> 43 text rows, where the display has 43.
+void ToggleTextRows() { SetRowGeometry(station.bottom_row == 43 ? 25 : 43); }
+
+// ---- Transmission and net control ----
+
+// X: transmit everything now (TransmitCycle reads LastKey "X").
+void TransmitNow() { TransmitCycle(); }
+
+// Ctrl-N: net control off, or on with a cycle period. An empty answer
+// leaves it off.
+void ToggleNetcon() {
+  State& s = station;
+  if (On(s.netcon_next)) {
+    s.netcon_next = 0;
+    return;
+  }
+  const std::string answer = map::Ask("Enter cycle period");
+  if (Trim(answer).empty()) return;
+  s.netcon_period = static_cast<float>(Val(answer));
+  s.netcon_next = 1;
+  s.netcon_time = Now();
+}
+
+void NetconWarning() {
+  map::BoxedNotice(station.bottom_row - 1, kRed,
+                   "***  CAUTION !  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***");
+}
+
+// ---- FILE CMDs ----
+
+// DOS: a text screen while the user's shell runs, then the graphics mode as
+// chosen at start-up, page 1, the row geometry and the status line again.
+void DosShell() {
+  auto& ega = host().ega;
+  ega.SetPages(0, 0);
+  ega.Cls();
+  ega.SetTextRows(25);
+  const std::string notice = "To return to ZOLT, be sure you are in ZOLT directory and type EXIT...";
+  PrintAt(25, 1, notice);
+  host().driver->Present();
+  host().driver->RunShell(notice);
+  ega.SetMode(ega.mode(), ega.monochrome());
+  if (ega.mode() == platform::DisplayMode::kEga) ega.SetPalette(6, 6);
+  SetRowGeometry(station.bottom_row);
+  if (station.page_flip_ok == 1) ega.SetPages(1, 1);
+  StatusLine();
+}
+
+void ZeroMemory() { ClearLists(); }
+
+const KeyTable& FileAnswers() {
+  static const KeyTable table = {{"D", DosShell}, {"Z", ZeroMemory}};
+  return table;
+}
+
+void FileMenu() {
+  RunMenu("FILE CMDs: Append, ChgMpLst, DOS, Load, OrderLsts, Replay, Save, ZeroMem", FileAnswers());
+}
+
+// ---- INPUTS ----
+
+const KeyTable& InputAnswers() {
+  static const KeyTable table = {};
+  return table;
+}
+
+void InputsMenu() { RunMenu("INPUTS:  AddOBJ, DF-brg/sig, My-pos, PwrHtGain", InputAnswers()); }
+
+// ---- MAPcmds and PLOTS ----
+
+const KeyTable& PlotAnswers() {
+  static const KeyTable table = {};
+  return table;
+}
+
+void PlotsMenu() {
+  RunMenu("PLOTS:  CAP, DF, FadeDF, GridSq, Heard, NotHrd, Ovrlay, PwrHtGn, RngRngs", PlotAnswers());
+}
+
+const KeyTable& MapAnswers() {
+  static const KeyTable table = {{"P", PlotsMenu}, {"S", SaveViewMenu}};
+  return table;
+}
+
+void MapMenu() {
+  RunMenu("MAPcmds:  Altmap, Brdrs, Features, Hrchry, Lock, Overlay, Plots, Save", MapAnswers());
+}
+
+// ---- OPERATIONS ----
+
+// COMM: TNC command mode (the default), the GPS side of a shared port, or
+// the auxiliary device.
+void TerminalModes() {
+  const std::string answer = Upper(Trim(map::Ask("COMMunicate with GPS, WX, DF or TNC port")));
+  if (answer.empty() || answer[0] == 'T') {
+    link::TncTerminal('T', "Entering CMD: mode...");
+  } else if (answer[0] == 'G' && On(station.gps_via_tnc)) {
+    link::TncTerminal('G', "Entering HSP: mode...");
+  } else {
+    link::AuxTerminal();
+  }
+}
+
+const KeyTable& OperationAnswers() {
+  static const KeyTable table = {
+      {"C", TerminalModes}, {"D", link::DigipathMenu}, {"P", link::Ping}, {"U", link::ShowPath}};
+  return table;
+}
+
+void OperationsMenu() {
+  RunMenu("OPERATIONS:  COMM, Digipath, Find, Ping, Query, ReplayTrks, UnprotoVIA", OperationAnswers());
+}
+
+// ---- WX cmds ----
+
+void ShowNwsSites() {
+  const int row = map::PromptRow();
+  PrintAt(row, 1, std::string(80, ' '));
+  map::FrameRow(row, 0);
+  PrintAt(row, 2, "Not yet implemented..");
+}
+
+// Query: weather stations that hear it report within seconds.
+void WxQuery() {
+  link::SendPrefix();
+  link::SendTnc("?WX?");
+}
+
+const KeyTable& WxAnswers() {
+  static const KeyTable table = {{"Q", WxQuery}, {"S", ShowNwsSites}};
+  return table;
+}
+
+void WxMenu() {
+  RunMenu("WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites", WxAnswers());
+}
+
+// ---- Key tables ----
+
+const KeyTable& SingleKeys() {
+  static const KeyTable table = {
+      {" ", ShowMapPage},       {"F", FileMenu},
+      {"I", InputsMenu},        {"M", MapMenu},
+      {"O", OperationsMenu},    {"Q", QuitCommand},
+      {"U", link::ShowPath},    {"W", WxMenu},
+      {"X", TransmitNow},       {"Y", ShowGraphicsPage1},
+      {"Z", ShowGraphicsPage0}, {"\x0e", ToggleNetcon},  // Ctrl-N
+  };
+  return table;
+}
+
+const ScanTable& ExtendedKeys() {
+  static const ScanTable table = {
+      {platform::scan::kEnd, RecallHomeView},
+      {platform::AltLetterScan('B'), link::EnterBeaconText},
+      {platform::scan::kF1 + 6, ToggleTextRows},  // F7
+  };
+  return table;
+}
+
+void RunCommand(const platform::Key& key) {
+  if (platform::IsExtended(key)) {
+    const auto it = ExtendedKeys().find(static_cast<unsigned char>(key[1]));
+    if (it != ExtendedKeys().end()) it->second();
+    return;
+  }
+  if (IsViewDigit(key)) {
+    RecallView(key[0] - '0');
+    return;
+  }
+  if (const auto it = SingleKeys().find(key); it != SingleKeys().end()) it->second();
+}
+
+// Bookkeeping after every key.
+void AfterCommand(const platform::Key& key) {
+  State& s = station;
+  // A menu answer "X" must not look like the X command to the next
+  // TransmitCycle: that would force out every packet, even right after
+  // transmitting was switched off.
+  if (s.last_key == "X" && key != "X") s.last_key = key;
+  s.last_key_time = Now();
+  if (On(s.netcon_next)) NetconWarning();
+  if (s.screen_name != "MAP") s.hooked_index = -1;
+}
+
+}  // namespace
+
+void DispatchKeys() {
+  platform::Key key = host().keyboard.Read();
+  if (key.empty()) return;
+  // The second byte of an extended key is a scan code, not a letter: only
+  // ordinary keys are upper-cased (Ctrl-PgDn, scan 118, would read as 86).
+  if (!platform::IsExtended(key)) key = Upper(key);
+  station.last_key = key;
+  RunCommand(key);
+  AfterCommand(key);
+}
+
+}  // namespace zolt::core

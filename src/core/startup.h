@@ -1,0 +1,36 @@
+// Start-up: from a cold start to the point where the main loop can run. It
+// picks the display mode (with its fallbacks), sets every default, reads the
+// configuration or asks the first-run questions, and hands the station to
+// the map list, the ports and the TNC. main then runs the main loop.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolt::core {
+
+// What the command line and the machine say about the start. The display
+// switches make the display refuse a mode, as a card without it would.
+struct StartOptions {
+  std::string command_line;     // e.g. "/GPS": the configuration extension
+  bool force_cga = false;       // the display refuses EGA 640 x 350
+  bool no_43 = false;           // the display refuses 80 x 43 text
+  bool no_second_page = false;  // the display has no second graphics page
+};
+
+// The whole start-up sequence; returns when the main loop may start.
+void Startup(const StartOptions& options);
+
+// The first-run questions in the prompt box; fills the own settings and the
+// own records 0 of PositList and LatestList.
+void FirstRunSetup();
+
+// "\CFIG63A." followed by the extension that follows the first "/" of the
+// command line (up to three characters, upper case), or "ZOL".
+std::string ConfigNameFrom(std::string_view command_line);
+
+// Switches the text geometry to 25 or 43 rows (43 only where the display
+// has it): BottomRow, RowHeight and the text window follow.
+void SetRowGeometry(int bottom_row);
+
+}  // namespace zolt::core

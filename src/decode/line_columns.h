@@ -1,0 +1,48 @@
+// Column access to a received line by 1-based column, as every monitor-line
+// test is written. A column outside the line reads as the character 0 (which
+// equals none of the characters the tests look for) and a field beyond the
+// end is cut, so no test can reach past the text, whatever arrived.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/record.h"
+
+namespace zolt::decode {
+
+inline char Col(std::string_view line, int column) {
+  return column >= 1 && column <= static_cast<int>(line.size()) ? line[column - 1] : '\0';
+}
+
+// Columns column..column+width-1 (cut at the end of the line).
+inline std::string_view Mid(std::string_view line, int column, int width) { return core::Field(line, column, width); }
+
+// The line from `column` to its end.
+inline std::string_view MidFrom(std::string_view line, int column) {
+  return core::Field(line, column < 1 ? 1 : column, static_cast<int>(line.size()));
+}
+
+// Column of the first `ch` at or after `from`, 0 when there is none.
+inline int Instr(std::string_view line, int from, char ch) {
+  if (from < 1) from = 1;
+  if (from > static_cast<int>(line.size())) return 0;
+  const std::size_t at = line.find(ch, static_cast<std::size_t>(from - 1));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+inline bool IsOneOf(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
+
+inline char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The last n characters of a text (all of it when shorter, none for n <= 0).
+inline std::string_view Right(std::string_view text, int n) {
+  if (n <= 0) return {};
+  return text.size() <= static_cast<std::size_t>(n) ? text : text.substr(text.size() - n);
+}
+
+inline bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace zolt::decode

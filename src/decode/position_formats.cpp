@@ -1,0 +1,229 @@
+// Decoding the position forms of an information field into the
+// 80-character position record, and the rewrites that turn objects, bare
+// GGA fields and "ZOLT DE" lines into forms the decoders read.
+#include "decode/position_formats.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/number.h"
+#include "core/state.h"
+#include "decode/line_columns.h"
+#include "decode/station_update.h"
+#include "nav/grid.h"
+
+namespace zolt::decode {
+
+namespace {
+
+constexpr std::string_view kPositionTypes = "@zZ*-/!";
+
+// The comment of a time-stamped report starts 28 columns after C, or 36 when
+// course and speed follow the symbol; a report without time 21 after it.
+constexpr int kTimedCommentOffset = 28;
+constexpr int kCourseSpeedCommentOffset = 36;
+constexpr int kUntimedCommentOffset = 21;
+
+bool PassesPositionChecks(std::string_view line, int base) {
+  return IsOneOf(Col(line, base + 8), "/z!") && IsOneOf(Col(line, base + 17), "/\\") &&
+         IsOneOf(UpperChar(Col(line, base + 26)), "WE");
+}
+
+// Minutes as two digits, a point and two decimals: the 7-digit decimal text
+// of the value cut (not rounded) after the second decimal.
+std::string MinutesText(float minutes) {
+  std::string text(core::Trim(core::Str(minutes)));
+  if (text.find('E') != std::string::npos) text = "0";
+  const std::size_t point = text.find('.');
+  std::string whole = text.substr(0, point);
+  std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
+  while (whole.size() < 2) whole.insert(whole.begin(), '0');
+  decimals.resize(2, '0');
+  return whole.substr(whole.size() - 2) + "." + decimals;
+}
+
+// One coordinate: degrees with `degree_digits` digits, minutes and the
+// hemisphere letter (`positive` for 0 or more, `negative` below).
+std::string CoordinateText(float degrees, int degree_digits, char positive, char negative) {
+  const float whole = std::floor(degrees);
+  float minutes;
+  float shown;
+  char letter;
+  if (whole >= 0) {
+    minutes = (degrees - whole) * 60.0f;
+    shown = whole;
+    letter = positive;
+  } else {
+    minutes = 60.0f * (whole + 1.0f - degrees);
+    shown = std::fabs(whole + 1.0f);
+    letter = negative;
+  }
+  return core::ZeroPad(static_cast<long>(shown), degree_digits) + MinutesText(minutes) + letter;
+}
+
+// A grid square in brackets in place of latitude and longitude: "]" at
+// information character 6 (4-character square) or 8 (6-character square).
+void DecodeGridSquare(std::string& line, int colon, const std::string& source, std::string& beacon) {
+  int offset = Col(line, colon + 8) == ']' ? 9 : 0;
+  if (Col(line, colon + 6) == ']') offset = 7;
+  if (offset == 0) return;
+  const nav::GridSquare square = nav::ParseGdSq(line, colon, source);
+  if (square.position.empty()) return;
+  station.new_posit.Assign(core::Fit(source, 10) + station.stamp_recv + std::string(Mid(line, colon + 1, 8)) +
+                           square.position.substr(1) + square.symbol_comment);
+  StorePosit(line, "", source, beacon, colon, offset, 0);
+}
+
+}  // namespace
+
+void DecodePosition(std::string& line, int colon, const std::string& source, std::string& beacon) {
+  auto& s = station;
+  int c = colon;
+  // A report without time may begin at any "!" from column 7 on: the "!" is
+  // taken when the latitude's decimal point stands 5 columns after it.
+  const int bang = Instr(line, 7, '!');
+  const bool untimed = bang > 0 && Col(line, bang + 5) == '.';
+  const int base = untimed ? bang - 8 : c;
+  const char type = untimed ? '!' : Col(line, c + 1);
+  const bool checks = PassesPositionChecks(line, base);
+
+  if (checks && IsOneOf(type, kPositionTypes)) {
+    std::string time_prefix;
+    int offset = kTimedCommentOffset;
+    std::string record = core::Fit(source, 10) + s.stamp_recv;
+    if (untimed) {
+      c = bang - 1;
+      offset = kUntimedCommentOffset;
+      record += "!******/";
+    } else {
+      time_prefix = std::string(Mid(line, c + 1, 7)) + "/";
+      record += type;
+    }
+    record += MidFrom(line, c + 2);
+    s.new_posit.Assign(record);
+    if (Col(line, c + 31) == '/') offset = kCourseSpeedCommentOffset;
+    // The weather alarm test of a weather station's report ("_" at C+27)
+    // joins here with the weather decoder; until then no alarm is raised.
+    StorePosit(line, time_prefix, source, beacon, c, offset, 0);
+    return;
+  }
+  if (!checks && (type == '[' || type == '@')) DecodeGridSquare(line, c, source, beacon);
+}
+
+void StorePosit(const std::string& line, std::string_view time_prefix, const std::string& source,
+                std::string& beacon, int colon, int offset, int alarm) {
+  auto& s = station;
+  s.beacon_pending = core::kFalse;
+  FindPosit(source);
+  s.posit_pending = core::kTrue;
+  s.last_tag = "Pos:";
+  std::string comment(time_prefix);
+  comment += MidFrom(line, colon + offset);
+  const int tail = std::max(0, static_cast<int>(line.size()) - colon - offset + 1);
+  if (std::lround(s.found_index) == -1) AddPosit(source);
+  if (alarm == 12) s.alarm_index = s.found_index;
+  // A report for the own callsign (only heard with HearOwn) would show the
+  // own weather here once the weather display exists.
+
+  const int latest = static_cast<int>(std::lround(s.latest_index));
+  if (latest > 0 && latest <= core::kStationBound) {
+    auto& entry = s.latest_list[latest];
+    const std::string_view trimmed = entry.Trimmed();
+    if (EndsWith(trimmed, "NEW")) {
+      beacon = comment;
+      s.beacon_pending = core::kTrue;
+    }
+    // The same report again only renews the time of receipt.
+    if (Right(trimmed, tail) == Right(comment, tail)) entry.Put(11, 6, s.stamp_recv.substr(0, 6));
+  }
+}
+
+void ReframeObject(std::string& line, int source_length, int& colon, std::string& source) {
+  const int c = colon;
+  if (Col(line, c + 26) != '/') return;
+  const std::string name = std::string(Mid(line, c + 1, 9)) + " ";
+  FindPosit(name);
+  const std::string_view header_rest = Mid(line, source_length + 1, c - source_length);
+  const std::string sender(core::RTrim(source));
+
+  std::string reframed = name;
+  reframed += header_rest;
+  reframed += MidFrom(line, c + 10);
+  reframed.append(80, ' ');
+  const int new_colon = static_cast<int>(name.size() + header_rest.size());
+  // Who sent the object shows in its comment: "<" + last 3 of the sender + ">".
+  if (static_cast<int>(reframed.size()) > new_colon + 64) {
+    const std::string mark = "<" + std::string(Right(sender, 3)) + ">";
+    reframed.replace(static_cast<std::size_t>(new_colon + 58), mark.size(), mark);
+  }
+  line = std::move(reframed);
+  colon = new_colon;
+  source = name;
+}
+
+void RepairGga(std::string& line, char& first_char, int colon) {
+  const int c = colon;
+  const int first_comma = Instr(line, c + 7, ',');
+  const int shift = first_comma > c + 6 && first_comma < c + 11 ? first_comma - (c + 7) : 0;
+  const int ns = Instr(line, c + 12, ',');
+  if (ns == 0 || ns > c + 17 + shift) return;
+  const std::string_view ns_field = Mid(line, ns, 3);
+  if (ns_field != ",N," && ns_field != ",S,") return;
+  const int ew = Instr(line, ns + 8, ',');
+  if (ew == 0 || ew > c + 30 + shift) return;
+  const std::string_view ew_field = Mid(line, ew, 3);
+  if (ew_field != ",W," && ew_field != ",E,") return;
+  first_char = '$';
+  line = std::string(Mid(line, 1, c)) + "$GPGGA," + std::string(MidFrom(line, c + 1));
+}
+
+void RewriteZoltDe(std::string& line) {
+  const std::string header = std::string(core::RTrim(Mid(line, 9, 6))) + "-" + std::string(Mid(line, 15, 1)) + ">ZOLT:";
+  const bool timed_form = Col(line, 16) == '/';
+  const int lat_column = timed_form ? 24 : 17;
+  int text_start = 17;
+  std::string prefix;
+  bool time_valid = false;
+  if (timed_form) {
+    time_valid = true;
+    for (int col = 17; col <= 22; ++col)
+      if (static_cast<unsigned char>(Col(line, col)) > '9') time_valid = false;
+    if (time_valid) prefix = "@" + std::string(Mid(line, 17, 6)) + "z";
+    text_start = 24;
+  }
+  const char ns_mark = Col(line, lat_column + 7);
+  const char ew_mark = Col(line, lat_column + 16);
+  const char* hemisphere = ns_mark == '\'' ? "N/" : ns_mark == ',' ? "S/" : nullptr;
+  const char east_west = ew_mark == ')' ? 'E' : ew_mark == '(' ? 'W' : '\0';
+  std::string body;
+  if (hemisphere && east_west) {
+    body = std::string(Mid(line, lat_column, 7)) + hemisphere + std::string(MidFrom(line, lat_column + 8));
+    body[17] = east_west;
+    if (!time_valid) prefix = "!";
+  } else {
+    body = std::string(MidFrom(line, text_start));
+  }
+  line = header + prefix + body;
+}
+
+char SsidSymbol(int found_index, int latest_index) {
+  const auto& s = station;
+  const bool found = found_index >= 0 && found_index <= core::kStationBound;
+  const std::string_view call = found ? s.posit_list[found_index].Get(1, 10) : std::string_view{};
+  const std::size_t dash = call.find('-');
+  const int ssid = dash == std::string_view::npos ? 0 : static_cast<int>(core::Val(call.substr(dash + 1, 2)));
+  char symbol = '/';
+  if (ssid > 0 && ssid <= static_cast<int>(s.ssid_symbol_table.size())) symbol = s.ssid_symbol_table[ssid - 1];
+  if (latest_index > 0 && latest_index <= core::kStationBound) {
+    const auto& entry = s.latest_list[latest_index];
+    if (entry.At(18) == '{' && entry.At(20) == '}') symbol = entry.At(19);
+  }
+  if (found_index == 0) symbol = s.posit_list[0].At(44);
+  return symbol;
+}
+
+PositionText FormatPosition(float latitude, float longitude) {
+  return {CoordinateText(latitude, 2, 'N', 'S'), CoordinateText(longitude, 3, 'W', 'E')};
+}
+
+}  // namespace zolt::decode

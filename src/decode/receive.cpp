@@ -1,0 +1,424 @@
+// Monitor-line reception: the VIEW ring, the header split with its
+// destination filter, the fixed order of packet tests, the "?ZOLT?" query,
+// the status-row tag and the beacon bookkeeping of LatestList and AllList.
+//
+// Design: DoRcvPkt keeps the tests as one numbered sequence, in the order
+// they must run (a later test relies on what an earlier one ruled out).
+// State changes: DoRcvPkt writes LastTag, the station's LatestList,
+// HeaderList and HeardCounts entries and the pending flags; the position
+// decoders write NewPosit; ReceiveLines applies it through UpdateStation.
+#include "decode/receive.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/number.h"
+#include "core/state.h"
+#include "decode/line_columns.h"
+#include "decode/position_formats.h"
+#include "decode/station_update.h"
+#include "link/serial_link.h"
+#include "nav/nmea.h"
+#include "platform/host.h"
+
+namespace zolt::decode {
+
+namespace {
+
+using platform::host;
+
+// Lines longer than this are dropped unread.
+constexpr int kLongestLine = 128;
+// Only lines longer than this show on the status row.
+constexpr int kShortestShown = 12;
+
+constexpr std::string_view kFirstPrefixes[] = {"ZO", "BE", "MA", "ID", "CQ", "DF", "SK", "QS"};
+constexpr std::string_view kSecondPrefixes[] = {"GP", "WX", "SP", "TE", "DR"};
+
+float Now() { return host().clock->SecondsSinceMidnight(); }
+int Rounded(float value) { return static_cast<int>(std::lround(value)); }
+
+bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+void PrintAt(int row, int column, std::string_view text) {
+  auto& ega = host().ega;
+  ega.Locate(row, column);
+  ega.Print(text);
+}
+
+bool TncDtrSet() {
+  const auto& port = host().tnc_port;
+  return port && (port->ModemControl() & platform::kMcrDtr) != 0;
+}
+
+bool IsBeaconPrefix(std::string_view prefix) {
+  const auto matches = [&](std::string_view p) { return p == prefix; };
+  return std::any_of(std::begin(kFirstPrefixes), std::end(kFirstPrefixes), matches) ||
+         std::any_of(std::begin(kSecondPrefixes), std::end(kSecondPrefixes), matches);
+}
+
+// The DGPS notice on the top row and, when the own GPS takes corrections,
+// the information field passed on to it unchanged.
+void TakeDgpsCorrections(const std::string& line, int colon) {
+  auto& s = station;
+  link::ShowStatusField(" DGPS ACTIVE ON FREQ", 11);
+  if (core::On(s.dgps_on) && core::On(s.gps_on) && host().aux_port) host().aux_port->Write(MidFrom(line, colon + 1));
+}
+
+// HeaderList entry of the station: the header as received from column 2,
+// and "*" in column 1 once the station was heard without a digipeater.
+void StoreHeader(const std::string& line, const Header& header, int latest) {
+  auto& entry = station.header_list[latest];
+  std::string text(Mid(line, 1, header.colon));
+  text.append(30, ' ');
+  entry.Put(2, static_cast<int>(text.size()), text);
+  const int first_star = Instr(line, 1, '*');
+  if (first_star == 0 || first_star < header.source_length) entry.SetAt(1, '*');
+}
+
+void CountHeard(int latest) {
+  auto& s = station;
+  const int hour = std::clamp(Rounded(s.hour_index), 0, core::kHourColumns - 1);
+  auto& count = s.heard_counts[hour][latest];
+  count = static_cast<int16_t>(std::min(count + 1, 99));
+}
+
+void DecodeSentence(const std::string& line, int colon, std::string_view callsign) {
+  bool complete = false;
+  nav::DecodeNmea(line, colon, callsign, complete, station.new_posit);
+}
+
+// Steps 31 to 34: the information text as beacon, the position forms, and
+// the LatestList / AllList bookkeeping of a new text.
+void StoreBeacon(std::string& line, int length, int colon, const std::string& source) {
+  auto& s = station;
+  s.last_tag = "ZOL:";
+  std::string beacon(MidFrom(line, colon + 1));
+  bool same_text = false;
+  s.beacon_pending = core::kTrue;
+
+  DecodePosition(line, colon, source, beacon);
+  // DX mode hands the line to the DX-cluster database, which is not part of
+  // this build yet.
+
+  const int latest = Rounded(s.latest_index);
+  if (!core::On(s.beacon_pending) || latest <= 0 || latest > core::kStationBound) return;
+  auto& entry = s.latest_list[latest];
+  const int tail = length - colon;
+  if (Right(beacon, tail) == Right(entry.Trimmed(), tail)) same_text = true;
+  s.last_tag = "BCN:";
+  // The entry keeps its own callsign: after an object was reframed, the
+  // source is the object's name, but the entry is the sender's.
+  const std::string callsign(entry.Get(1, 10));
+  entry.Assign(callsign + s.stamp_recv + beacon);
+  if (!core::On(s.dx_mode) && !same_text && (core::On(s.beacons_only) || core::On(s.grid_posits))) {
+    AppendAllList(entry);
+    CwAnnounce();
+    s.last_tag = "New:";
+    if (!core::On(s.quiet_on) && host().speaker) host().speaker->Play(platform::Tone{1200, 3});
+  }
+  if (!same_text) RefreshListLine(entry.view(), " Bcn", Rounded(s.latest_page));
+}
+
+// Steps 2 to 34 of DoRcvPkt; a return is the "end" of a test. `length` is
+// L, the line's length as the tests take it.
+void ClassifyAndDispatch(std::string& line, int& length) {
+  auto& s = station;
+  // 2. A TNC prompt glued to the line.
+  if (StartsWith(line, "cmd:") || StartsWith(line, "pms:")) line.erase(0, 4);
+  // 3.
+  if (s.screen_name == "VIEW") PrintAt(s.bottom_row - 1, 2, Mid(line, 1, 78));
+  // 4.
+  length = static_cast<int>(line.size());
+  if (length > kShortestShown && TncDtrSet()) ShowStatus(6, line);
+  // 5. A station connected to us: the TNC terminal mode takes over.
+  if (StartsWith(line, "*** CONN")) {
+    link::TncTerminal('T', line);
+    return;
+  }
+  // 6.
+  if (length > kLongestLine) {
+    s.last_tag = "Long";
+    return;
+  }
+  // 7. DX spots ("Z " at columns 46-47) go to the DX spot store once it is
+  // part of the build; until then they go on like any line.
+  // 8. A sentence of the own GPS sharing the TNC port; it then fails the
+  // header test.
+  const bool own_gps_sentence = core::On(s.gps_via_tnc) && StartsWith(line, "$") && Col(line, 7) == ',';
+  if (own_gps_sentence) {
+    if (s.deferred_pos_time == 0) {
+      s.found_index = 0;
+      s.gps_seen = core::kFalse;
+    }
+    DecodeSentence(line, 0, s.posit_list[0].Get(1, 10));
+  }
+  // 9. The second line of a station's raw NMEA packet, for the station whose
+  // fix is open. Without an open fix there is no station to give it to.
+  if (!own_gps_sentence && StartsWith(line, "$GPVTG,")) {
+    s.last_tag = "LN2:";
+    s.found_index = s.deferred_index;
+    const int index = Rounded(s.deferred_index);
+    if (index >= 0 && index <= core::kStationBound) DecodeSentence(line, 0, s.posit_list[index].Get(1, 10));
+    return;
+  }
+  // 10.
+  if (!own_gps_sentence && StartsWith(line, "ZOLT DE")) {
+    RewriteZoltDe(line);
+    length = static_cast<int>(line.size());
+  }
+  // 11.
+  Header header = ParseHeader(line);
+  if (!header.accepted) return;
+  int colon = header.colon;
+  std::string source = header.source;
+  const auto info = [&](int n, int width) { return Mid(line, colon + n, width); };
+  const int info_length = static_cast<int>(line.size()) - colon;
+  // 12.
+  FindPosit(source);
+  // 13. ARNAV data (STX first) goes to the ARNAV decoder once it is part of
+  // the build.
+  // 14.
+  if (core::Upper(info(1, 6)) == "?ZOLT?") {
+    AnswerQuery(line, colon, 1);
+    return;
+  }
+  // 15.
+  if (info(1, 4) == "?WX?") {
+    s.next_posit = Now() + core::Rnd() * 10.0f;
+    return;
+  }
+  // 16.
+  if (info(1, 6) == "Ping! ") return;
+  // 17.
+  if (info(1, 7) == "!ZOLT1<" && info_length == 24) s.ssid_symbol_table = std::string(info(8, 17));
+  // 18. Raw weather-station data ("*" and 14 characters, or "#") goes to the
+  // weather decoder once it is part of the build; until then it goes on.
+  // 19. The path (destination and digipeaters) is read by the DX-cluster
+  // database only.
+  // 20.
+  if (StartsWith(source, "SATFAC")) s.sat_fac_heard = Now();
+  // 21. A killed object's "_" reads as "-" from here on; T keeps "_".
+  const char t = Col(line, colon + 10);
+  if (t == '_') line[colon + 10 - 1] = '-';
+  // 22.
+  int latest = FindLatest(source);
+  // 23.
+  if (!(t == '_' && latest == -1)) {
+    if (latest == -1) {
+      AddLatest(source);
+      latest = Rounded(s.latest_index);
+    }
+    if (!core::On(s.dx_mode)) StoreHeader(line, header, latest);
+    if (latest > 0) CountHeard(latest);
+  }
+  // 24. An ID packet counts only for a station heard for the first time.
+  if (header.dest_prefix == "ID") {
+    const bool is_new = latest >= 0 && EndsWith(s.latest_list[latest].Trimmed(), "NEW");
+    if (!is_new) {
+      s.last_tag = "ID: ";
+      return;
+    }
+  }
+  // 25. Messages (":" at information character 10) go to the message
+  // decoder once it is part of the build; until then they go on.
+  // 26.
+  if (t == '*' || t == '_') ReframeObject(line, header.source_length, colon, source);
+  // 27.
+  if (t == '_' && Rounded(s.found_index) == -1) {
+    s.last_tag = "Kld:";
+    return;
+  }
+  // 28.
+  char first = Col(line, colon + 1);
+  // 29.
+  if (first != '$' && IsOneOf(Col(line, colon + 7), ",.")) RepairGga(line, first, colon);
+  // 30.
+  if (first == '$') {
+    DecodeSentence(line, colon, source);
+    return;
+  }
+  // 31 - 34.
+  StoreBeacon(line, length, colon, source);
+}
+
+}  // namespace
+
+void ReceiveLines() {
+  auto& s = station;
+  for (;;) {
+    // 1. Characters the line reader already took from the port but that are
+    // not yet a whole line wait too.
+    const auto& port = host().tnc_port;
+    if (!port || (port->Available() <= 0 && s.rx_pending.empty())) return;
+    // 2.
+    s.posit_pending = core::kFalse;
+    s.beacon_pending = core::kFalse;
+    s.vtg_done = core::kFalse;
+    s.last_tag = "Hrd:";
+    // 3.
+    std::string line;
+    if (!link::ReadTncLine(line)) return;
+    for (;;) {
+      // 4.
+      const int slot = std::clamp(Rounded(s.view_ring_next), 0, core::kViewRingSlots - 1);
+      s.view_ring[slot] = line;
+      s.view_ring_next = static_cast<float>(slot + 1 > core::kViewRingSlots - 1 ? 0 : slot + 1);
+      // 5.
+      s.commit_index = -1;
+      s.packet_count += 1;
+      // 6.
+      DoRcvPkt(line);
+      // 7.
+      const int candidate = Rounded(s.found_index);
+      // 8. An earlier NMEA fix the decoder committed.
+      if (s.commit_index > -1) {
+        s.found_index = s.commit_index;
+        s.commit_index = -1;
+        s.update_record = s.commit_record;
+        UpdateStation();
+      }
+      // 9. The open NMEA fix completed by its course sentence.
+      if (core::On(s.vtg_done)) {
+        s.found_index = s.deferred_index;
+        s.deferred_index = -1;
+        s.update_record = s.deferred_record;
+        s.deferred_pos_time = 0;
+        UpdateStation();
+      }
+      // 10. The own station (entry 0) is never updated from a received line.
+      if (candidate > 0 && core::On(s.posit_pending)) {
+        s.found_index = static_cast<float>(candidate);
+        s.update_record = s.new_posit;
+        UpdateStation();
+      }
+      // 11.
+      if (s.next_line.empty()) break;
+      line = std::move(s.next_line);
+      s.next_line.clear();
+    }
+  }
+}
+
+void DoRcvPkt(const std::string& received) {
+  auto& s = station;
+  // 1.
+  s.trace_text = "In DoRcvPkt";
+  s.last_tag = "Hrd:";
+  std::string line = received;
+  int length = 0;
+  ClassifyAndDispatch(line, length);
+  // 35.
+  if (length > kShortestShown) ShowStatus(2, s.last_tag);
+  s.trace_text = "Finished RcvPkt";
+}
+
+Header ParseHeader(const std::string& line) {
+  auto& s = station;
+  Header h;
+  // 1.
+  s.last_tag = "To?";
+  // 2.
+  h.source_length = Instr(line, 4, '>') - 1;
+  if (h.source_length < 3 || h.source_length > 9) {
+    s.last_tag = "No>:";
+    return h;
+  }
+  // 3.
+  const int own_length = Col(line, h.source_length) == '*' ? h.source_length - 1 : h.source_length;
+  h.source = core::Fit(Mid(line, 1, own_length), 10);
+  // 4.
+  if (h.source == s.posit_list[0].Get(1, 10) && !core::On(s.hear_own)) {
+    s.last_tag = "My:";
+    s.last_digi_heard = Now();
+    return h;
+  }
+  // 5.
+  h.colon = Instr(line, 7, ':');
+  if (h.colon < 7 || h.colon > static_cast<int>(line.size()) - 3) {
+    s.last_tag = "Hdr?";
+    return h;
+  }
+  const int dest = h.source_length + 2;
+  // 6.
+  h.dest_prefix = std::string(Mid(line, dest, 2));
+  // 7.
+  if (Mid(line, dest, 4) == "DGPS") {
+    TakeDgpsCorrections(line, h.colon);
+    if (Col(line, h.colon + 20) == '.') h.accepted = true;
+  }
+  // 8.
+  if (IsBeaconPrefix(h.dest_prefix)) h.accepted = true;
+  // 9.
+  if (core::On(s.spcl_mode)) {
+    h.accepted = Mid(line, dest, 4) == "SPCL" || core::Upper(Mid(line, h.colon + 10, 4)) == ":ACK";
+  }
+  // 10.
+  if (!core::On(s.beacons_only)) h.accepted = true;
+  return h;
+}
+
+void AnswerQuery(const std::string& line, int colon, int spread) {
+  auto& s = station;
+  // 1.
+  if (s.screen_name == "VIEW") FrameStatusBand(4);
+  // 2.
+  float ref_lat = s.view_lat;
+  float ref_long = s.view_long;
+  float range = 8192;
+  float query_lat = 0;
+  float query_long = 0;
+  const float f = core::On(s.hf_band) ? 2.0f : 1.0f;
+  // 3.
+  if (static_cast<int>(line.size()) > colon + 19) {
+    const PositFix own = ReadPositRecord(s.posit_list[0]);
+    ref_lat = own.latitude;
+    ref_long = own.longitude;
+    query_lat = static_cast<float>(core::Val(Mid(line, colon + 7, 6)));
+    query_long = static_cast<float>(core::Val(Mid(line, colon + 14, 7)));
+    query_long = core::On(s.query_signed_long) ? -query_long : std::fabs(query_long);
+    range = static_cast<float>(core::Val(Mid(line, colon + 22, 4)));
+    if (std::pow(8.0f, f) > range) spread = 0;
+  }
+  // 4.
+  const float cos_view_lat = std::cos(s.view_lat * 3.14159265f / 180.0f);
+  const bool in_area = std::fabs(ref_lat - query_lat) < range / 70.0f &&
+                       std::fabs(ref_long - query_long) < range * cos_view_lat / 70.0f;
+  if (!in_area) return;
+  // 5.
+  const float now = Now();
+  float delay = 4.0f * f + static_cast<float>(core::Int(core::Rnd() * 60.0f * f)) * static_cast<float>(spread);
+  s.next_beacon = s.next_posit = now + delay;
+  delay += 4.0f;
+  const int objects = std::clamp(Rounded(s.posit_count), 0, core::kStationBound - 1);
+  for (int i = 1; i <= objects; ++i)
+    if (s.next_xmit[i] > now + delay) s.next_xmit[i] = now + delay + static_cast<float>(i);
+  const int messages = std::clamp(Rounded(s.out_msg_count), 0, core::kOutMsgBound);
+  for (int j = 1; j <= messages; ++j)
+    if (s.msg_next_xmit[j] > now + delay) s.msg_next_xmit[j] = now + delay + static_cast<float>(j) * 2.0f * f;
+}
+
+void ShowStatus(int column, std::string_view text) {
+  const auto& s = station;
+  if (Rounded(s.hooked_index) >= 0 || s.screen_name == "VIEW") return;
+  if (column > 2) PrintAt(s.bottom_row, 1, std::string(80, ' '));
+  PrintAt(s.bottom_row, column, text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column))));
+}
+
+void CwAnnounce() {
+  const auto& s = station;
+  if (!core::On(s.cw_enabled)) return;
+  const int newest = std::clamp(Rounded(s.all_count), 0, core::kStationBound);
+  ShowStatus(6, s.all_list[newest].view());
+  // The Morse sender sends "de " + the callsign + the text once it is part
+  // of the build.
+}
+
+void FrameStatusBand(int colour) {
+  auto& ega = host().ega;
+  const int height = ega.row_height();
+  const int bottom = station.bottom_row;
+  ega.Box(0, (bottom - 2) * height - 1, platform::Ega::kWidth - 1, bottom * height - 1, colour);
+}
+
+}  // namespace zolt::decode

@@ -1,0 +1,49 @@
+// Reception of the TNC's monitor lines: each line is kept in the VIEW ring,
+// split into source, destination, path and information field, accepted or
+// rejected by its destination, counted for its station, and handed by a
+// fixed order of tests to the decoder of its kind. Position updates the
+// decoders leave pending are applied after each line.
+//
+// Lines are radio input: any bytes, any length. Every test reads columns
+// through the clipping helpers of line_columns.h, so a short, long or odd
+// line is only tagged and dropped.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolt::decode {
+
+// Reads and processes lines while the TNC channel has input.
+void ReceiveLines();
+
+// Classifies and dispatches one monitor line (without its line end).
+void DoRcvPkt(const std::string& line);
+
+// The header of a monitor line as ParseHeader splits it.
+struct Header {
+  std::string source;       // 10 characters, blank padded, without a trailing "*"
+  std::string dest_prefix;  // first two characters of the destination
+  int source_length = 0;    // S: columns before the ">" (a trailing "*" included)
+  int colon = 0;            // C: the ":" that ends the header
+  bool accepted = false;
+};
+Header ParseHeader(const std::string& line);
+
+// The general query "?ZOLT?": when the query's area holds this station, the
+// beacon and the own position fall due within a short (spread) delay and
+// the object and message timers are moved behind them. `spread` is 1 or 0.
+void AnswerQuery(const std::string& line, int colon, int spread);
+
+// Writes a text on the status row from `column` (blanking the row first
+// when column > 2), unless a station is hooked or the VIEW screen is shown.
+void ShowStatus(int column, std::string_view text);
+
+// Morse announcement of the newest ALL list entry (when enabled).
+void CwAnnounce();
+
+// Frames the status band (the last VIEW line and the status row) in a
+// colour: the VIEW screen's mark of how a line was taken.
+void FrameStatusBand(int colour);
+
+}  // namespace zolt::decode

@@ -1,0 +1,550 @@
+// Serial ports, the TNC line reader and pacing, the auxiliary-device poll,
+// the shared-port (HSP) switching and the terminal modes; see serial_link.h.
+//
+// Design: RxPending (station.rx_pending) holds what the TNC sent beyond the
+// last line returned; only ReadTncLine and FlushTncInput change it. The
+// modem control register is the TNC port's own copy (SerialPort), so the
+// receive routine and the NMEA decoder read the same DTR bit this file sets.
+#include "link/serial_link.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/errors.h"
+#include "core/main_loop.h"
+#include "core/number.h"
+#include "core/state.h"
+#include "link/tnc_setup.h"
+#include "map/prompt.h"
+#include "platform/host.h"
+
+namespace zolt::link {
+namespace {
+
+using core::On;
+using platform::host;
+
+constexpr int kLightGreen = 10;
+constexpr int kYellow = 14;
+constexpr float kSecondsPerDay = 86400;
+// A GPS read drains a backlog above 500 characters in blocks of 250 and
+// reads sentences while at least 40 characters wait.
+constexpr int kGpsBacklogLimit = 500;
+constexpr int kGpsDiscardBlock = 250;
+constexpr int kGpsLineMinimum = 40;
+constexpr double kGpsReadLimit_s = 3;
+// A shared port stays on the GPS side at most this long without a sentence.
+constexpr float kHspGpsSide_s = 2;
+// Longest single wait inside a loop that also looks at the keyboard.
+constexpr double kPollWait_s = 0.25;
+// When the driver returns without the clock moving (a key is waiting), the
+// reader sleeps this long before it looks again, so it never spins.
+constexpr double kRecheck_s = 0.01;
+
+float Now() { return host().clock->SecondsSinceMidnight(); }
+
+// Seconds from a clock time of the day to now; a time "in the future" was
+// noted before midnight.
+float SecondsSince(float then) {
+  const float elapsed = Now() - then;
+  return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;
+}
+
+void PrintAt(int row, int column, std::string_view text) {
+  auto& ega = host().ega;
+  const int room = platform::Ega::kColumns - column + 1;
+  if (room <= 0) return;
+  ega.Locate(row, column);
+  ega.Print(text.substr(0, static_cast<size_t>(room)));
+}
+
+void Present() {
+  if (host().driver) host().driver->Present();
+}
+
+// Waits until `seconds` have passed on the station clock. A clock set back
+// (midnight, a GPS time fix) starts the wait again from the new time.
+void WaitSeconds(double seconds) {
+  auto& h = host();
+  if (!h.driver || !h.clock || !(seconds > 0)) return;
+  double start = h.clock->NowSeconds();
+  for (;;) {
+    const double now = h.clock->NowSeconds();
+    if (now < start) start = now;
+    const double remaining = start + seconds - now;
+    if (remaining <= 0 || h.quit_requested) return;
+    h.driver->Sleep(remaining);
+    // A driver whose sleep does not move the clock would never end the wait.
+    if (h.clock->NowSeconds() == now) return;
+  }
+}
+
+// Waits up to `max_wait_s` for TNC characters without spinning.
+void WaitForTncInput(double max_wait_s) {
+  auto& h = host();
+  if (!h.driver) return;
+  const double before = h.clock->NowSeconds();
+  h.driver->Idle(max_wait_s);
+  const bool data = h.tnc_port && h.tnc_port->Available() > 0;
+  if (!data && h.clock->NowSeconds() == before) h.driver->Sleep(std::min(max_wait_s, kRecheck_s));
+}
+
+int PortNumber(std::string_view name) {
+  if (name.size() < 4 || core::Upper(name.substr(0, 3)) != "COM") return 0;
+  const char digit = name[3];
+  return digit >= '1' && digit <= '4' ? digit - '0' : 0;
+}
+
+// COM3 and COM4 are reached through the COM1 and COM2 drivers: the low byte
+// of that driver's BIOS base address is set to 0xE8 before the open.
+void MapHighComPort(std::string_view name) {
+  const int number = PortNumber(name);
+  if (number == 3) station.bios_com_low[0] = 0xE8;
+  if (number == 4) station.bios_com_low[1] = 0xE8;
+}
+
+// Opens a port through the host. Any failure reaches the error handler as a
+// device error (a missing device as "not found"), so it is retried a few
+// times and then left closed: never an end of the program.
+std::unique_ptr<platform::SerialPort> OpenNamedPort(const std::string& name, const std::string& baud_text) {
+  auto& h = host();
+  std::unique_ptr<platform::SerialPort> port;
+  if (!h.open_port) return port;
+  const int baud = static_cast<int>(core::Val(baud_text));
+  core::SetCurrentFile(name);
+  station.error_code = 0;
+  core::Trapped([&] {
+    int error_number = 0;
+    port = h.open_port(name, baud, error_number);
+    if (port) return 0;
+    return error_number == platform::serial_error::kNotFound ? core::error::kFileNotFound : core::error::kDeviceIo;
+  });
+  return port;
+}
+
+float PauseScale(float seconds) {
+  if (seconds >= 0.1f) return 1;
+  const double baud = core::Val(station.tnc_baud);
+  if (baud == 4800) return 2;
+  if (baud == 2400) return 4;
+  // Compared as numbers: as text "300" and "600" would sort after "1200"
+  // and "115200" before it.
+  if (baud > 0 && baud <= 1200) return 8;
+  return 1;
+}
+
+void SetTncModemControl(uint8_t value) {
+  if (host().tnc_port) host().tnc_port->SetModemControl(value);
+}
+uint8_t TncModemControl() { return host().tnc_port ? host().tnc_port->ModemControl() : 0; }
+
+// A line from the auxiliary port, or what came within the time-out.
+std::string ReadAuxLine(double timeout_s) {
+  auto& h = host();
+  static std::string pending;
+  const double start = h.clock->NowSeconds();
+  for (;;) {
+    const size_t cr = pending.find_first_of("\r\n");
+    if (cr != std::string::npos) {
+      std::string line = pending.substr(0, cr);
+      pending.erase(0, cr + 1);
+      return line;
+    }
+    if (h.aux_port && h.aux_port->Available() > 0) {
+      pending += h.aux_port->Read(h.aux_port->Available());
+      continue;
+    }
+    const double elapsed = h.clock->NowSeconds() - start;
+    if (elapsed >= timeout_s || elapsed < 0 || h.quit_requested || !h.driver) {
+      std::string line = std::move(pending);
+      pending.clear();
+      return line;
+    }
+    const double before = h.clock->NowSeconds();
+    h.driver->Idle(timeout_s - elapsed);
+    if (h.clock->NowSeconds() == before) h.driver->Sleep(kRecheck_s);
+  }
+}
+
+// 1. A GPS on the auxiliary port: drain a backlog, then read sentences for
+// up to 3 s, then run the periodic tasks once.
+void ReadGpsFix() {
+  auto& aux = *host().aux_port;
+  ShowStatusField(" Getting NMEA fix... ", kLightGreen);
+  while (aux.Available() > kGpsBacklogLimit) aux.Read(kGpsDiscardBlock);
+  const double start = host().clock->NowSeconds();
+  bool fix_complete = false;
+  while (!fix_complete && aux.Available() >= kGpsLineMinimum) {
+    const double elapsed = host().clock->NowSeconds() - start;
+    if (elapsed >= kGpsReadLimit_s || elapsed < 0 || host().quit_requested) break;
+    std::string line = ReadAuxLine(kGpsReadLimit_s - elapsed);
+    if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
+    station.found_index = 0;
+    // The sentence is handed to the NMEA decoder, which sets fix_complete,
+    // GpsSeen and AuxLastRead; that decoder is not linked in yet, so the
+    // sentences are only taken off the port.
+    (void)line;
+  }
+  core::PeriodicTasks();
+}
+
+// 3. The shared GPS/TNC port: to the GPS side once AuxInterval has passed
+// on the TNC side, back to the TNC side 2 s later at the latest.
+void SwitchSharedPort() {
+  if (!host().tnc_port) return;
+  const uint8_t mcr = TncModemControl();
+  if (mcr & platform::kMcrDtr) {
+    if (SecondsSince(station.aux_last_read) > station.aux_interval) {
+      ShowStatusField(" Toggling for NMEA...", kLightGreen);
+      SetTncModemControl(mcr & ~platform::kMcrDtr);
+      station.hsp_switch_time = Now();
+    }
+  } else if (SecondsSince(station.hsp_switch_time) > kHspGpsSide_s) {
+    SetTncModemControl(mcr | platform::kMcrDtr | platform::kMcrRts);
+    station.aux_last_read = Now();
+  }
+}
+
+bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+// A minimal text terminal on the EGA text rows 1..last_row: printable
+// characters, carriage return, line feed and backspace; when the text runs
+// off the last row the area is cleared and writing starts again at row 1.
+class TerminalView {
+ public:
+  explicit TerminalView(int last_row) : last_row_(last_row) {}
+
+  void Home() { row_ = column_ = 1; }
+  void Show(std::string_view text) {
+    for (const char c : text) Put(c);
+    Present();
+  }
+  void Put(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      column_ = 1;
+    } else if (c == '\n') {
+      NewRow();
+    } else if (c == '\b') {
+      if (column_ > 1) --column_;
+    } else if (byte >= ' ' || byte == 22) {
+      if (column_ > platform::Ega::kColumns) {
+        column_ = 1;
+        NewRow();
+      }
+      PrintAt(row_, column_, std::string(1, c));
+      ++column_;
+    }
+  }
+
+ private:
+  void NewRow() {
+    if (++row_ <= last_row_) return;
+    auto& ega = host().ega;
+    ega.FilledBox(0, 0, platform::Ega::kWidth - 1, last_row_ * station.row_height - 1, ega.text_background());
+    row_ = 1;
+  }
+
+  int last_row_;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+// The next key, or "" when none waits; waits a little through the driver
+// when nothing at all is happening.
+platform::Key PollKey(bool port_has_data) {
+  auto& h = host();
+  platform::Key key = h.keyboard.Read();
+  if (key.empty() && !port_has_data && h.driver) {
+    const double before = h.clock->NowSeconds();
+    h.driver->Idle(kPollWait_s);
+    if (!h.keyboard.Available() && h.clock->NowSeconds() == before) h.driver->Sleep(kRecheck_s);
+  }
+  return key;
+}
+
+void PlayConnectTones() {
+  if (!host().speaker) return;
+  for (int i = 0; i < 3; ++i)
+    for (const double hz : {200.0, 700.0, 1500.0}) host().speaker->Play({hz, 3});
+}
+
+// The TNC set up for a station connected to us, or for the user typing
+// commands: flow control, break-in and echo on; on a connection, converse.
+void PrepareConnectedTnc(std::string_view first_line) {
+  auto& ega = host().ega;
+  SendCtrlC();
+  TncPause(0.1f);
+  ega.SetPages(0, 0);
+  ega.Cls();
+  PrintAt(1, 1, first_line);
+  ega.Locate(3, 1);
+  for (const char* command : {"FLOW on", "BK off", "Echo ON"}) {
+    SendTnc(command);
+    TncPause(0.02f);
+  }
+  if (StartsWith(first_line, "*** CONN")) {
+    TncPause(0.2f);
+    SendTnc("K");
+  }
+  PrintAt(station.bottom_row, 1,
+          "****** ZOLT monitoring is disabled.      To return to ZOLT, hit ESCAPE  ******");
+  Present();
+}
+
+// The TNC back to the station's own use after a terminal session.
+void RestoreTncAfterTerminal() {
+  SendCtrlC();
+  for (const char* command : {"Echo OFF", "FLOW off", "MCON off", "D", "CONV"}) {
+    TncPause(0.02f);
+    SendTnc(command);
+  }
+}
+
+bool IsAltX(const platform::Key& key) { return key == platform::ExtendedKey(45); }
+
+}  // namespace
+
+int McrPortFor(std::string_view port_name) {
+  static constexpr int kAddresses[] = {0, 1020, 764, 1004, 748};
+  return kAddresses[PortNumber(port_name)];
+}
+
+bool OpenTncPort() {
+  auto& s = station;
+  s.mcr_port = static_cast<float>(McrPortFor(s.tnc_port));
+  MapHighComPort(s.tnc_port);
+  host().tnc_port = OpenNamedPort(s.tnc_port, s.tnc_baud);
+  s.rx_pending.clear();
+  return host().tnc_port != nullptr;
+}
+
+bool OpenAuxPort() {
+  auto& s = station;
+  MapHighComPort(s.aux_port);
+  host().aux_port = OpenNamedPort(s.aux_port, On(s.loran_on) ? "600" : s.aux_baud);
+  return host().aux_port != nullptr;
+}
+
+void OpenPorts() {
+  auto& s = station;
+  if (On(s.tnc_present) && OpenTncPort()) InitTnc();
+  if (On(s.gps_on) || On(s.wx_on) || On(s.df_on) || On(s.loran_on)) OpenAuxPort();
+  s.next_beacon = Now() + 2;
+  s.next_posit = Now() + 2;
+}
+
+void RestoreBiosComTable() {
+  for (const std::string* name : {&station.tnc_port, &station.aux_port}) {
+    const int number = PortNumber(*name);
+    if (number == 3) station.bios_com_low[0] = 0xF8;
+    if (number == 4) station.bios_com_low[1] = 0xF8;
+  }
+}
+
+bool ReadTncLine(std::string& line, float timeout_s) {
+  auto& h = host();
+  auto& pending = station.rx_pending;
+  double start = h.clock->NowSeconds();
+  bool found = false;
+  for (;;) {
+    // A whole line already waiting is taken first, so that a time-out never
+    // returns two lines glued together.
+    const size_t cr = pending.find('\r');
+    if (cr != std::string::npos) {
+      line = pending.substr(0, cr);
+      pending.erase(0, cr + 1);
+      found = true;
+      break;
+    }
+    const double now = h.clock->NowSeconds();
+    if (now < start) start = now;
+    if (now - start >= timeout_s || h.quit_requested || !h.driver) {
+      line = std::move(pending);
+      pending.clear();
+      break;
+    }
+    if (h.tnc_port && h.tnc_port->Available() > 0) {
+      pending += h.tnc_port->Read(h.tnc_port->Available());
+      continue;
+    }
+    WaitForTncInput(start + timeout_s - now);
+  }
+  const auto first_visible =
+      std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= ' '; });
+  const bool anything = found || !line.empty();
+  line.erase(line.begin(), first_visible);
+  return anything;
+}
+
+void WriteTnc(std::string_view bytes) {
+  auto& h = host();
+  if (!h.tnc_port) return;
+  station.error_code = 0;
+  const int result = core::Trapped([&] { return h.tnc_port->Write(bytes) ? 0 : core::error::kDeviceIo; });
+  // A device that keeps refusing writes has gone (an adapter unplugged):
+  // close it, so that the station runs on; InitTnc opens it again.
+  if (result != 0) {
+    h.tnc_port.reset();
+    station.rx_pending.clear();
+  }
+}
+
+void SendTnc(std::string_view text) {
+  std::string line(text);
+  line += '\r';
+  WriteTnc(line);
+}
+
+void SendCtrlC() { WriteTnc(std::string(1, kCtrlC)); }
+
+void TncPause(float seconds) { WaitSeconds(seconds * PauseScale(seconds)); }
+
+void Pause(float seconds) { WaitSeconds(seconds); }
+
+void FlushTncInput() {
+  if (!On(station.tnc_present)) return;
+  TncPause(0.02f);
+  station.rx_pending.clear();
+  auto& port = host().tnc_port;
+  while (port && port->Available() > 0) port->Read(port->Available());
+}
+
+void PollAuxiliary() {
+  auto& s = station;
+  const auto& aux = host().aux_port;
+  if (On(s.gps_on) && aux && aux->Available() > kGpsLineMinimum && SecondsSince(s.aux_last_read) > s.aux_interval) {
+    ReadGpsFix();
+  } else if (On(s.hsp_on)) {
+    SwitchSharedPort();
+  }
+}
+
+void ReturnToTncSide() {
+  SetTncModemControl(TncModemControl() | platform::kMcrDtr | platform::kMcrRts);
+  station.aux_last_read = Now();
+  FlushTncInput();
+}
+
+void ShowStatusField(std::string_view text, int frame_colour) {
+  PrintAt(1, 60, text);
+  map::FrameRow(1, frame_colour, 59 * 8 - 1, platform::Ega::kWidth - 1);
+  Present();
+}
+
+void ShowResumed() {
+  auto& ega = host().ega;
+  ega.Cls();
+  PrintAt(1, 1, "ZOLT HAS RESUMED PROCESSING...");
+  PrintAt(station.bottom_row - 2, 1, "Enter next ZOLT command...");
+  Present();
+}
+
+void TncTerminal(char side, std::string_view first_line) {
+  auto& s = station;
+  auto& h = host();
+  auto& ega = h.ega;
+  if (!On(s.tnc_present)) return;
+  // 1.
+  if (side == 'G') {
+    SetTncModemControl(TncModemControl() & ~platform::kMcrDtr);
+  } else {
+    SetTncModemControl(TncModemControl() | platform::kMcrDtr | platform::kMcrRts);
+  }
+  s.terminal_mode = core::kTrue;
+  // 2.
+  if (StartsWith(first_line, "*** CONN")) PlayConnectTones();
+  if (StartsWith(first_line, "*** CONN") || StartsWith(first_line, "Entering")) PrepareConnectedTnc(first_line);
+  // 3.
+  TncPause(0.01f);
+  s.rx_pending.clear();
+  if (s.screen_mode == "EGA") ega.SetTextColour(15, 1);
+  TerminalView view(s.bottom_row - 1);
+  // 4.
+  const float limit_s = 120 + 120 * (On(s.hf_band) ? 2 : 1);
+  double deadline = h.clock->NowSeconds() + limit_s;
+  view.Home();
+  if (h.tnc_port && h.tnc_port->Available() > 0) view.Show(h.tnc_port->Read(h.tnc_port->Available()));
+  // 5.
+  bool stay_connected = false;
+  bool after_backspace = false;
+  for (;;) {
+    if (h.quit_requested) break;
+    const bool port_data = h.tnc_port && h.tnc_port->Available() > 0;
+    if (port_data) {
+      std::string text = h.tnc_port->Read(h.tnc_port->Available());
+      // The TNC answers a deleted character with a "\"; the local echo has
+      // already taken the character back.
+      if (after_backspace && !text.empty() && text[0] == '\\') text.erase(0, 1);
+      after_backspace = false;
+      view.Show(text);
+      continue;
+    }
+    const platform::Key key = PollKey(port_data);
+    if (key.empty()) {
+      if (h.clock->NowSeconds() > deadline) break;
+      continue;
+    }
+    deadline = h.clock->NowSeconds() + limit_s;
+    if (key == std::string(1, kEscape)) break;
+    if (IsAltX(key)) {
+      stay_connected = true;
+      break;
+    }
+    if (platform::IsExtended(key)) continue;
+    WriteTnc(key);
+    if (key == "\b") {
+      view.Show(std::string("\b") + static_cast<char>(22) + "\b");
+      after_backspace = true;
+    }
+  }
+  // 6.
+  ega.SetTextColour(s.text_foreground, s.text_background);
+  if (!stay_connected) RestoreTncAfterTerminal();
+  s.terminal_mode = core::kFalse;
+  // 7.
+  ShowResumed();
+  if (side == 'G') SetTncModemControl(TncModemControl() | platform::kMcrDtr | platform::kMcrRts);
+}
+
+void AuxTerminal() {
+  auto& s = station;
+  auto& h = host();
+  auto& ega = h.ega;
+  if (!On(s.gps_on) && !On(s.wx_on) && !On(s.df_on)) {
+    map::BoxedNotice(s.bottom_row, kYellow, "COMM port not activated for that device...");
+    return;
+  }
+  ega.SetPages(0, 0);
+  ega.Cls();
+  PrintAt(s.bottom_row, 41, "[ ***  Hit ESC to return to ZOLT *** ]");
+  Present();
+  TerminalView view(s.bottom_row - 1);
+  int input_column = 1;
+  for (;;) {
+    if (h.quit_requested) break;
+    const bool port_data = h.aux_port && h.aux_port->Available() > 0;
+    const platform::Key key = PollKey(port_data);
+    if (key.empty()) {
+      if (port_data) view.Show(h.aux_port->Read(h.aux_port->Available()));
+      continue;
+    }
+    if (key == std::string(1, kEscape)) break;
+    if (platform::IsExtended(key)) continue;
+    if (input_column == 1) PrintAt(s.bottom_row, 1, std::string(40, ' '));
+    if (key == "\r") {
+      if (h.aux_port) h.aux_port->Write("\r\n");
+      input_column = 1;
+      continue;
+    }
+    if (input_column <= 40) PrintAt(s.bottom_row, input_column, key);
+    ++input_column;
+    if (h.aux_port) h.aux_port->Write(key);
+    Present();
+  }
+  ega.Cls();
+  PrintAt(s.bottom_row - 2, 1, "Enter next ZOLT command...");
+  Present();
+}
+
+}  // namespace zolt::link

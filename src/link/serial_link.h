@@ -1,0 +1,94 @@
+// The station's two serial devices: the TNC (channel 1) and the optional
+// auxiliary device, a GPS, LORAN, weather station or DF unit (channel 2).
+// Opens both ports, reads TNC lines with a time-out, paces commands to the
+// TNC, polls the auxiliary device from the main loop, switches a port that
+// the GPS and the TNC share by its DTR line ("HSP"), and offers the two
+// pass-through terminal modes.
+//
+// Every wait goes through the host's driver and clock, so nothing spins and
+// a scripted run moves its virtual clock. A port that fails (cannot be
+// opened, refuses a write) is reported through the run-time error handler
+// and left closed; InitTnc opens the TNC port again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolt::link {
+
+// The two forms of the TNC line reader's time-out.
+constexpr float kLineTimeout_s = 1;
+constexpr float kLongLineTimeout_s = 4;
+
+// Control characters the TNC and the terminal modes use.
+constexpr char kCtrlC = 3;
+constexpr char kEscape = 27;
+
+// Opens the TNC port (when TncPresent; then InitTnc) and the auxiliary port
+// (with GpsOn, WxOn, DfOn or LoranOn); sets McrPort; arms NextBeacon and
+// NextPosit 2 s ahead.
+void OpenPorts();
+
+// Opens the TNC port by TncPort and TncBaud, mapping COM3 and COM4 onto the
+// COM1 and COM2 drivers and setting McrPort. A failure is reported through
+// the error handler; returns whether the port is open.
+bool OpenTncPort();
+// Opens the auxiliary port by AuxPort and AuxBaud ("600" with LoranOn).
+bool OpenAuxPort();
+
+// I/O address of the modem control register of a COM port: COM1 1020,
+// COM2 764, COM3 1004, COM4 748; 0 for a name that is no COM port.
+int McrPortFor(std::string_view port_name);
+
+// Gives the BIOS COM1/COM2 base addresses back their own low byte (0xF8)
+// where the TNC or auxiliary port was COM3 or COM4; run at quit.
+void RestoreBiosComTable();
+
+// One line from the TNC: the text before the next carriage return, or what
+// has arrived when the time-out passes. Leading control characters (a line
+// feed after the previous carriage return) are removed. Returns false only
+// when nothing at all came within the time-out.
+bool ReadTncLine(std::string& line, float timeout_s = kLineTimeout_s);
+
+// Writes the text and a carriage return to the TNC.
+void SendTnc(std::string_view text);
+// Writes bytes to the TNC as they are (Ctrl-C, the AMTOR keys).
+void WriteTnc(std::string_view bytes);
+// Ctrl-C, no carriage return: the TNC goes to command mode.
+void SendCtrlC();
+
+// Waits the given time; waits shorter than 0.1 s are scaled for slow TNC
+// lines: x2 at 4800 baud, x4 at 2400, x8 at 1200 and below.
+void TncPause(float seconds);
+// Waits the given time, unscaled.
+void Pause(float seconds);
+
+// With a TNC: TncPause(0.02), then RxPending and everything waiting on the
+// port are discarded.
+void FlushTncInput();
+
+// The auxiliary-device step of a main loop pass: a GPS read when one is
+// due, or the HSP switching of a shared GPS/TNC port.
+void PollAuxiliary();
+
+// The shared port back to the TNC side (DTR and RTS set), AuxLastRead set
+// and the TNC input flushed: what the NMEA decoder does in HSP mode after
+// each sentence it decodes.
+void ReturnToTncSide();
+
+// TNC command mode pass-through. `side` 'G' switches a shared port to the
+// GPS side for the session. A first line starting "*** CONN" (a station
+// connected to us) or "Entering" prepares the TNC for a connected user.
+// Left by ESC, Alt-X (the link stays connected) or the inactivity limit.
+void TncTerminal(char side, std::string_view first_line);
+
+// Pass-through to the auxiliary device; left by ESC.
+void AuxTerminal();
+
+// The notice after a return from a terminal mode or the quit dialogue.
+void ShowResumed();
+
+// The status field of the top row (row 1 from column 60) with a text, framed.
+void ShowStatusField(std::string_view text, int frame_colour);
+
+}  // namespace zolt::link

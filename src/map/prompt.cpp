@@ -1,0 +1,151 @@
+// Prompt box, one-key menu and boxed notices; see prompt.h. Every wait goes
+// through the host's driver, so the window keeps being drawn and a scripted
+// run advances its virtual clock while the user "thinks".
+#include "map/prompt.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/number.h"
+#include "core/state.h"
+#include "platform/host.h"
+
+namespace zolt::map {
+namespace {
+
+using platform::host;
+
+constexpr int kYellow = 14;
+constexpr double kKeyWaitLimit_s = 20.0;
+// Longest single wait between looks at the keyboard and the quit request.
+constexpr double kPollWait_s = 0.5;
+
+// Pixel line where a text row starts (rows count from 1).
+int RowTop(int row) { return (row - 1) * station.row_height; }
+
+void PresentDisplay() {
+  if (host().driver) host().driver->Present();
+}
+
+// The next key, waiting through the driver; "" when quit is requested (or
+// nothing drives the machine, so no key can ever come).
+platform::Key NextKey() {
+  for (;;) {
+    if (host().quit_requested) return "";
+    platform::Key key = host().keyboard.Read();
+    if (!key.empty()) return key;
+    if (!host().driver) return "";
+    host().driver->Idle(kPollWait_s);
+  }
+}
+
+bool IsEnter(const platform::Key& key) { return key == "\r" || key == "\n"; }
+bool IsBackspace(const platform::Key& key) { return key == "\b" || key == "\x7f"; }
+bool IsTypable(const platform::Key& key) {
+  return key.size() == 1 && key[0] >= ' ' && key[0] <= '~';
+}
+
+// Prints `text` at a row and column, cut so that it never wraps past column 80.
+void PrintAt(int row, int column, std::string_view text) {
+  const int room = platform::Ega::kColumns - column + 1;
+  if (room <= 0) return;
+  auto& ega = host().ega;
+  ega.Locate(row, column);
+  ega.Print(text.substr(0, static_cast<size_t>(room)));
+}
+
+}  // namespace
+
+int PromptRow() { return station.bottom_row - 2; }
+
+void FrameRow(int row, int colour, int x_from, int x_to) {
+  host().ega.Box(x_from, RowTop(row) - 1, x_to, RowTop(row + 1), colour);
+}
+
+void PromptBox() {
+  const int row = PromptRow();
+  PrintAt(row, 1, std::string(79, ' '));
+  FrameRow(row, kYellow);
+  host().ega.Locate(row, 2);
+  PresentDisplay();
+}
+
+std::string ReadAnswer(int max_chars) {
+  auto& ega = host().ega;
+  const int row = ega.cursor_row();
+  const int first_column = ega.cursor_column();
+  std::string answer;
+  for (;;) {
+    const platform::Key key = NextKey();
+    if (key.empty()) {  // quit requested
+      answer.clear();
+      break;
+    }
+    if (IsEnter(key)) break;
+    if (IsBackspace(key)) {
+      if (answer.empty()) continue;
+      answer.pop_back();
+      PrintAt(row, first_column + static_cast<int>(answer.size()), " ");
+    } else if (IsTypable(key) && static_cast<int>(answer.size()) < max_chars) {
+      PrintAt(row, first_column + static_cast<int>(answer.size()), key);
+      answer += key;
+    } else {
+      continue;
+    }
+    ega.Locate(row, std::min(first_column + static_cast<int>(answer.size()), platform::Ega::kColumns));
+    PresentDisplay();
+  }
+  station.last_answer = answer;
+  return answer;
+}
+
+std::string Ask(std::string_view question, int max_chars) {
+  PromptBox();
+  PrintAt(PromptRow(), 2, question);
+  const int column = 2 + static_cast<int>(question.size());
+  host().ega.Locate(PromptRow(), std::min(column, platform::Ega::kColumns));
+  PresentDisplay();
+  return ReadAnswer(max_chars);
+}
+
+std::string KeyWait() {
+  auto& clock = *host().clock;
+  const double deadline_s = clock.NowSeconds() + kKeyWaitLimit_s;
+  std::string result;
+  for (;;) {
+    if (host().quit_requested) break;
+    const platform::Key key = host().keyboard.Read();
+    if (!key.empty()) {
+      // Only an ordinary key is upper-cased: the second byte of an extended
+      // key is a scan code, not a letter.
+      if (!IsEnter(key)) result = key.size() == 1 ? core::Upper(key) : key;
+      break;
+    }
+    const double remaining_s = deadline_s - clock.NowSeconds();
+    if (remaining_s <= 0 || !host().driver) break;
+    host().driver->Idle(std::min(remaining_s, kPollWait_s));
+  }
+  station.last_key = result;
+  return result;
+}
+
+std::string MenuPrompt(std::string_view text) {
+  const int row = station.bottom_row;
+  const std::string line = core::Fit(" " + std::string(text) + " ? _" + std::string(40, ' '), 80);
+  PrintAt(row, 1, line);
+  FrameRow(row, kYellow);
+  PresentDisplay();
+  const std::string key = KeyWait();
+  PrintAt(row, 1, std::string(80, ' '));
+  PresentDisplay();
+  return key;
+}
+
+void BoxedNotice(int row, int colour, std::string_view text, int x_from, int x_to) {
+  // The text starts at the left edge of its frame (column 1 for x 0).
+  PrintAt(row, std::max(x_from, 0) / 8 + 1, text);
+  FrameRow(row, colour, x_from, x_to);
+  PresentDisplay();
+}
+
+}  // namespace zolt::map

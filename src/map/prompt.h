@@ -1,0 +1,49 @@
+// The places where the station asks the user something: the yellow-framed
+// prompt row above the status rows for typed answers, the one-key menu on the
+// bottom row with its 20-second wait, and boxed notices framed in a colour
+// that says what kind of notice they are.
+//
+// While a prompt waits, the main loop does not run: the prompt pumps the
+// driver (window events or a script) and returns an empty answer as soon as
+// the program is asked to quit. Text goes to the current drawing page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolt::map {
+
+// The text row of the prompt box: BottomRow - 2 (23 on 25 rows, 41 on 43).
+int PromptRow();
+
+// Blanks the prompt row, frames it in yellow one pixel outside the row and
+// leaves the text cursor at its column 2 for the question.
+void PromptBox();
+
+// Reads a typed line at the text cursor: characters are echoed, Backspace
+// takes back the last one, Enter ends the line. Control characters and
+// extended keys are not taken; the answer stops growing at max_chars.
+// Returns "" when quit is requested while waiting. The answer is also kept
+// as the last prompt answer (shown by the error handler's dump).
+std::string ReadAnswer(int max_chars = 78);
+
+// PromptBox, the question from column 2, then ReadAnswer.
+std::string Ask(std::string_view question, int max_chars = 78);
+
+// The one-key menu on the bottom row: " " + text + " ? _" in a yellow frame,
+// KeyWait, then the row is blanked. Returns the key (upper case) or "".
+std::string MenuPrompt(std::string_view text);
+
+// Waits at most 20 seconds of the station clock for one key. An ordinary key
+// is upper-cased; Enter counts as no key; no key gives "". The result is
+// stored as LastKey.
+std::string KeyWait();
+
+// Prints text at column 1 of a row and frames the row, one pixel outside it,
+// in `colour` from x_from to x_to.
+void BoxedNotice(int row, int colour, std::string_view text, int x_from = 0, int x_to = 639);
+
+// Frames a text row (one pixel outside it) without printing.
+void FrameRow(int row, int colour, int x_from = 0, int x_to = 639);
+
+}  // namespace zolt::map

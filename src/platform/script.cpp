@@ -1,0 +1,230 @@
+// Scripted runs on the virtual clock.
+#include "platform/script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace zolt::platform {
+namespace {
+
+constexpr double kMinimumStep_s = 0.01;
+
+std::string TrimBlanks(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+[[noreturn]] void Reject(const std::string& file, int line, const std::string& reason) {
+  throw ScriptError(file + ":" + std::to_string(line) + ": " + reason);
+}
+
+bool ParseClock(const std::string& text, ClockReading& out) {
+  int y, mo, d, h, mi, s;
+  char tail;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
+  if (y < 1980 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 ||
+      mi < 0 || s < 0)
+    return false;
+  out = ClockReading{y, mo, d, h, mi, s, 0.0};
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= 1e7;
+}
+
+// A port handed to the program that forwards to the script's line, so that
+// closing and reopening the port keeps what was fed and written.
+class ScriptPort : public SerialPort {
+ public:
+  explicit ScriptPort(std::shared_ptr<MemorySerialPort> line) : line_(std::move(line)) {}
+  int Available() override { return line_->Available(); }
+  std::string Read(int max_chars) override { return line_->Read(max_chars); }
+  bool Write(std::string_view data) override { return line_->Write(data); }
+  void SetModemControl(uint8_t value) override { line_->SetModemControl(value); }
+  uint8_t ModemControl() const override { return line_->ModemControl(); }
+
+ private:
+  std::shared_ptr<MemorySerialPort> line_;
+};
+
+}  // namespace
+
+Script ParseScript(const std::string& text, const std::string& file_name) {
+  Script script;
+  script.file_name = file_name;
+  script.start = ClockReading{2000, 1, 1, 12, 0, 0, 0.0};
+  std::istringstream in(text);
+  std::string raw;
+  int line_number = 0;
+  bool any_command = false;
+  while (std::getline(in, raw)) {
+    ++line_number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    const std::string trimmed = TrimBlanks(raw);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    const auto space = trimmed.find(' ');
+    ScriptCommand command{line_number, trimmed.substr(0, space), ""};
+    if (space != std::string::npos) {
+      // `type`, `tnc` and `aux` take the rest of the line as it stands.
+      const std::string rest = raw.substr(raw.find(command.verb) + command.verb.size() + 1);
+      const bool literal = command.verb == "type" || command.verb == "tnc" || command.verb == "aux";
+      command.argument = literal ? rest : TrimBlanks(rest);
+      if (!literal) command.argument = TrimBlanks(command.argument);
+    }
+    const std::string& v = command.verb;
+    const std::string& a = command.argument;
+    if (v == "clock") {
+      if (any_command) Reject(file_name, line_number, "clock must be the first command");
+      if (!ParseClock(a, script.start)) Reject(file_name, line_number, "bad clock, want YYYY-MM-DD HH:MM:SS");
+      any_command = true;
+      continue;
+    }
+    double seconds;
+    if (v == "wait") {
+      if (!ParseSeconds(a, seconds)) Reject(file_name, line_number, "bad wait, want a number of seconds");
+    } else if (v == "key") {
+      if (!KeyFromName(a)) Reject(file_name, line_number, "unknown key name \"" + a + "\"");
+    } else if (v == "screenshot" || v == "dump" || v == "sent") {
+      if (a.empty()) Reject(file_name, line_number, v + " needs a file name");
+    } else if (v == "quit") {
+      if (!a.empty()) Reject(file_name, line_number, "quit takes no argument");
+    } else if (v != "type" && v != "tnc" && v != "aux") {
+      Reject(file_name, line_number, "unknown command \"" + v + "\"");
+    }
+    any_command = true;
+    script.commands.push_back(command);
+  }
+  return script;
+}
+
+Script LoadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError(path + ": cannot read the script");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), path);
+}
+
+std::string ShowSent(const std::string& bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) {
+    if (c == '\r') {
+      out += "\\r\n";
+    } else if (c < 32 || c == 127) {
+      out += '^';
+      out += static_cast<char>(c == 127 ? '?' : c + 64);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+ScriptDriver::ScriptDriver(Script script, std::function<std::string()> dump_text, std::unique_ptr<Driver> window)
+    : script_(std::move(script)), dump_text_(std::move(dump_text)), window_(std::move(window)) {}
+
+void ScriptDriver::Install(Host& h, Script script, std::function<std::string()> dump_text,
+                           std::unique_ptr<Driver> window) {
+  h.clock = std::make_unique<Clock>(std::make_unique<VirtualTimeSource>(script.start));
+  auto driver = std::make_unique<ScriptDriver>(std::move(script), std::move(dump_text), std::move(window));
+  auto tnc = driver->tnc_;
+  auto aux = driver->aux_;
+  // The first port name opened is the TNC's line, the next the auxiliary
+  // device's, whatever the names: the script has one line of each kind.
+  // Reopening a name gives the same line.
+  h.open_port = [tnc, aux, names = std::vector<std::string>()](const std::string& name, int,
+                                                               int& error_number) mutable
+      -> std::unique_ptr<SerialPort> {
+    error_number = 0;
+    auto known = std::find(names.begin(), names.end(), name);
+    if (known == names.end()) {
+      names.push_back(name);
+      known = names.end() - 1;
+    }
+    return std::make_unique<ScriptPort>(known == names.begin() ? tnc : aux);
+  };
+  h.driver = std::move(driver);
+}
+
+void ScriptDriver::Advance(double seconds) {
+  static_cast<VirtualTimeSource&>(host().clock->source()).Advance(seconds);
+}
+
+void ScriptDriver::Sleep(double seconds) {
+  if (!(seconds > 0)) return;
+  if (window_) window_->Sleep(seconds);
+  Advance(seconds);
+  wait_remaining_s_ = std::max(0.0, wait_remaining_s_ - seconds);
+}
+
+void ScriptDriver::Present() {
+  if (window_) window_->Present();
+}
+
+void ScriptDriver::Idle(double max_wait_s) {
+  if (window_) window_->Idle(0);
+  Present();
+  // Keys not yet read are the program's to take before the script goes on.
+  if (host().keyboard.Available()) return;
+  if (wait_remaining_s_ <= 0) RunNextCommands();
+  if (wait_remaining_s_ > 0) {
+    const double step = std::min(wait_remaining_s_, std::max(max_wait_s, kMinimumStep_s));
+    // Shown in a window, a script plays in real time so it can be watched.
+    if (window_) window_->Sleep(step);
+    Advance(step);
+    wait_remaining_s_ -= step;
+  }
+}
+
+void ScriptDriver::Fail(const ScriptCommand& command, const std::string& reason) const {
+  Reject(script_.file_name, command.line, reason);
+}
+
+void ScriptDriver::WriteFile(const ScriptCommand& command, const std::string& text) const {
+  std::ofstream out(command.argument, std::ios::binary);
+  out << text;
+  if (!out) Fail(command, "cannot write " + command.argument);
+}
+
+void ScriptDriver::RunNextCommands() {
+  Host& h = host();
+  while (next_ < script_.commands.size()) {
+    const ScriptCommand& c = script_.commands[next_++];
+    if (c.verb == "screenshot") {
+      if (!WritePng(h.ega, h.ega.Visible(), c.argument)) Fail(c, "cannot write " + c.argument);
+    } else if (c.verb == "dump") {
+      WriteFile(c, dump_text_());
+    } else if (c.verb == "sent") {
+      WriteFile(c, ShowSent(tnc_->written()));
+    } else if (c.verb == "wait") {
+      ParseSeconds(c.argument, wait_remaining_s_);
+      return;
+    } else if (c.verb == "key") {
+      h.keyboard.Push(*KeyFromName(c.argument));
+      return;
+    } else if (c.verb == "type") {
+      for (const char ch : c.argument) h.keyboard.Push(Key(1, ch));
+      return;
+    } else if (c.verb == "tnc") {
+      tnc_->Feed(c.argument + "\r");
+      return;
+    } else if (c.verb == "aux") {
+      aux_->Feed(c.argument + "\r\n");
+      return;
+    } else if (c.verb == "quit") {
+      h.quit_requested = true;
+      return;
+    }
+  }
+  h.quit_requested = true;
+}
+
+}  // namespace zolt::platform

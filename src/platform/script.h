@@ -1,0 +1,89 @@
+// Scripted runs: the station driven from a text script on a virtual clock,
+// with its TNC and auxiliary ports connected to the script instead of devices.
+//
+// The script is consulted whenever the program idles between main-loop passes
+// or waits in a prompt. Commands that only look (screenshot, dump, sent) run at
+// once; a command that gives the program something to do (a key, typed text,
+// a received line) runs and then lets the program work before the next one;
+// `wait` lets virtual time pass while the program runs. A script that ends
+// without `quit` ends the run as `quit` would.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/serial.h"
+
+namespace zolt::platform {
+
+struct ScriptCommand {
+  int line = 0;
+  std::string verb;
+  std::string argument;
+};
+
+// A fault in the script: "FILE:LINE: reason".
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Script {
+  std::string file_name;
+  std::vector<ScriptCommand> commands;
+  // Start of the virtual PC clock (the `clock` command, or a fixed default).
+  ClockReading start;
+};
+
+// Parses and checks a whole script; throws ScriptError on the first unknown
+// command or bad argument.
+Script ParseScript(const std::string& text, const std::string& file_name);
+// Reads and parses a script file; throws ScriptError when it cannot be read.
+Script LoadScript(const std::string& path);
+
+// Renders what the program wrote to a port: control characters as ^C, a
+// carriage return as "\r" followed by a new line.
+std::string ShowSent(const std::string& bytes);
+
+class ScriptDriver : public Driver {
+ public:
+  // `dump_text` gives the station's tables and settings as text.
+  // `window`, when given, shows the run as it goes, in real time (its events
+  // are pumped but the script alone decides what happens).
+  ScriptDriver(Script script, std::function<std::string()> dump_text, std::unique_ptr<Driver> window = nullptr);
+
+  void Idle(double max_wait_s) override;
+  void Sleep(double seconds) override;
+  void Present() override;
+  int RunShell(const std::string&) override { return -1; }
+
+  // Installs the virtual clock, the script's ports and this driver in host().
+  static void Install(Host& host, Script script, std::function<std::string()> dump_text,
+                      std::unique_ptr<Driver> window = nullptr);
+
+  MemorySerialPort& tnc_line() { return *tnc_; }
+  MemorySerialPort& aux_line() { return *aux_; }
+
+ private:
+  void Advance(double seconds);
+  // Runs commands up to the next one that hands the program work.
+  void RunNextCommands();
+  [[noreturn]] void Fail(const ScriptCommand& command, const std::string& reason) const;
+
+  Script script_;
+  std::size_t next_ = 0;
+  double wait_remaining_s_ = 0;
+  void WriteFile(const ScriptCommand& command, const std::string& text) const;
+
+  std::function<std::string()> dump_text_;
+  std::unique_ptr<Driver> window_;
+  std::shared_ptr<MemorySerialPort> tnc_ = std::make_shared<MemorySerialPort>();
+  std::shared_ptr<MemorySerialPort> aux_ = std::make_shared<MemorySerialPort>();
+};
+
+}  // namespace zolt::platform

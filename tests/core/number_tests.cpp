@@ -1,0 +1,87 @@
+// The number form, the numeric value of a text and fixed-length records.
+#include <gtest/gtest.h>
+
+#include "core/number.h"
+#include "core/record.h"
+
+namespace zolt::core {
+namespace {
+
+TEST(NumberForm, PrintsLikeTheStationFiles) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {38.5, " 38.5 "},    {76.25, " 76.25 "},       {16, " 16 "},         {750, " 750 "},
+      {-5, "-5 "},         {0, " 0 "},               {0.5, " .5 "},        {-0.25, "-.25 "},
+      {1234567, " 1234567 "}, {12345678, " 1.234568E+07 "}, {1.0 / 3, " .3333333 "},
+      {1.0 / 300, " 3.333333E-03 "}, {0.001, " .001 "}, {39.1234567, " 39.12346 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumForm(c.value), c.text) << c.value;
+  EXPECT_EQ("c," + NumForm(38.5) + "," + NumForm(76.25) + "," + NumForm(16), "c, 38.5 , 76.25 , 16 ");
+  EXPECT_EQ(NumForm(750) + ", Maximum time period between packets",
+            " 750 , Maximum time period between packets");
+}
+
+TEST(NumberForm, SinglePrecisionRounding) {
+  // 0.1 is not exact in single precision; seven digits hide that as BASIC did.
+  EXPECT_EQ(Str(0.1f), " .1");
+  EXPECT_EQ(Str(76.5f + 0.1f), " 76.6");
+}
+
+TEST(NumericValue, ReadsUntilTheNumberEnds) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"  12.5abc", 12.5}, {"abc", 0},     {"", 0},         {"-3", -3},     {"+7", 7},
+      {"1E3", 1000},      {"2.5e-1x", 0.25}, {" .5", 0.5}, {"3.4.5", 3.4}, {"12E", 12},
+      {"-", 0},           {"0038", 38},    {"4800,N", 4800}, {"-.5", -0.5}, {"1d2", 100},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumericValue, RoundTripsThroughTheNumberForm) {
+  for (double v : {38.5, -76.25, 750.0, 0.125, 8192.0, -0.001}) EXPECT_FLOAT_EQ(Val(Str(v)), v);
+}
+
+TEST(Helpers, IntZeroPadAndTrim) {
+  EXPECT_EQ(Int(2.7), 2);
+  EXPECT_EQ(Int(-2.1), -3);
+  EXPECT_EQ(ZeroPad(7, 3), "007");
+  EXPECT_EQ(ZeroPad(12345, 3), "345");
+  EXPECT_EQ(Upper("ab1c"), "AB1C");
+  EXPECT_EQ(Trim("  x y  "), "x y");
+}
+
+TEST(Random, ReseedingRepeatsTheSequence) {
+  Randomize(42);
+  const float a = Rnd(), b = Rnd();
+  Randomize(42);
+  EXPECT_EQ(Rnd(), a);
+  EXPECT_EQ(Rnd(), b);
+  for (int i = 0; i < 1000; ++i) {
+    const float r = Rnd();
+    ASSERT_GE(r, 0.0f);
+    ASSERT_LT(r, 1.0f);
+  }
+}
+
+TEST(Record, KeepsItsLengthWhateverIsWritten) {
+  Record80 r("W3XYZ-15  211530 @");
+  EXPECT_EQ(r.view().size(), 80u);
+  r.Put(1, 9, "ABCDEFGHIJKL");  // cut at the field
+  EXPECT_EQ(r.Get(1, 10), "ABCDEFGHI ");
+  r.Put(79, 5, "xyz");  // past the end: only columns 79-80 change
+  EXPECT_EQ(r.Get(78, 3), " xy");
+  EXPECT_EQ(r.Get(81, 5), "");
+  EXPECT_EQ(r.Get(0, 5), "");
+  r.Assign(std::string(200, 'q'));
+  EXPECT_EQ(r.str(), std::string(80, 'q'));
+  r.Assign("short");
+  EXPECT_EQ(r.Trimmed(), "short");
+  EXPECT_EQ(r.At(6), ' ');
+}
+
+}  // namespace
+}  // namespace zolt::core

@@ -1,0 +1,298 @@
+// Station lookup and update: lookups, full lists dropping their oldest
+// entry, the moved test and track memory, map following and list refresh.
+#include "decode/station_update.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "decode_fixture.h"
+
+namespace zolt::decode::testing {
+namespace {
+
+using core::Record80;
+using core::Record120;
+
+class StationUpdate : public DecodeTest {
+ protected:
+  static std::string Call(int i) { return "ST" + std::to_string(i); }
+
+  // A position record of W3ABC with the given latitude minutes and comment.
+  static Record80 Report(const std::string& lat_minutes, const std::string& rest = ">090/025 car") {
+    return Record80("W3ABC     141020 @092345z38" + lat_minutes + "N/07629.45W" + rest);
+  }
+
+  void Apply(const Record80& record, int index = 1) {
+    station.found_index = static_cast<float>(index);
+    station.update_record = record;
+    UpdateStation();
+  }
+};
+
+TEST_F(StationUpdate, LookupsFindTheFirstExactMatchOrNothing) {
+  EXPECT_EQ(FindPosit("N0CALL"), 0);
+  EXPECT_EQ(station.found_index, 0);
+  AddPosit("W3ABC");
+  AddPosit("W3ABC-9");
+  EXPECT_EQ(FindPosit("W3ABC-9"), 2);
+  EXPECT_EQ(FindPosit("w3abc"), -1);
+  EXPECT_EQ(station.found_index, -1);
+  AddLatest("W3ABC");
+  EXPECT_EQ(FindLatest("W3ABC     "), 1);
+  EXPECT_EQ(station.latest_index, 1);
+  EXPECT_EQ(FindLatest("W3AB"), -1);
+}
+
+TEST_F(StationUpdate, NewEntriesHaveTheirDefaultRecords) {
+  AddPosit("BALLOON");
+  EXPECT_EQ(station.posit_list[1].Trimmed(), "BALLOON   141020 @******/0000.00N/00000.00W/000/000");
+  EXPECT_EQ(station.xmit_interval[1], 8);
+  EXPECT_EQ(station.last_tag, "Add:");
+  AddLatest("W3ABC");
+  EXPECT_EQ(station.latest_list[1].Trimmed(), "W3ABC     141020 NEW");
+  EXPECT_TRUE(station.header_list[1].IsBlank());
+  station.last_tag = "DX";
+  AddLatest("DX0ABC");
+  EXPECT_EQ(station.latest_list[2].Trimmed(), "DX0ABC    141020 DXcluster user");
+  EXPECT_EQ(station.last_tag, "DX");
+}
+
+TEST_F(StationUpdate, FullLatestListDropsItsOldestStation) {
+  station.hour_index = 2;
+  for (int i = 1; i <= 78; ++i) {
+    AddLatest(Call(i));
+    station.header_list[i].Assign("*" + Call(i) + ">ZOLT:");
+    station.heard_counts[2][i] = static_cast<int16_t>(i);
+  }
+  ASSERT_EQ(station.latest_count, 78);
+  AddLatest("NEWCOMER");
+  EXPECT_EQ(station.latest_count, 78);
+  EXPECT_EQ(station.latest_index, 78);
+  EXPECT_EQ(station.latest_list[1].Get(1, 10), core::Fit(Call(2), 10));
+  EXPECT_EQ(station.header_list[1].Get(2, 3), "ST2");
+  EXPECT_EQ(station.heard_counts[2][1], 2);
+  EXPECT_EQ(station.latest_list[77].Get(1, 10), core::Fit(Call(78), 10));
+  EXPECT_EQ(station.heard_counts[2][77], 78);
+  EXPECT_EQ(station.latest_list[78].Get(1, 10), "NEWCOMER  ");
+  EXPECT_EQ(FindLatest(Call(1)), -1);
+}
+
+TEST_F(StationUpdate, FullPositListDropsItsOldestStationAndIndexesFollow) {
+  for (int i = 1; i <= 78; ++i) {
+    AddPosit(Call(i));
+    station.next_xmit[i] = static_cast<float>(i);
+    station.special_mark[i] = static_cast<float>(i);
+  }
+  station.tracking_index = 10;
+  station.alarm_index = 1;
+  station.hooked_index = 78;
+  AddPosit("NEWCOMER");
+  EXPECT_EQ(station.posit_count, 78);
+  EXPECT_EQ(station.found_index, 78);
+  EXPECT_EQ(station.posit_list[1].Get(1, 10), core::Fit(Call(2), 10));
+  EXPECT_EQ(station.next_xmit[1], 2);
+  EXPECT_EQ(station.special_mark[77], 78);
+  EXPECT_EQ(station.posit_list[78].Get(1, 10), "NEWCOMER  ");
+  EXPECT_EQ(station.xmit_interval[78], 8);
+  EXPECT_EQ(station.tracking_index, 9);
+  EXPECT_EQ(station.alarm_index, -1);  // its station was dropped
+  EXPECT_EQ(station.hooked_index, 77);
+}
+
+TEST_F(StationUpdate, FullAllListDropsItsOldestAndAsksForTheBeaconLog) {
+  for (int i = 1; i <= 79; ++i) AppendAllList(Record120(Call(i)));
+  EXPECT_EQ(station.all_count, 79);
+  EXPECT_FALSE(core::On(station.log_request));
+  AppendAllList(Record120("LAST"));
+  EXPECT_EQ(station.all_count, 79);
+  EXPECT_EQ(station.all_list[1].Trimmed(), "ST2");
+  EXPECT_EQ(station.all_list[79].Trimmed(), "LAST");
+  EXPECT_TRUE(core::On(station.log_request));
+}
+
+struct MoveCase {
+  float pos_filter;
+  const char* old_minutes;
+  const char* new_minutes;
+  const char* new_rest;
+  bool moved;
+};
+
+TEST_F(StationUpdate, MovedTestUsesTheFilterThreshold) {
+  const std::vector<MoveCase> cases = {
+      {0, "59.11", "59.14", ">090/025 car", false},  // 0.03 minute
+      {0, "59.11", "59.16", ">090/025 car", true},   // 0.05 minute
+      {1, "59.11", "59.12", ">090/025 car", true},   // 0.01 minute, fine filter
+      {1, "59.11", "59.11", ">090/025 car", false},
+      {1, "59.11", "59.11", "_090/025 car", true},   // weather symbol, fine filter
+      {0, "59.11", "59.11", ">090/025 car ", false},  // trailing blanks do not count
+      {0, "59.11", "59.11", ">090/025 van", true},   // new comment, same position
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    station.pos_filter = c.pos_filter;
+    AddPosit("W3ABC");
+    station.posit_list[1] = Report(c.old_minutes);
+    Apply(Report(c.new_minutes, c.new_rest));
+    EXPECT_EQ(station.posit_list[1], Report(c.new_minutes, c.new_rest));
+    EXPECT_EQ(station.track_index, c.moved ? 1 : 0) << c.old_minutes << " -> " << c.new_minutes << c.new_rest;
+    if (c.moved) EXPECT_EQ(station.track_buffer[1], Report(c.new_minutes, c.new_rest));
+  }
+}
+
+TEST_F(StationUpdate, AlarmIsRaisedWhenTheWatchedStationMoves) {
+  AddPosit("W3ABC");
+  station.posit_list[1] = Report("59.11");
+  station.alarm_index = 1;
+  Apply(Report("59.11"));
+  EXPECT_FALSE(core::On(station.alarm_raised));
+  Apply(Report("58.00"));
+  EXPECT_TRUE(core::On(station.alarm_raised));
+}
+
+TEST_F(StationUpdate, RecordMarkedIncompleteChangesNothing) {
+  AddPosit("W3ABC");
+  station.posit_list[1] = Report("59.11");
+  for (int column : {18, 30, 43}) {
+    for (char mark : {'%', '&'}) {
+      Record80 record = Report("50.00");
+      record.SetAt(column, mark);
+      Apply(record);
+      EXPECT_EQ(station.posit_list[1], Report("59.11")) << column << mark;
+      EXPECT_EQ(station.track_index, 0);
+    }
+  }
+  Record80 comment_mark = Report("50.00", ">090/025 50% chance");
+  Apply(comment_mark);
+  EXPECT_EQ(station.posit_list[1], comment_mark);
+}
+
+TEST_F(StationUpdate, NegativeIndexIsNotApplied) {
+  const Record80 before = station.posit_list[0];
+  Apply(Report("00.00"), -1);
+  EXPECT_EQ(station.posit_list[0], before);
+}
+
+TEST_F(StationUpdate, FullTrackMemoryRestartsFromTheStationsRecords) {
+  AddPosit("W3ABC");
+  AddPosit("K1XYZ");
+  station.posit_list[2].Assign("K1XYZ     141020 @092345z4000.00N/07000.00W>");
+  station.posit_list[1] = Report("00.00");
+  for (int i = 1; i <= 198; ++i) Apply(Report(i % 2 ? "10.00" : "20.00"));
+  EXPECT_EQ(station.track_index, 198);
+  Apply(Report("30.00"));
+  // Restarted with the two stations as they stand (the new record is
+  // already stored), then the new record.
+  EXPECT_EQ(station.track_index, 3);
+  EXPECT_EQ(station.track_buffer[1], Report("30.00"));
+  EXPECT_EQ(station.track_buffer[2], station.posit_list[2]);
+  EXPECT_EQ(station.track_buffer[3], Report("30.00"));
+}
+
+TEST_F(StationUpdate, TrackedStationLeavingTheViewMovesTheCentre) {
+  station.view_lat = 39;
+  station.view_long = 76;
+  station.view_range = 50;
+  const float cos_lat = std::cos(39.0f * 3.14159265f / 180.0f);
+  const float half_width = 50 / (75 * cos_lat);
+  const float half_height = 0.7f * 50 / 75;
+  station.tracking_index = 1;
+  station.found_index = 1;
+
+  EXPECT_FALSE(FollowTracked(39.1f, 76.2f));  // still in view
+  EXPECT_EQ(station.view_long, 76);
+
+  // West of the view: the station then stands 0.8 half widths east of the centre.
+  const float west = 76 + 1.1f * half_width;
+  EXPECT_TRUE(FollowTracked(39.2f, west));
+  EXPECT_NEAR(station.view_long, west + 0.8f * half_width, 1e-4);
+  EXPECT_FLOAT_EQ(station.view_lat, 39.2f);
+
+  // North of the view.
+  station.view_lat = 39;
+  station.view_long = 76;
+  const float north = 39 + 1.2f * half_height;
+  EXPECT_TRUE(FollowTracked(north, 76.1f));
+  EXPECT_NEAR(station.view_lat, north + 0.8f * half_height, 1e-4);
+  EXPECT_FLOAT_EQ(station.view_long, 76.1f);
+
+  station.tracking_index = 2;  // another station is tracked
+  EXPECT_FALSE(FollowTracked(0, 0));
+}
+
+TEST_F(StationUpdate, TrackedStationIsFollowedOnlyWhileTheMapIsShown) {
+  AddPosit("W3ABC");
+  station.posit_list[1] = Report("59.11");
+  station.tracking_index = 1;
+  station.view_lat = 39;
+  station.view_long = 76;
+  station.view_range = 5;
+  station.screen_name = "LSL";
+  Apply(Record80("W3ABC     141020 @092345z4500.00N/07600.00W>"));
+  EXPECT_EQ(station.view_lat, 39);
+  station.screen_name = "MAP";
+  Apply(Record80("W3ABC     141020 @092345z4600.00N/07600.00W>"));
+  EXPECT_NEAR(station.view_lat, 46 + 0.8f * 0.7f * 5 / 75, 1e-4);
+  EXPECT_NEAR(station.view_long, 76, 1e-4);
+}
+
+// Whether a text row holds any pixel of a colour.
+bool RowHasColour(int row, int colour) {
+  const auto& ega = platform::host().ega;
+  const int top = (row - 1) * ega.row_height();
+  for (int y = top + 1; y < top + ega.row_height() - 1; ++y)
+    for (int x = 1; x < 639; ++x)
+      if (ega.page(0).At(x, y) == colour) return true;
+  return false;
+}
+
+TEST_F(StationUpdate, RefreshShowsTheRecordOnItsListRowOrAboveTheStatusRow) {
+  platform::host().ega.SetTextColour(15, 0);
+  // On the POSITS screen, entry 3 of a page starting at 1 is row 8.
+  station.screen_name = "POSITS";
+  station.found_index = 3;
+  RefreshListLine(Report("59.11").view(), " Pos", 1);
+  EXPECT_TRUE(RowHasColour(8, 15));
+  EXPECT_FALSE(RowHasColour(station.bottom_row - 1, 15));
+  // Off the page: nothing.
+  SetUp();
+  platform::host().ega.SetTextColour(15, 0);
+  station.screen_name = "POSITS";
+  station.found_index = 40;
+  RefreshListLine(Report("59.11").view(), " Pos", 1);
+  for (int row = 1; row <= station.bottom_row; ++row) EXPECT_FALSE(RowHasColour(row, 15)) << row;
+  // On another screen: the row above the status row, framed.
+  SetUp();
+  platform::host().ega.SetTextColour(15, 0);
+  station.screen_name = "MAP";
+  RefreshListLine(Report("59.11").view(), " Bcn", 1);
+  EXPECT_TRUE(RowHasColour(station.bottom_row - 1, 15));
+  auto& ega = platform::host().ega;
+  EXPECT_EQ(ega.page(0).At(0, (station.bottom_row - 2) * ega.row_height() + 3), 10);
+}
+
+TEST_F(StationUpdate, MessageLinesAtTheBottomAreNotOverwritten) {
+  platform::host().ega.SetTextColour(15, 0);
+  station.screen_name = "POSITS";
+  station.traffic_count = 3;
+  station.out_msg_count = 2;
+  station.found_index = 14;  // row 19: the message lines start at row 19
+  RefreshListLine(Report("59.11").view(), " Pos", 1);
+  EXPECT_FALSE(RowHasColour(19, 15));
+  station.found_index = 12;  // row 17
+  RefreshListLine(Report("59.11").view(), " Pos", 1);
+  EXPECT_TRUE(RowHasColour(17, 15));
+}
+
+TEST_F(StationUpdate, PositionOnThePositsScreenIsRefreshedOnItsRow) {
+  platform::host().ega.SetTextColour(15, 0);
+  station.screen_name = "POSITS";
+  station.posit_page = 1;
+  AddPosit("W3ABC");
+  Apply(Report("59.11"));
+  EXPECT_TRUE(RowHasColour(6, 15));
+}
+
+}  // namespace
+}  // namespace zolt::decode::testing

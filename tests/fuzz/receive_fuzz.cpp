@@ -1,0 +1,92 @@
+// Fuzz target for received monitor lines: the header parser and the whole
+// line handler, with the position updates the lines leave pending. The
+// first input byte chooses the reception settings and the screen; the rest
+// is split into lines at line feeds. Every input starts from the same
+// station, so a run is repeatable.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/number.h"
+#include "core/state.h"
+#include "decode/position_formats.h"
+#include "decode/receive.h"
+#include "decode/station_update.h"
+#include "platform/host.h"
+
+namespace {
+
+using namespace zolt;
+
+constexpr std::size_t kMostLines = 64;
+
+void SetUpHostOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& h = platform::host();
+  platform::ClockReading start;
+  start.year = 2024;
+  start.month = 3;
+  start.day = 14;
+  start.hour = 10;
+  start.minute = 20;
+  h.clock = std::make_unique<platform::Clock>(std::make_unique<platform::VirtualTimeSource>(start));
+  h.ega.SetMode(platform::DisplayMode::kEga);
+  h.speaker = std::make_unique<platform::RecordingSpeaker>();
+}
+
+void ResetStation(uint8_t settings) {
+  station = {};
+  station.stamp_recv = "141020 ";
+  station.stamp_posit = "@141020/";
+  station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
+  station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
+  station.beacons_only = core::Flag(settings & 1);
+  station.spcl_mode = core::Flag(settings & 2);
+  station.hear_own = core::Flag(settings & 4);
+  station.pos_filter = (settings & 8) ? 1.0f : 0.0f;
+  station.page_mode = core::Flag(settings & 16);
+  static const char* const kScreens[] = {"MAP", "VIEW", "POSITS", "LSL"};
+  station.screen_name = kScreens[(settings >> 5) & 3];
+  station.tracking_index = (settings & 128) ? 1.0f : -1.0f;
+  core::Randomize(1);
+}
+
+void CheckBounds() {
+  const auto& s = station;
+  if (s.posit_count < 0 || s.posit_count > 78 || s.latest_count < 0 || s.latest_count > 78 || s.all_count < 0 ||
+      s.all_count > 79 || s.track_index < 0 || s.track_index > 198)
+    __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  SetUpHostOnce();
+  if (size == 0) return 0;
+  ResetStation(data[0]);
+  const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::size_t start = 0;
+  for (std::size_t n = 0; n < kMostLines && start <= input.size(); ++n) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    const std::string line = input.substr(start, end - start);
+    start = end + 1;
+    // A connection hands the port to the interactive terminal mode.
+    if (line.rfind("*** CONN", 0) == 0) continue;
+
+    decode::ParseHeader(line);
+    std::string rewritten = line;
+    decode::RewriteZoltDe(rewritten);
+    station.posit_pending = core::kFalse;
+    decode::DoRcvPkt(line);
+    if (core::On(station.posit_pending) && station.found_index > 0) {
+      station.update_record = station.new_posit;
+      decode::UpdateStation();
+    }
+    CheckBounds();
+  }
+  return 0;
+}

@@ -1,0 +1,388 @@
+// Serial ports: the TNC line reader over a real pseudo-terminal, the pause
+// scaling, COM3/COM4 mapping and McrPort, the HSP cycle, failing devices,
+// and the two terminal modes.
+#include "link/serial_link.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/errors.h"
+#include "core/state.h"
+#include "link/tnc_setup.h"
+#include "link_fixture.h"
+#include "platform/headless_driver.h"
+
+namespace zolt::link {
+namespace {
+
+using testing::AdvanceClock;
+using testing::ClockSeconds;
+using testing::LinkTest;
+using testing::PtyPair;
+
+// The reader on real time against a pseudo-terminal, as on a real line.
+class PtyLinkTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    ASSERT_TRUE(pty_.ok());
+    auto& h = platform::host();
+    h.clock = std::make_unique<platform::Clock>(platform::MakeSystemTimeSource());
+    h.driver = std::make_unique<platform::HeadlessDriver>();
+    int error = 0;
+    h.tnc_port = platform::OpenSerialDevice(pty_.slave_path(), 9600, error);
+    ASSERT_TRUE(h.tnc_port) << error;
+  }
+  PtyPair pty_;
+};
+
+double Elapsed(const std::chrono::steady_clock::time_point& since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+TEST_F(PtyLinkTest, TwoPacketsInOneReadComeBackAsTwoLines) {
+  pty_.Send("W3ABC>ZOLT:first\r\nW3XYZ>ZOLT:second\r\n");
+  std::string line;
+  ASSERT_TRUE(ReadTncLine(line));
+  EXPECT_EQ(line, "W3ABC>ZOLT:first");
+  ASSERT_TRUE(ReadTncLine(line));
+  EXPECT_EQ(line, "W3XYZ>ZOLT:second");  // the line feed after the first CR is gone
+}
+
+TEST_F(PtyLinkTest, LeadingControlCharactersAreRemoved) {
+  pty_.Send("\n\n\x01W3ABC>ZOLT:text\r");
+  std::string line;
+  ASSERT_TRUE(ReadTncLine(line));
+  EXPECT_EQ(line, "W3ABC>ZOLT:text");
+}
+
+TEST_F(PtyLinkTest, PartialLineComesBackWhenTheTimeOutPasses) {
+  pty_.Send("cmd:");
+  const auto start = std::chrono::steady_clock::now();
+  std::string line;
+  ASSERT_TRUE(ReadTncLine(line));
+  EXPECT_EQ(line, "cmd:");
+  EXPECT_GE(Elapsed(start), 0.9);
+  EXPECT_LT(Elapsed(start), 2.0);
+  EXPECT_TRUE(station.rx_pending.empty());
+}
+
+TEST_F(PtyLinkTest, SilentTncGivesNothingAfterTheTimeOut) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string line = "old";
+  EXPECT_FALSE(ReadTncLine(line, 0.3f));
+  EXPECT_EQ(line, "");
+  EXPECT_GE(Elapsed(start), 0.25);
+  EXPECT_LT(Elapsed(start), 1.0);
+}
+
+TEST_F(PtyLinkTest, LineSplitAcrossWritesIsJoined) {
+  pty_.Send("W3ABC>ZO");
+  std::string line;
+  // Nothing complete yet: the reader keeps what came in RxPending only for
+  // the length of its time-out, so the rest must arrive within it.
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pty_.Send("LT:rest\r");
+  });
+  ASSERT_TRUE(ReadTncLine(line));
+  late.join();
+  EXPECT_EQ(line, "W3ABC>ZOLT:rest");
+}
+
+TEST_F(PtyLinkTest, TncPauseAt2400BaudScalesOnlyShortWaits) {
+  station.tnc_baud = "2400";
+  auto start = std::chrono::steady_clock::now();
+  TncPause(0.02f);
+  const double short_wait = Elapsed(start);
+  EXPECT_GE(short_wait, 0.079);
+  EXPECT_LT(short_wait, 0.3);
+  start = std::chrono::steady_clock::now();
+  TncPause(0.5f);
+  const double long_wait = Elapsed(start);
+  EXPECT_GE(long_wait, 0.499);
+  EXPECT_LT(long_wait, 0.8);
+}
+
+TEST_F(PtyLinkTest, SendTncEndsTheTextWithACarriageReturn) {
+  SendTnc("MYCALL N0CALL");
+  SendCtrlC();
+  EXPECT_EQ(pty_.Received(), "MYCALL N0CALL\r\x03");
+}
+
+TEST_F(PtyLinkTest, FlushTncInputDiscardsPendingAndWaitingCharacters) {
+  station.rx_pending = "half a li";
+  pty_.Send("more\r\nlines\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  FlushTncInput();
+  EXPECT_TRUE(station.rx_pending.empty());
+  EXPECT_EQ(platform::host().tnc_port->Available(), 0);
+}
+
+TEST_F(PtyLinkTest, DeviceThatDisappearsIsReportedClosedAndReopenedByInitTnc) {
+  pty_.CloseMaster();
+  SendTnc("conv");  // the write fails: error handler, then the port is closed
+  EXPECT_EQ(platform::host().tnc_port, nullptr);
+  EXPECT_EQ(station.error_code, core::error::kDeviceIo);
+  EXPECT_GT(station.error_count, 0);
+  SendTnc("ignored");  // no port: nothing happens
+
+  PtyPair replacement;
+  ASSERT_TRUE(replacement.ok());
+  station.tnc_port = replacement.slave_path();
+  platform::host().open_port = testing::OpenByName;
+  InitTnc();
+  ASSERT_NE(platform::host().tnc_port, nullptr);
+  EXPECT_NE(replacement.Received().find("MYCALL N0CALL\r"), std::string::npos);
+}
+
+// Waits scaled by the TNC baud rate (virtual clock: exact).
+TEST_F(LinkTest, TncPauseScalesShortWaitsByBaudRate) {
+  struct Case {
+    const char* baud;
+    float wait_s;
+    double expected_s;
+  };
+  const Case cases[] = {
+      {"9600", 0.02f, 0.02}, {"4800", 0.02f, 0.04}, {"2400", 0.02f, 0.08}, {"2400", 0.5f, 0.5},
+      {"1200", 0.02f, 0.16}, {"300", 0.02f, 0.16},  {"19200", 0.02f, 0.02}, {"1200", 0.1f, 0.1},
+  };
+  for (const Case& c : cases) {
+    station.tnc_baud = c.baud;
+    const double start = ClockSeconds();
+    TncPause(c.wait_s);
+    EXPECT_NEAR(ClockSeconds() - start, c.expected_s, 1e-4) << c.baud << " " << c.wait_s;
+  }
+  const double start = ClockSeconds();
+  station.tnc_baud = "1200";
+  Pause(0.02f);  // unscaled
+  EXPECT_NEAR(ClockSeconds() - start, 0.02, 1e-4);
+}
+
+TEST_F(LinkTest, LongLineWithoutCarriageReturnNeverHoldsTheReaderBeyondItsTimeOut) {
+  auto& tnc = InstallMemoryTnc();
+  std::string garbage(5000, 'x');
+  garbage[10] = '\0';
+  garbage[11] = static_cast<char>(0xFF);
+  tnc.Feed(garbage);
+  const double start = ClockSeconds();
+  std::string line;
+  ASSERT_TRUE(ReadTncLine(line));
+  EXPECT_EQ(line.size(), 5000u);
+  EXPECT_NEAR(ClockSeconds() - start, kLineTimeout_s, 0.05);
+  ASSERT_FALSE(ReadTncLine(line, kLongLineTimeout_s));
+  EXPECT_NEAR(ClockSeconds() - start, kLineTimeout_s + kLongLineTimeout_s, 0.05);
+}
+
+TEST_F(LinkTest, TwoLinesAlreadyPendingAreNeverGluedByTheTimeOut) {
+  InstallMemoryTnc();
+  station.rx_pending = "A>ZOLT:one\rB>ZOLT:two\r";
+  std::string line;
+  ASSERT_TRUE(ReadTncLine(line, 0));
+  EXPECT_EQ(line, "A>ZOLT:one");
+}
+
+// COM4 is reached through the COM2 driver; its register sits at 0x2EC.
+TEST_F(LinkTest, Com4TncPortMapsThroughCom2AndSetsMcrPort) {
+  PtyPair com4;
+  ASSERT_TRUE(com4.ok());
+  auto& h = platform::host();
+  h.com_devices[3] = com4.slave_path();
+  h.open_port = testing::OpenByName;
+  station.tnc_port = "COM4:";
+  ASSERT_TRUE(OpenTncPort());
+  EXPECT_EQ(station.mcr_port, 748);
+  EXPECT_EQ(station.bios_com_low[1], 0xE8);
+  EXPECT_EQ(station.bios_com_low[0], 0xF8);
+  SendTnc("D");
+  EXPECT_EQ(com4.Received(), "D\r");
+  RestoreBiosComTable();
+  EXPECT_EQ(station.bios_com_low[1], 0xF8);
+}
+
+TEST_F(LinkTest, McrPortAddresses) {
+  EXPECT_EQ(McrPortFor("COM1:"), 1020);
+  EXPECT_EQ(McrPortFor("COM2:"), 764);
+  EXPECT_EQ(McrPortFor("COM3:"), 1004);
+  EXPECT_EQ(McrPortFor("COM4:"), 748);
+  EXPECT_EQ(McrPortFor("/dev/ttyUSB0"), 0);
+}
+
+TEST_F(LinkTest, PortThatCannotBeOpenedReachesTheErrorHandlerAndStaysClosed) {
+  platform::host().open_port = testing::OpenByName;
+  station.tnc_port = (dir_ / "no-such-device").string();
+  station.gps_on = core::kTrue;
+  station.aux_port = "/dev/null-no-such";
+  OpenPorts();
+  EXPECT_EQ(platform::host().tnc_port, nullptr);
+  EXPECT_EQ(platform::host().aux_port, nullptr);
+  EXPECT_EQ(station.error_code, core::error::kFileNotFound);
+  EXPECT_GE(station.error_count, 2);
+  // The schedule is armed even so.
+  EXPECT_NEAR(station.next_beacon, testing::SecondsOfDay() + 2, 0.01);
+  EXPECT_NEAR(station.next_posit, testing::SecondsOfDay() + 2, 0.01);
+}
+
+TEST_F(LinkTest, LoranOpensTheAuxiliaryPortAt600Baud) {
+  int baud_asked = 0;
+  platform::host().open_port = [&](const std::string&, int baud, int&) {
+    baud_asked = baud;
+    return std::make_unique<platform::MemorySerialPort>();
+  };
+  station.aux_port = "COM2:";
+  station.aux_baud = "4800";
+  station.loran_on = core::kTrue;
+  ASSERT_TRUE(OpenAuxPort());
+  EXPECT_EQ(baud_asked, 600);
+}
+
+// The shared GPS/TNC port over a real pseudo-terminal, on the virtual clock.
+TEST_F(LinkTest, HspCycleWithAuxInterval30) {
+  PtyPair line;
+  ASSERT_TRUE(line.ok());
+  int error = 0;
+  auto& h = platform::host();
+  h.tnc_port = platform::OpenSerialDevice(line.slave_path(), 4800, error);
+  ASSERT_TRUE(h.tnc_port);
+  h.tnc_port->SetModemControl(platform::kMcrDtr | platform::kMcrRts);
+  station.hsp_on = station.gps_via_tnc = core::kTrue;
+  station.aux_interval = 30;
+  station.aux_last_read = testing::SecondsOfDay();
+  auto dtr = [&] { return (h.tnc_port->ModemControl() & platform::kMcrDtr) != 0; };
+
+  AdvanceClock(29);
+  PollAuxiliary();
+  EXPECT_TRUE(dtr()) << "still on the TNC side before 30 s";
+  AdvanceClock(1.5);
+  PollAuxiliary();
+  EXPECT_FALSE(dtr()) << "to the GPS side after 30 s";
+  EXPECT_NEAR(station.hsp_switch_time, testing::SecondsOfDay(), 0.01);
+
+  // The NMEA decoder hands the port back after the first sentence.
+  AdvanceClock(0.5);
+  line.Send("$GPGGA,stale\r\n");
+  ReturnToTncSide();
+  EXPECT_TRUE(dtr());
+  EXPECT_EQ(h.tnc_port->ModemControl() & platform::kMcrRts, platform::kMcrRts);
+  EXPECT_EQ(h.tnc_port->Available(), 0);
+
+  // Next time no sentence comes: back to the TNC 2 s after the switch.
+  AdvanceClock(30.5);
+  PollAuxiliary();
+  ASSERT_FALSE(dtr());
+  AdvanceClock(1.5);
+  PollAuxiliary();
+  EXPECT_FALSE(dtr());
+  AdvanceClock(1);
+  PollAuxiliary();
+  EXPECT_TRUE(dtr());
+  EXPECT_NEAR(station.aux_last_read, testing::SecondsOfDay(), 0.01);
+}
+
+TEST_F(LinkTest, HspIntervalCountsAcrossMidnight) {
+  auto& tnc = InstallMemoryTnc();
+  tnc.SetModemControl(platform::kMcrDtr | platform::kMcrRts);
+  station.hsp_on = core::kTrue;
+  station.aux_interval = 30;
+  station.aux_last_read = 86390;  // ten seconds before midnight; the clock reads 10:20
+  AdvanceClock(13 * 3600 + 40 * 60 + 5);  // 00:00:05 of the next day
+  PollAuxiliary();
+  EXPECT_TRUE(tnc.ModemControl() & platform::kMcrDtr);
+  AdvanceClock(20);
+  PollAuxiliary();
+  EXPECT_FALSE(tnc.ModemControl() & platform::kMcrDtr);
+}
+
+// ---- Terminal modes ----
+
+TEST_F(LinkTest, TncTerminalPassesKeysAndRestoresTheTncOnEscape) {
+  auto& tnc = InstallMemoryTnc();
+  tnc.Feed("cmd:");
+  TypeKeys("MH\r\x1b");
+  TncTerminal('T', "Entering CMD: mode...");
+  const std::string sent = tnc.written();
+  EXPECT_EQ(sent.substr(0, 1), "\x03");
+  EXPECT_NE(sent.find("FLOW on\rBK off\rEcho ON\r"), std::string::npos);
+  EXPECT_EQ(sent.find("\rK\r"), std::string::npos) << "converse only for a connected station";
+  EXPECT_NE(sent.find("MH\r"), std::string::npos);
+  EXPECT_TRUE(sent.ends_with("\x03" "Echo OFF\rFLOW off\rMCON off\rD\rCONV\r")) << sent;
+  EXPECT_EQ(station.terminal_mode, 0);
+}
+
+TEST_F(LinkTest, TncTerminalForAConnectionPlaysTonesAndEntersConverse) {
+  auto& tnc = InstallMemoryTnc();
+  TypeKeys("\x1b");
+  TncTerminal('T', "*** CONNECTED to W3XYZ");
+  EXPECT_NE(tnc.written().find("Echo ON\rK\r"), std::string::npos);
+  ASSERT_EQ(speaker().tones().size(), 9u);
+  EXPECT_EQ(speaker().tones()[1], (platform::Tone{700, 3}));
+}
+
+TEST_F(LinkTest, TncTerminalEndsAfterTheInactivityLimit) {
+  struct Case {
+    float hf_band;
+    double limit_s;
+  };
+  for (const Case c : {Case{0, 240}, Case{core::kTrue, 360}}) {
+    auto& tnc = InstallMemoryTnc();
+    station.hf_band = c.hf_band;
+    const double start = ClockSeconds();
+    TncTerminal('T', "Entering CMD: mode...");
+    EXPECT_NEAR(ClockSeconds() - start, c.limit_s, 1.0);
+    EXPECT_TRUE(tnc.written().ends_with("D\rCONV\r"));
+  }
+}
+
+TEST_F(LinkTest, TncTerminalAltXLeavesTheLinkConnected) {
+  auto& tnc = InstallMemoryTnc();
+  platform::host().keyboard.Push(platform::ExtendedKey(45));
+  TncTerminal('T', "*** CONNECTED to W3XYZ");
+  EXPECT_EQ(tnc.written().find("CONV"), std::string::npos);
+}
+
+TEST_F(LinkTest, TncTerminalOnTheGpsSideClearsDtrAndSetsItAgain) {
+  auto& tnc = InstallMemoryTnc();
+  tnc.SetModemControl(platform::kMcrDtr | platform::kMcrRts);
+  bool dtr_during = true;
+  struct Watch : platform::Driver {
+    bool* dtr;
+    void Idle(double s) override {
+      *dtr = platform::host().tnc_port->ModemControl() & platform::kMcrDtr;
+      platform::host().keyboard.Push("\x1b");
+      AdvanceClock(s);
+    }
+    void Sleep(double s) override { AdvanceClock(s); }
+  };
+  auto watch = std::make_unique<Watch>();
+  watch->dtr = &dtr_during;
+  platform::host().driver = std::move(watch);
+  TncTerminal('G', "Entering HSP: mode...");
+  EXPECT_FALSE(dtr_during);
+  EXPECT_TRUE(tnc.ModemControl() & platform::kMcrDtr);
+}
+
+TEST_F(LinkTest, AuxTerminalWritesKeysToTheDeviceUntilEscape) {
+  PtyPair gps;
+  ASSERT_TRUE(gps.ok());
+  int error = 0;
+  platform::host().aux_port = platform::OpenSerialDevice(gps.slave_path(), 4800, error);
+  ASSERT_TRUE(platform::host().aux_port);
+  station.gps_on = core::kTrue;
+  gps.Send("$GPRMC,1\r\n");
+  TypeKeys("AB\r\x1b");
+  AuxTerminal();
+  EXPECT_EQ(gps.Received(), "AB\r\n");
+}
+
+TEST_F(LinkTest, AuxTerminalWithoutADeviceOnlyTellsSo) {
+  auto port = std::make_unique<platform::MemorySerialPort>();
+  auto& aux = *port;
+  platform::host().aux_port = std::move(port);
+  TypeKeys("X\x1b");
+  AuxTerminal();
+  EXPECT_EQ(aux.written(), "");
+  EXPECT_TRUE(platform::host().keyboard.Available()) << "no key was taken";
+}
+
+}  // namespace
+}  // namespace zolt::link

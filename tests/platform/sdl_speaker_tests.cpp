@@ -1,0 +1,95 @@
+// Speaker tones as square waves, and the SDL speaker with and without an
+// audio device.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/sdl_speaker.h"
+
+namespace zolt::platform {
+namespace {
+
+constexpr int16_t kHigh = SquareWaveSynth::kAmplitude;
+constexpr int16_t kLow = -SquareWaveSynth::kAmplitude;
+
+TEST(SquareWave, AToneLastsItsTicksAndAlternatesEachHalfPeriod) {
+  // Rates and frequencies whose ratio is exact in binary, so the edges are exact.
+  SquareWaveSynth synth(32768);
+  // 256 Hz: a period of 128 samples; 18.2 ticks: one second.
+  const std::vector<int16_t> s = synth.Render(Tone{256, 18.2});
+  ASSERT_EQ(s.size(), 32768u);
+  for (int i : {0, 63, 128, 191, 32640}) EXPECT_EQ(s[i], kHigh) << i;
+  for (int i : {64, 127, 192, 255, 32767}) EXPECT_EQ(s[i], kLow) << i;
+  EXPECT_EQ(SquareWaveSynth(44100).Render(Tone{441, 1}).size(), 2423u);  // 1/18.2 s
+}
+
+TEST(SquareWave, LowFrequenciesAndZeroAreRests) {
+  SquareWaveSynth synth(22050);
+  for (double hz : {0.0, 20.0, 36.9, -5.0, 30000.0}) {
+    const std::vector<int16_t> s = synth.Render(Tone{hz, 9.1});
+    EXPECT_EQ(s.size(), 11025u) << hz;
+    EXPECT_EQ(std::count(s.begin(), s.end(), 0), 11025) << hz;
+  }
+  EXPECT_NE(synth.Render(Tone{37, 9.1})[0], 0);
+}
+
+TEST(SquareWave, BadDurationsGiveNoSound) {
+  SquareWaveSynth synth(22050);
+  EXPECT_TRUE(synth.Render(Tone{800, 0}).empty());
+  EXPECT_TRUE(synth.Render(Tone{800, -3}).empty());
+  EXPECT_TRUE(synth.Render(Tone{800, std::nan("")}).empty());
+  EXPECT_EQ(synth.Render(Tone{800, 1e9}).size(),
+            static_cast<std::size_t>(SquareWaveSynth::kLongestTone_s * 22050));
+}
+
+TEST(SquareWave, ThePhaseRunsOnFromOneToneToTheNext) {
+  SquareWaveSynth synth(1024);
+  // 64 Hz: 8 samples high, 8 low. Three samples leave the wave 3/16 into a period.
+  const double ticks_for_3_samples = 3.0 / 1024 * kTicksPerSecond;
+  ASSERT_EQ(synth.Render(Tone{64, ticks_for_3_samples}).size(), 3u);
+  const std::vector<int16_t> next = synth.Render(Tone{64, 1.0});
+  EXPECT_EQ(next[4], kHigh);
+  EXPECT_EQ(next[5], kLow);
+  // A rest starts the next tone on a fresh period.
+  synth.Render(Tone{0, ticks_for_3_samples});
+  const std::vector<int16_t> after_rest = synth.Render(Tone{64, 1.0});
+  EXPECT_EQ(after_rest[7], kHigh);
+  EXPECT_EQ(after_rest[8], kLow);
+}
+
+TEST(SdlSpeaker, WithoutAnAudioDeviceTonesAreDroppedSilently) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto speaker = MakeSdlSpeaker();
+  ASSERT_NE(speaker, nullptr);
+  EXPECT_FALSE(speaker->has_device());
+  speaker->Play(Tone{800, 4});
+  speaker->Beep();
+  EXPECT_EQ(speaker->QueuedSeconds(), 0.0);
+}
+
+TEST(SdlSpeaker, TonesQueueWithoutWaitingAndPlayInTheBackground) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto speaker = MakeSdlSpeaker();
+  ASSERT_NE(speaker, nullptr);
+  if (!speaker->has_device()) GTEST_SKIP() << "the dummy audio driver is not available";
+  const auto start = std::chrono::steady_clock::now();
+  speaker->Play(Tone{200, 3});
+  speaker->Play(Tone{700, 3});
+  speaker->Play(Tone{0, 3});
+  speaker->Play(Tone{1500, 3});
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+  EXPECT_GT(speaker->QueuedSeconds(), 0.3);
+  // The device plays the queue away while the caller goes on.
+  const auto deadline = start + std::chrono::seconds(3);
+  while (speaker->QueuedSeconds() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(speaker->QueuedSeconds(), 0.0);
+  // Far more sound than anyone should queue is cut off rather than kept.
+  for (int i = 0; i < 100; ++i) speaker->Play(Tone{800, 18.2});
+  EXPECT_LE(speaker->QueuedSeconds(), 31.0);
+}
+
+}  // namespace
+}  // namespace zolt::platform
