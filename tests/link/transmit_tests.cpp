@@ -80,11 +80,11 @@ TEST_F(TransmitTest, XForcesEveryPacketWithoutGrowingAnInterval) {
   ASSERT_TRUE(SendBeacon(true));
   ASSERT_TRUE(SendBeacon(true));
   ASSERT_TRUE(SendOwnPosit(true));
+  EXPECT_EQ(station.posit_period, 60);
+  EXPECT_NEAR(station.next_posit, SecondsOfDay() + 60, 0.01);
   ASSERT_TRUE(SendObject('+', 1, true));
   EXPECT_EQ(station.next_beacon, next_beacon);
   EXPECT_EQ(station.beacon_period, beacon_period);
-  EXPECT_EQ(station.posit_period, 60);
-  EXPECT_NEAR(station.next_posit, SecondsOfDay() + 60, 0.01);
   EXPECT_EQ(station.xmit_interval[1], 8);
   EXPECT_EQ(station.next_xmit[1], next_xmit);
   EXPECT_EQ(std::count(tnc_->packets.begin(), tnc_->packets.end(), "@141020/ZOLT 6.5 on line."), 2);
@@ -98,7 +98,9 @@ TEST_F(TransmitTest, BeaconGoesThroughCommandModeAndGrows) {
   AdvanceClock(6);
   station.tnc_beacon_text = "BT /141020/3858.70N/07629.50W-Annapolis";
   ASSERT_TRUE(SendBeacon());
-  const std::vector<std::string> commands = {"MYCALL N0CALL", "D", "BT /141020/3858.70N/07629.50W-Annapolis", "conv"};
+  // The prompt comes after a line end, so the first answer reads empty and a
+  // carriage return asks again.
+  const std::vector<std::string> commands = {"", "MYCALL N0CALL", "D", "BT /141020/3858.70N/07629.50W-Annapolis", "conv"};
   EXPECT_EQ(tnc_->commands, commands);
   EXPECT_EQ(tnc_->packets, std::vector<std::string>{"@141020/ZOLT 6.5 on line."});
   EXPECT_TRUE(station.tnc_beacon_text.empty());
@@ -165,11 +167,11 @@ TEST_F(TransmitTest, AmtorFormsOfBeaconAndPosition) {
   station.posit_list[0].Assign("N0CALL-9  141020 @141020/3858.70N/07629.50W-Annapolis");
   station.latest_list[0].Assign("N0CALL-9  141020 @141020/ZOLT 6.5 on line.");
   ASSERT_TRUE(SendBeacon(true));
-  EXPECT_EQ(tnc_->written(), "\rZOLT DE N0CALL9/141020 ZOLT 6.5 on line.\r\x03T\x03E");
+  EXPECT_EQ(tnc_->written(), "\rZOLT DE N0CALL9/141020 ZOLT 6.5 on line.\r\x03T\x03" "E");
   tnc_->silent = true;
   const size_t before = tnc_->written().size();
   ASSERT_TRUE(SendOwnPosit(true));
-  EXPECT_EQ(tnc_->written().substr(before), "\rZOLT DE N0CALL9/141020/3858.70'07629.50(-Annapolis\x03T\x03E");
+  EXPECT_EQ(tnc_->written().substr(before), "\rZOLT DE N0CALL9/141020/3858.70'07629.50(-Annapolis\x03T\x03" "E");
 }
 
 TEST_F(TransmitTest, PathWarningsShowOnEveryTransmission) {

@@ -257,6 +257,14 @@ TEST_F(NmeaTest, SharedPortGoesBackToTheTncAfterEachSentence) {
   EXPECT_NEAR(station.aux_last_read, Now(), 0.5);
 }
 
+TEST_F(NmeaTest, ViewScreenFramesTheStatusBandInCyan) {
+  station.screen_name = "VIEW";
+  Own("$GPZDA,201530.00,04,07,2002,00,00*60");
+  const auto& page = host().ega.page(host().ega.draw_page());
+  const int bottom_edge = station.bottom_row * host().ega.row_height() - 1;
+  EXPECT_TRUE(zolt::testing::LineHasColour(page, bottom_edge, 0, 639, 3));
+}
+
 TEST_F(NmeaTest, InfoGgaShowsTheSentenceAboveTheStatusRow) {
   station.info_gga = core::kTrue;
   Own(kGga);
@@ -438,6 +446,22 @@ TEST_F(NmeaReceptionTest, RelayedRmcIsApplied) {
   Receive("K1ABC>ZOLT:$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A");
   ASSERT_EQ(station.posit_count, 1);
   EXPECT_EQ(Stored(1), "K1ABC     141020 @141235z4807.03N/01131.00E/084/022/raw*/RMC Fix");
+}
+
+TEST_F(NmeaReceptionTest, OwnGpsOnTheTncPortPlacesTheOwnStation) {
+  station.gps_via_tnc = core::kTrue;
+  station.own_pos_unset = core::kTrue;
+  Receive(kGga);
+  EXPECT_FALSE(core::On(station.own_pos_unset));
+  EXPECT_EQ(station.deferred_index, 0);
+  Receive("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48");
+  EXPECT_EQ(station.posit_count, 0);
+  EXPECT_EQ(Stored(0), "N0CALL    141020 @141235z4807.03N/01131.00E-054/005/ZOLT/GGA FIX/ALT=545.4");
+  // A GLL without its VTG is placed by the main loop 2 s on.
+  Receive("$GPGLL,4916.45,N,12311.12,W,225444,A");
+  Advance(2.5);
+  core::MainLoopPass();
+  EXPECT_EQ(station.posit_list[0].Get(26, 18), "4916.45N/12311.12W");
 }
 
 }  // namespace

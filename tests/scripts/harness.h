@@ -19,7 +19,7 @@ namespace zolt::scripts {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct RunResult {
   fs::path dir;  // the station directory; outputs are written here too
   int exit_status = -1;
   std::string errors;  // what the program wrote to stderr
@@ -49,8 +49,8 @@ inline fs::path FreshDir(const std::string& name) {
 // Runs `zolt --headless --script` on the script text in a fresh directory
 // (prepared by `prepare`, when given) with extra options.
 template <typename Prepare>
-Run RunScript(const std::string& name, const std::string& script, const std::string& options, Prepare prepare) {
-  Run run;
+RunResult RunScript(const std::string& name, const std::string& script, const std::string& options, Prepare prepare) {
+  RunResult run;
   run.dir = FreshDir(name);
   prepare(run.dir);
   WriteFile(run.dir / "test.zs", script);
@@ -62,7 +62,7 @@ Run RunScript(const std::string& name, const std::string& script, const std::str
   return run;
 }
 
-inline Run RunScript(const std::string& name, const std::string& script, const std::string& options = "") {
+inline RunResult RunScript(const std::string& name, const std::string& script, const std::string& options = "") {
   return RunScript(name, script, options, [](const fs::path&) {});
 }
 

@@ -1,0 +1,101 @@
+// A first run in an empty station directory, played from a script: every
+// first-run question is asked in the prompt box, the answers become the own
+// station's settings and records, and the screen shows the prompt row.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace zolt::scripts {
+namespace {
+
+// Answers: callsign, TNC port 1, baud (default), VHF, TAPR, local clock,
+// time zone -5, GPS on COM2 at 4800 with its two period questions.
+constexpr const char* kFirstRun =
+    "clock 2026-12-22 20:30:00\n"
+    "wait 1\n"
+    "screenshot question.png\n"
+    "type w3xyz-9\nkey Enter\n"
+    "type 1\nkey Enter\n"
+    "key Enter\n"
+    "type v\nkey Enter\n"
+    "type tapr\nkey Enter\n"
+    "type l\nkey Enter\n"
+    "type -5\nkey Enter\n"
+    "type 2\nkey Enter\n"
+    "type gps\nkey Enter\n"
+    "key Enter\n"
+    "key Enter\nkey Enter\n"
+    "wait 10\n"
+    "dump state.txt\n"
+    "quit\n";
+
+TEST(FirstRunScript, AnswersBecomeTheOwnStation) {
+  const RunResult run = RunScript("first-run", kFirstRun);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  auto dump = ReadDump(run / "state.txt");
+  EXPECT_EQ(dump["MyCall"], "W3XYZ-9  ");
+  EXPECT_EQ(dump["TncPort"], "COM1:");
+  EXPECT_EQ(dump["TncBaud"], "9600");
+  EXPECT_EQ(dump["AuxPort"], "COM2:");
+  EXPECT_EQ(dump["GpsOn"], "-1");
+  EXPECT_EQ(dump["HfBand"], "0");
+  EXPECT_EQ(dump["UnprotoPath"], "RELAY");
+  EXPECT_EQ(dump["ViewRange"], "8192");
+  EXPECT_EQ(dump["OwnPosUnset"], "-1");
+  const std::string own = dump["PositList[0]"];
+  ASSERT_EQ(own.size(), 80u);
+  EXPECT_EQ(own.substr(0, 10), "W3XYZ-9   ");
+  EXPECT_EQ(own.substr(10, 7), "222030 ");
+  EXPECT_EQ(own.substr(17, 8), "@222030/");
+  EXPECT_EQ(own.substr(25, 26), "0000.00N/00000.00W/NewUser");
+  const std::string beacon = dump["LatestList[0]"];
+  ASSERT_EQ(beacon.size(), 120u);
+  EXPECT_EQ(beacon.substr(25, 17), "ZOLT 6.5 on line.");
+}
+
+TEST(FirstRunScript, QuestionIsAskedInTheYellowPromptRow) {
+  const RunResult run = RunScript("first-run-shot", kFirstRun);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const Image shot = ReadPng(run / "question.png");
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 350);
+  // Row 23 spans pixel lines 308..321; its yellow frame lies one pixel
+  // outside, on lines 307 and 322, from x 0 to 639.
+  EXPECT_EQ(shot.Count(0, 307, 639, 307, 0xFF, 0xFF, 0x55), 640);
+  EXPECT_EQ(shot.Count(0, 322, 639, 322, 0xFF, 0xFF, 0x55), 640);
+  // The question's text is drawn inside the row, from column 2 (x 8).
+  EXPECT_GT(shot.Count(8, 308, 400, 321, 0xFF, 0xFF, 0xFF), 100);
+  EXPECT_EQ(shot.Count(0, 308, 7, 321, 0xFF, 0xFF, 0xFF), 0);
+}
+
+TEST(FirstRunScript, ShortHostileAndHugeAnswersGiveDefaults) {
+  const std::string script = "wait 1\n"
+                             "type ab\nkey Enter\n"                        // too short: NOCALL
+                             "type n\nkey Enter\n"                         // no TNC
+                             "key Ctrl-A\nkey Esc\nkey Tab\nkey Enter\n"  // control keys: local
+                             "type " + std::string(300, '9') + "\nkey Enter\n"  // no such zone
+                             "key Enter\n"                                 // no GPS
+                             "wait 5\ndump state.txt\n";
+  const RunResult run = RunScript("first-run-bad", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  auto dump = ReadDump(run / "state.txt");
+  EXPECT_EQ(dump["MyCall"], "NOCALL   ");
+  EXPECT_EQ(dump["TncPort"], "NONE");
+  EXPECT_EQ(dump["TncPresent"], "0");
+  EXPECT_EQ(dump["XmtOn"], "0");
+  EXPECT_EQ(dump["ZuluClock"], "0");
+  EXPECT_EQ(dump["TimeZone"], "-5");
+  EXPECT_EQ(dump["AuxPort"], "NONE");
+  EXPECT_EQ(dump["PositList[0]"].size(), 80u);
+  EXPECT_EQ(dump["PositList[0]"].substr(0, 10), "NOCALL    ");
+  EXPECT_EQ(dump["LatestList[0]"].size(), 120u);
+}
+
+TEST(ScriptRun, BadScriptStopsWithFileAndLine) {
+  const RunResult run = RunScript("bad-script", "wait 1\nkey Hyperspace\n");
+  EXPECT_NE(run.exit_status, 0);
+  EXPECT_NE(run.errors.find("test.zs:2: unknown key name"), std::string::npos) << run.errors;
+}
+
+}  // namespace
+}  // namespace zolt::scripts
