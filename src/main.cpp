@@ -38,6 +38,7 @@ constexpr const char* kUsage =
     "  --no-43           no 43-row text mode\n"
     "  --no-second-page  no second graphics page\n"
     "  --scale N         window scale factor (default: fit the desktop)\n"
+    "  --data DIR        where the default map set is found (default: the build's data folder)\n"
     "  --version         print the version\n"
     "  --help            this text\n";
 
@@ -45,6 +46,7 @@ struct Options {
   zolt::core::StartOptions start;
   std::string dir = ".";
   std::string script;
+  std::string data = ZOLT_DATA_DIR;
   bool headless = false;
   int scale = 0;
   std::string com[4];
@@ -71,6 +73,8 @@ Options ParseOptions(int argc, char** argv) {
       std::exit(0);
     } else if (a == "--dir") {
       o.dir = value(i);
+    } else if (a == "--data") {
+      o.data = value(i);
     } else if (a == "--script") {
       o.script = value(i);
     } else if (a == "--headless") {
@@ -106,6 +110,17 @@ std::unique_ptr<zolt::platform::SerialPort> OpenNamedPort(const std::string& nam
   return zolt::platform::OpenSerialDevice(device, baud, error_number);
 }
 
+// A station directory without a map list gets the default map set, so that
+// a first run has maps to show. Nothing already there is replaced.
+void ProvideDefaultMaps(const zolt::platform::StationDir& dir, const std::string& data) {
+  if (dir.Exists("MAPLIST.ZOL")) return;
+  const std::filesystem::path source = std::filesystem::path(data) / "station";
+  std::error_code ec;
+  std::filesystem::copy(source, dir.root(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing, ec);
+  if (ec) std::fprintf(stderr, "zolt: no default maps from %s: %s\n", source.c_str(), ec.message().c_str());
+}
+
 void RequestQuit(int) { host().quit_requested = true; }
 
 void InstallSignalHandlers() {
@@ -120,6 +135,7 @@ void SetUpHost(const Options& o) {
   for (int i = 0; i < 4; ++i)
     if (!o.com[i].empty()) h.com_devices[i] = o.com[i];
   h.dir = std::make_unique<zolt::platform::StationDir>(std::filesystem::absolute(o.dir));
+  ProvideDefaultMaps(*h.dir, o.data);
   h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
   h.open_port = OpenNamedPort;
   if (!o.headless) {

@@ -247,6 +247,53 @@ struct State {
   float timesync = 0;              // Timesync: set the clock's minutes and seconds from the next GPS time
 
   // ---- map ----
+  // Map list, map slots, projection and cursor (map_files, projection,
+  // features). Longitudes are WEST positive, ranges in miles.
+  static constexpr int kMapSlotCount = 4;
+  static constexpr int kMapRecordBound = 3000;  // vector records 0..3000 of a slot
+  static constexpr int kMapLabelBound = 99;     // labels 0..99 of a slot
+  struct MapEntry {
+    Record<12> name;  // map file name (8.3), blank padded
+    float latitude = 0, longitude = 0, range = 0;
+  };
+  struct MapSlot {
+    std::string loaded_name;  // list name of the map held; empty when none
+    float origin_lat = 0, origin_long = 0, units_per_degree = 1, seventh_value = 0;
+    float use_count = 0;
+    float point_count = 0;  // vector records 1..point_count
+    // x = 0 marks a segment header, whose y holds the colour; other y values
+    // are already multiplied by the vertical screen factor.
+    std::array<int16_t, kMapRecordBound + 1> x{}, y{};
+    float label_count = 0;  // labels 1..label_count
+    std::array<Record<12>, kMapLabelBound + 1> label_text{};
+    std::array<float, kMapLabelBound + 1> label_lat{}, label_long{}, label_range{};
+  };
+  std::array<MapEntry, kMapCapacity + 1> map_list{};  // MapList, entries 1..map_count
+  float map_count = 0;
+  float current_map = 1, alt_map = 1;
+  std::array<MapSlot, kMapSlotCount> map_slots{};
+  float current_slot = 0, next_slot = 0;
+  float map_ever_loaded = 0;
+  // Projection of the present view (set by each redraw).
+  float cos_view_lat = 1;
+  float pixels_per_degree = 10000.0f / 8192.0f;
+  float x_scale = 1.3714286f;
+  float vertical_ppd = 1;  // vertical pixels per degree; 1 before the first redraw
+  // Map cursor, its mark and its readout.
+  float cursor_lat = 0, cursor_long = 0;
+  int cursor_mark_x = -100, cursor_mark_y = -100;  // where the mark was last drawn
+  std::string cursor_position_text;  // "DDMM.mmN/DDDMM.mmW" of the cursor
+  float readout_pending = 0;         // ReadoutPending: the readout waits for the keys to pause
+  float no_clear = 0;                // NoClear: the next redraw draws over the picture
+  float map_page_visible = 0;
+  // Vector drawing state kept from one segment header to the next (and
+  // across redraws until the first header).
+  float segment_shown = kTrue;
+  int segment_colour = 15;
+  uint16_t segment_pattern = 0xFFFF;
+  float border_mode = 0, hierarchy_fill = 0;  // BorderMode, HierarchyFill
+  float plot_mode = 0;                        // PlotMode of the DF and range plots
+  float df_plot_on = 0;                       // the DF plot display is selected
 
   // ---- screens ----
 

@@ -71,13 +71,23 @@ bool AllDigits(std::string_view text) {
 }
 
 // The clock's minutes and seconds from a GPS time field (hhmmss), the hour
-// left as it is: the PC keeps local time while GPS gives UTC.
+// kept from the PC clock: the PC keeps local time while GPS gives UTC. When
+// the new minutes lie across an hour boundary from the clock (PC 14:59:58,
+// GPS hh:00:01), the neighbouring hour is taken, so that a clock a few
+// seconds off is not set back by almost an hour.
 bool SetClockMinutes(std::string_view time_field) {
   const std::string_view digits = time_field.substr(0, 6);
   if (digits.size() < 6 || !AllDigits(digits)) return false;
   const int minute = static_cast<int>(core::Val(digits.substr(2, 2)));
   const int second = static_cast<int>(core::Val(digits.substr(4, 2)));
-  return host().clock->SetTimeOfDay(host().clock->Now().hour, minute, second);
+  if (minute > 59 || second > 59) return false;
+  const platform::ClockReading pc = host().clock->Now();
+  const int pc_s = pc.minute * 60 + pc.second;
+  const int gps_s = minute * 60 + second;
+  int hour = pc.hour;
+  if (gps_s - pc_s > 1800 && hour > 0) hour -= 1;
+  else if (pc_s - gps_s > 1800 && hour < 23) hour += 1;
+  return host().clock->SetTimeOfDay(hour, minute, second);
 }
 
 // The own receiver's day from the program clock; when the PC keeps local

@@ -315,11 +315,38 @@ TEST_F(NmeaTest, TimesyncSetsMinutesAndSecondsOnce) {
   EXPECT_EQ(zolt::testing::TestSpeaker().tones().size(), 1u);
 }
 
+TEST_F(NmeaTest, TimesyncKeepsTheNearestHour) {
+  struct Case {
+    int hour, minute, second;  // the PC clock
+    const char* gps_time;
+    int set_hour, set_minute;
+  };
+  const std::vector<Case> cases = {
+      {14, 59, 58, "190001", 15, 0},
+      {15, 0, 2, "195959", 14, 59},
+      {14, 37, 5, "191000", 14, 10},
+      {23, 59, 58, "050001", 23, 0},  // the day is not changed
+      {0, 0, 2, "045959", 0, 59},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gps_time);
+    StartAt(Reading(2024, 3, 14, c.hour, c.minute, c.second));
+    station.timesync = core::kTrue;
+    int column = 7;
+    NmeaTime(std::string("$GPGGA,") + c.gps_time + ",4807.038,N", column);
+    const platform::ClockReading now = host().clock->Now();
+    EXPECT_EQ(now.hour, c.set_hour);
+    EXPECT_EQ(now.minute, c.set_minute);
+    EXPECT_EQ(now.day, 14);
+  }
+}
+
 TEST_F(NmeaTest, TimesyncWaitsForAReadableTime) {
   StartAt(Reading(2024, 3, 14, 14, 37, 5));
   station.timesync = core::kTrue;
   Own("$GPGGA,,4807.038,N,01131.000,E,1,08");
   Own("$GPGGA,19x5,4807.038,N,01131.000,E,1,08");
+  Own("$GPGGA,197512,4807.038,N,01131.000,E,1,08");
   EXPECT_TRUE(core::On(station.timesync));
   EXPECT_EQ(host().clock->Now().minute, 37);
   Own("$GPRMC,192512,A,4807.038,N,01131.000,E,022.4,084.4,230394");

@@ -104,13 +104,16 @@ TEST(PollWait, TimesOutWhenNothingArrives) {
   EXPECT_LT(SecondsSince(start), 1.0);
 }
 
-TEST(PollWait, AMemoryPortWithDataEndsTheWaitAtOnce) {
+TEST(PollWait, DataLeftUnreadOnAMemoryPortDoesNotEndTheWait) {
+  // A partial line waits for the rest of it: waking on it would be a spin.
   MemorySerialPort memory;
   memory.Feed("$GPGGA");
   SerialPort* ports[] = {&memory};
+  const std::clock_t cpu_before = std::clock();
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(WaitForPortData(ports, 5.0));
-  EXPECT_LT(SecondsSince(start), 0.5);
+  EXPECT_FALSE(WaitForPortData(ports, 0.3));
+  EXPECT_GE(SecondsSince(start), 0.25);
+  EXPECT_LT(static_cast<double>(std::clock() - cpu_before) / CLOCKS_PER_SEC, 0.1);
 }
 
 TEST(PollWait, AHungUpDescriptorStillWaitsTheFullTimeWithoutSpinning) {

@@ -1,0 +1,203 @@
+// The TNC simulator build/zolt-tncsim run as the station's TNC on its
+// pseudo-terminal: command mode, the unproto line, logging, the digipeater
+// echo, traffic, a shared channel, and ending cleanly.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/state.h"
+#include "link/serial_link.h"
+#include "link/tnc_setup.h"
+#include "link/transmit.h"
+#include "link_fixture.h"
+#include "platform/headless_driver.h"
+
+extern char** environ;
+
+namespace zolt::link {
+namespace {
+
+using testing::LinkTest;
+
+const std::string kSimulator = std::string(ZOLT_BINARY_DIR) + "/zolt-tncsim";
+
+// One simulator process; SIGKILL at the end if it is still there.
+class Simulator {
+ public:
+  bool Start(std::vector<std::string> arguments) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    arguments.insert(arguments.begin(), kSimulator);
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, kSimulator.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+      ::close(out[0]);
+      pid_ = -1;
+      return false;
+    }
+    char c;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') path_ += c;
+    ::close(out[0]);
+    return !path_.empty();
+  }
+  ~Simulator() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& path() const { return path_; }
+  void Signal(int number) const { ::kill(pid_, number); }
+  // The exit status once it has ended within timeout_s; -1 while it runs.
+  int WaitExit(double timeout_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string path_;
+};
+
+std::string ReadFile(const testing::fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SimulatorTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    if (!testing::fs::exists(kSimulator)) GTEST_SKIP() << "build zolt-tncsim first";
+    auto& h = platform::host();
+    h.clock = std::make_unique<platform::Clock>(platform::MakeSystemTimeSource());
+    h.driver = std::make_unique<platform::HeadlessDriver>();
+    h.open_port = testing::OpenByName;
+  }
+  // Lines from the TNC until one contains `wanted`, at most timeout_s.
+  bool LineArrives(const std::string& wanted, double timeout_s, std::vector<std::string>* seen = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < end) {
+      std::string line;
+      if (!ReadTncLine(line)) continue;
+      if (seen) seen->push_back(line);
+      if (line.find(wanted) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::string Traffic(const std::string& text) {
+    const auto path = dir_ / "traffic.txt";
+    std::ofstream(path) << text;
+    return path.string();
+  }
+};
+
+TEST_F(SimulatorTest, StationInitialisesReadsThePathAndBeaconsThroughTheSimulator) {
+  Simulator sim;
+  const auto log = dir_ / "sent.log";
+  ASSERT_TRUE(sim.Start({"--log", log.string(), "--digi", "--digi-delay", "0.3", "--open-timeout", "20"}));
+  station.tnc_port = sim.path();
+  ASSERT_TRUE(OpenTncPort());
+  InitTnc();
+
+  TypeKeys("\r");
+  station.unproto_path = "unknown";
+  ShowPath();
+  EXPECT_EQ(station.unproto_path, "RELAY") << "read back from the simulator's UN answer";
+
+  ASSERT_TRUE(SendBeacon(true));
+  EXPECT_FALSE(testing::ShowsText(1, 60, " *TNC not respondng*"));
+  EXPECT_TRUE(LineArrives("N0CALL>ZOLT,RELAY*:@141020/ZOLT 6.5 on line.", 3)) << "digipeater echo";
+  const std::string logged = ReadFile(log);
+  EXPECT_NE(logged.find(" N0CALL>ZOLT,RELAY:@141020/ZOLT 6.5 on line.\n"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("# MYCALL N0CALL"), std::string::npos);
+
+  sim.Signal(SIGTERM);
+  EXPECT_EQ(sim.WaitExit(3), 0);
+}
+
+TEST_F(SimulatorTest, AnswersCtrlCWithCmdAndPlaysTraffic) {
+  Simulator sim;
+  ASSERT_TRUE(sim.Start({"--traffic",
+                         Traffic("# two lines\n+0.1 cmd:W3ABC>ZOLT,RELAY*:@{time}/3858.70N/07629.50W-Home\n"
+                                 "+0.1 *** CONNECTED to W3XYZ\n"),
+                         "--open-timeout", "20"}));
+  station.tnc_port = sim.path();
+  ASSERT_TRUE(OpenTncPort());
+  std::vector<std::string> seen;
+  ASSERT_TRUE(LineArrives("*** CONNECTED to W3XYZ", 3, &seen));
+  ASSERT_GE(seen.size(), 2u);
+  const std::string& report = seen[seen.size() - 2];
+  ASSERT_EQ(report.size(), 23u + 6 + 24) << report;
+  EXPECT_EQ(report.substr(0, 23), "cmd:W3ABC>ZOLT,RELAY*:@");
+  EXPECT_TRUE(std::all_of(report.begin() + 23, report.begin() + 29, ::isdigit)) << "{time} became DDHHMM";
+  EXPECT_EQ(report.substr(29), "/3858.70N/07629.50W-Home");
+  SendCtrlC();
+  std::string answer;
+  ReadTncLine(answer);
+  if (answer.empty()) ReadTncLine(answer);
+  EXPECT_EQ(answer, "cmd:");
+  SendTnc("D");
+  EXPECT_TRUE(LineArrives("*** DISCONNECTED", 2));
+}
+
+TEST_F(SimulatorTest, TwoStationsHearEachOtherOnASharedChannel) {
+  const std::string channel = (dir_ / "channel").string();
+  Simulator a, b;
+  ASSERT_TRUE(a.Start({"--channel", channel, "--open-timeout", "20"}));
+  ASSERT_TRUE(b.Start({"--channel", channel, "--open-timeout", "20"}));
+  int error = 0;
+  auto station_a = platform::OpenSerialDevice(a.path(), 9600, error);
+  ASSERT_TRUE(station_a);
+  station.tnc_port = b.path();
+  ASSERT_TRUE(OpenTncPort());
+  station_a->Write("\x03MYCALL W3AAA\rUN ZOLT VIA RELAY\rconv\r:N0CALL   :hello from A{1\r");
+  EXPECT_TRUE(LineArrives("W3AAA>ZOLT,RELAY::N0CALL   :hello from A{1", 3));
+}
+
+TEST_F(SimulatorTest, EndsWhenTheStationClosesTheTerminalForGood) {
+  Simulator sim;
+  ASSERT_TRUE(sim.Start({"--hangup-grace", "0.5", "--open-timeout", "20"}));
+  station.tnc_port = sim.path();
+  ASSERT_TRUE(OpenTncPort());
+  SendCtrlC();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(sim.WaitExit(0), -1) << "runs while the terminal is open";
+  platform::host().tnc_port.reset();
+  EXPECT_EQ(sim.WaitExit(5), 0);
+}
+
+TEST_F(SimulatorTest, EndsWhenNobodyOpensTheTerminal) {
+  Simulator sim;
+  ASSERT_TRUE(sim.Start({"--open-timeout", "0.3"}));
+  EXPECT_EQ(sim.WaitExit(5), 0);
+}
+
+}  // namespace
+}  // namespace zolt::link
