@@ -124,6 +124,13 @@ long MaxRssKb() {
   return usage.ru_maxrss;
 }
 
+// A speaker that drops its tones: a run of a million lines sounds hundreds of
+// thousands of new-beacon tones, which a recording speaker would keep.
+class SilentSpeaker : public platform::Speaker {
+ public:
+  void Play(const platform::Tone&) override {}
+};
+
 // Waits by moving the virtual clock on.
 class VirtualDriver : public platform::Driver {
  public:
@@ -143,7 +150,7 @@ platform::MemorySerialPort& SetUpStation(const char* screen) {
   start.minute = 20;
   h.clock = std::make_unique<platform::Clock>(std::make_unique<platform::VirtualTimeSource>(start));
   h.ega.SetMode(platform::DisplayMode::kEga);
-  h.speaker = std::make_unique<platform::RecordingSpeaker>();
+  h.speaker = std::make_unique<SilentSpeaker>();
   h.driver = std::make_unique<VirtualDriver>();
   auto port = std::make_unique<platform::MemorySerialPort>();
   auto& tnc = *port;

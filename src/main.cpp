@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/demo.h"
 #include "core/dump.h"
 #include "core/errors.h"
 #include "core/main_loop.h"
@@ -15,6 +16,7 @@
 #include "core/state.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
+#include "platform/process.h"
 #include "platform/script.h"
 #include "platform/sdl_speaker.h"
 #include "platform/sdl_window.h"
@@ -32,6 +34,8 @@ constexpr const char* kUsage =
     "  --com1 DEV ... --com4 DEV\n"
     "                    device behind COM1: .. COM4: (default /dev/ttyS0 .. /dev/ttyS3);\n"
     "                    wherever a port is asked, a device path such as /dev/ttyUSB0 works too\n"
+    "  --demo            the demonstration: a simulated TNC plays a region's traffic\n"
+    "                    (station directory ~/.local/state/zolt/demo unless --dir names one)\n"
     "  --headless        run without a window\n"
     "  --script FILE     run from a script on a virtual clock, ports connected to the script\n"
     "  --display ega|cga choose the display (cga: 640 x 200)\n"
@@ -48,6 +52,8 @@ struct Options {
   std::string script;
   std::string data = ZOLT_DATA_DIR;
   bool headless = false;
+  bool demo = false;
+  bool dir_given = false;
   int scale = 0;
   std::string com[4];
 };
@@ -73,6 +79,9 @@ Options ParseOptions(int argc, char** argv) {
       std::exit(0);
     } else if (a == "--dir") {
       o.dir = value(i);
+      o.dir_given = true;
+    } else if (a == "--demo") {
+      o.demo = true;
     } else if (a == "--data") {
       o.data = value(i);
     } else if (a == "--script") {
@@ -121,6 +130,26 @@ void ProvideDefaultMaps(const zolt::platform::StationDir& dir, const std::string
   if (ec) std::fprintf(stderr, "zolt: no default maps from %s: %s\n", source.c_str(), ec.message().c_str());
 }
 
+// The demonstration's station directory: kept between runs, apart from any
+// real station's.
+std::string DemoDir() {
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path dir =
+      std::filesystem::path(home && *home ? home : ".") / ".local" / "state" / "zolt" / "demo";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir.string();
+}
+
+// Starts the TNC simulator on the demonstration traffic; returns the device
+// the station opens as its TNC port, or "" when the simulator did not start.
+std::string StartSimulator(zolt::platform::ChildProcess& simulator, const std::string& data) {
+  const std::string program = zolt::platform::ProgramFolder() + "/zolt-tncsim";
+  const std::string traffic = data + "/demo/traffic.txt";
+  if (!simulator.Start(program, {"--traffic", traffic, "--loop", "--digi", "--open-timeout", "30"})) return "";
+  return simulator.ReadFirstLine(10);
+}
+
 void RequestQuit(int) { host().quit_requested = true; }
 
 void InstallSignalHandlers() {
@@ -158,7 +187,18 @@ void SetUpHost(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options options = ParseOptions(argc, argv);
+  Options options = ParseOptions(argc, argv);
+  zolt::platform::ChildProcess simulator;
+  if (options.demo) {
+    if (!options.dir_given) options.dir = DemoDir();
+    const std::string device = StartSimulator(simulator, options.data);
+    if (device.empty()) {
+      std::fprintf(stderr, "zolt: the TNC simulator %s/zolt-tncsim did not start\n",
+                   zolt::platform::ProgramFolder().c_str());
+      return 1;
+    }
+    options.start.first_run = [device] { zolt::core::DemoStation(device); };
+  }
   try {
     SetUpHost(options);
     InstallSignalHandlers();

@@ -18,7 +18,11 @@
 #include "core/tables.h"
 #include "link/serial_link.h"
 #include "link/transmit.h"
+#include "map/features.h"
+#include "map/map_files.h"
+#include "map/projection.h"
 #include "map/prompt.h"
+#include "map/symbols.h"
 #include "platform/host.h"
 
 namespace zolt::core {
@@ -62,13 +66,39 @@ void RecallView(int digit) {
   s.view_lat = v.lat;
   s.view_long = v.lon;
   s.view_range = v.range;
+  map::ChooseMap();
 }
 
-void RecallHomeView() {
-  State& s = station;
-  s.view_lat = s.home_lat;
-  s.view_long = s.home_long;
-  s.view_range = s.home_range;
+// Enter: on the map it hooks or releases the station under the cursor.
+void EnterKey() {
+  if (station.screen_name == "MAP") map::SelectUnderCursor();
+}
+
+// # or *: the map with only the objects marked on the POSITS list (the
+// plotter reads LastKey "*").
+void MarkedOnlyMap() {
+  station.last_key = "*";
+  map::ChooseMap();
+}
+
+bool IsListScreen(std::string_view name) {
+  return name == "LSL" || name == "LSH" || name == "LSD" || name == "DXmsgs" || name == "POSITS" || name == "ALL";
+}
+
+// The paging and zoom keys: off the list screens they zoom the map by their
+// factor and recentre it on the cursor. Returns whether the key was one.
+bool PagingOrZoomKey(int scan_code) {
+  float factor = 0;
+  switch (scan_code) {
+    case platform::scan::kPgUp: factor = 2; break;
+    case platform::scan::kPgDn: factor = 0.5f; break;
+    case platform::scan::kCtrlPgUp: factor = 8; break;
+    case platform::scan::kCtrlPgDn: factor = 0.125f; break;
+    case platform::scan::kHome: factor = 1; break;
+    default: return false;
+  }
+  if (!IsListScreen(station.screen_name)) map::ZoomAndRecentre(factor);
+  return true;
 }
 
 // MAPcmds Save: the present view goes under key 3, 5, 7 or 9.
@@ -81,15 +111,6 @@ void SaveViewMenu() {
 
 // ---- Display ----
 
-// Space: the map page comes to the front when the display has a second page
-// that is not shown.
-void ShowMapPage() {
-  auto& ega = host().ega;
-  if (station.page_flip_ok != 1 || ega.visible_page() == 1) return;
-  ega.SetPages(1, 1);
-  station.screen_name = "MAP";
-}
-
 void ShowGraphicsPage1() {
   auto& ega = host().ega;
   if (station.page_flip_ok == 1) ega.SetPages(ega.draw_page(), 1);
@@ -99,9 +120,6 @@ void ShowGraphicsPage0() {
   auto& ega = host().ega;
   ega.SetPages(ega.draw_page(), 0);
 }
-
-// F7: 25 <-> 43 text rows, where the display has 43.
-void ToggleTextRows() { SetRowGeometry(station.bottom_row == 43 ? 25 : 43); }
 
 // ---- Transmission and net control ----
 
@@ -151,7 +169,7 @@ void DosShell() {
 void ZeroMemory() { ClearLists(); }
 
 const KeyTable& FileAnswers() {
-  static const KeyTable table = {{"D", DosShell}, {"Z", ZeroMemory}};
+  static const KeyTable table = {{"C", map::ChangeMapList}, {"D", DosShell}, {"Z", ZeroMemory}};
   return table;
 }
 
@@ -180,7 +198,10 @@ void PlotsMenu() {
 }
 
 const KeyTable& MapAnswers() {
-  static const KeyTable table = {{"P", PlotsMenu}, {"S", SaveViewMenu}};
+  static const KeyTable table = {
+      {"A", map::AltMapCommand}, {"B", map::BordersCommand}, {"F", map::FeaturesCommand},
+      {"H", map::HierarchyCommand}, {"L", map::LockCommand},  {"O", map::OverlayCommand},
+      {"P", PlotsMenu},            {"S", SaveViewMenu}};
   return table;
 }
 
@@ -237,12 +258,24 @@ void WxMenu() {
   RunMenu("WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites", WxAnswers());
 }
 
+// J: just one symbol type on the map. (On the POSITS screen J belongs to the
+// list of selected types, which joins with the list screens.)
+void JustOneSymbolKey() {
+  if (station.screen_name != "POSITS") map::JustOneSymbolCommand();
+}
+
 // ---- Key tables ----
 
 const KeyTable& SingleKeys() {
   static const KeyTable table = {
-      {" ", ShowMapPage},       {"F", FileMenu},
-      {"I", InputsMenu},        {"M", MapMenu},
+      {" ", map::ShowMapKey},   {"F", FileMenu},
+      {"\r", EnterKey},         {"\x1b", map::CursorToCentre},
+      {"#", MarkedOnlyMap},     {"*", MarkedOnlyMap},
+      {"+", map::NextStation},  {"-", map::PreviousStation},
+      {"2", map::CursorFarDown}, {"4", map::CursorFarWest},
+      {"6", map::CursorFarEast}, {"8", map::CursorFarUp},
+      {"I", InputsMenu},        {"J", JustOneSymbolKey},
+      {"M", MapMenu},
       {"O", OperationsMenu},    {"Q", QuitCommand},
       {"U", link::ShowPath},    {"W", WxMenu},
       {"X", TransmitNow},       {"Y", ShowGraphicsPage1},
@@ -253,15 +286,22 @@ const KeyTable& SingleKeys() {
 
 const ScanTable& ExtendedKeys() {
   static const ScanTable table = {
-      {platform::scan::kEnd, RecallHomeView},
+      {platform::scan::kEnd, map::HomeView},
+      {platform::scan::kUp, map::CursorUp},
+      {platform::scan::kDown, map::CursorDown},
+      {platform::scan::kLeft, map::CursorWest},
+      {platform::scan::kRight, map::CursorEast},
+      {platform::scan::kF1 + 2, map::SmallerBorders},  // F3
+      {platform::scan::kF1 + 3, map::LargerBorders},   // F4
       {platform::AltLetterScan('B'), link::EnterBeaconText},
-      {platform::scan::kF1 + 6, ToggleTextRows},  // F7
+      {platform::scan::kF1 + 6, map::ToggleTextRows},  // F7
   };
   return table;
 }
 
 void RunCommand(const platform::Key& key) {
   if (platform::IsExtended(key)) {
+    if (PagingOrZoomKey(static_cast<unsigned char>(key[1]))) return;
     const auto it = ExtendedKeys().find(static_cast<unsigned char>(key[1]));
     if (it != ExtendedKeys().end()) it->second();
     return;
@@ -282,13 +322,17 @@ void AfterCommand(const platform::Key& key) {
   if (s.last_key == "X" && key != "X") s.last_key = key;
   s.last_key_time = Now();
   if (On(s.netcon_next)) NetconWarning();
-  if (s.screen_name != "MAP") s.hooked_index = -1;
+  if (s.screen_name != "MAP") {
+    s.hooked_index = -1;
+    map::CancelBorderMode();
+  }
 }
 
 }  // namespace
 
 void DispatchKeys() {
   platform::Key key = host().keyboard.Read();
+  map::RefreshPendingReadout();
   if (key.empty()) return;
   // The second byte of an extended key is a scan code, not a letter: only
   // ordinary keys are upper-cased (Ctrl-PgDn, scan 118, would read as 86).

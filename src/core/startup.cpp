@@ -15,7 +15,9 @@
 #include "core/state.h"
 #include "core/tables.h"
 #include "link/serial_link.h"
+#include "map/map_files.h"
 #include "map/prompt.h"
+#include "map/symbols.h"
 #include "platform/host.h"
 
 namespace zolt::core {
@@ -392,6 +394,7 @@ void Startup(const StartOptions& options) {
   SetDefaults();
   MakeStamps();
   ShowSuspendedNotice();
+  map::FillGlyphTable();
   // 5. The configuration, or the first-run questions.
   s.cw_speed = 15;
   s.hour_index = 0;
@@ -401,11 +404,16 @@ void Startup(const StartOptions& options) {
   ReadConfiguration();
   if (s.error_code != 0) {
     s.error_code = 0;
-    FirstRunSetup();
+    if (options.first_run) {
+      options.first_run();
+    } else {
+      FirstRunSetup();
+    }
   }
   if (s.max_period < 300) s.max_period = 750;
   // 6. The map view comes from the map list when none was configured.
   if (s.view_lat == 0 && s.view_long == 0) s.use_list_default = kTrue;
+  map::LoadMapList();
   // 7. Home view, the ports and the TNC, timers, text colours.
   s.hooked_index = -1;
   s.home_lat = s.view_lat;

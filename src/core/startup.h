@@ -4,6 +4,7 @@
 // the map list, the ports and the TNC. main then runs the main loop.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ struct StartOptions {
   bool force_cga = false;       // the display refuses EGA 640 x 350
   bool no_43 = false;           // the display refuses 80 x 43 text
   bool no_second_page = false;  // the display has no second graphics page
+  // Answers the first-run questions without asking (the demonstration);
+  // empty: FirstRunSetup asks them.
+  std::function<void()> first_run;
 };
 
 // The whole start-up sequence; returns when the main loop may start.

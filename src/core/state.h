@@ -189,6 +189,7 @@ struct State {
   float mcr_port = 0;              // McrPort: modem control register address of the TNC port (0: not a COM port)
   float gps_via_tnc = 0;           // GpsViaTnc: GPS sentences arrive on the TNC port
   std::string rx_pending;          // RxPending: TNC characters not yet part of a whole line
+  std::string aux_pending;         // auxiliary-port characters not yet part of a whole line
   float aux_last_read = 0;         // AuxLastRead: last auxiliary read (or return to the TNC side)
   float hsp_switch_time = 0;       // HspSwitchTime: last switch of the shared port to the GPS side
   float aux_poll_time = 0;         // AuxPollTime: last weather or DF poll
@@ -294,6 +295,14 @@ struct State {
   float border_mode = 0, hierarchy_fill = 0;  // BorderMode, HierarchyFill
   float plot_mode = 0;                        // PlotMode of the DF and range plots
   float df_plot_on = 0;                       // the DF plot display is selected
+  // Station plotting and symbols (plot, symbols).
+  float one_symbol_on = 0;          // the just-one-symbol display is on
+  std::string filter_symbol;        // its symbol; "L" selects stations heard within 2 hours
+  std::array<std::string, 22> glyph_table{};  // GlyphTable: digits 0-9, cross, A-J, diagonal cross
+  // The last plotted station and the end of its heading line, erased by the
+  // next plot that asks for it.
+  float heading_from_x = 0, heading_from_y = 0, heading_to_x = 0, heading_to_y = 0;
+  std::string hgdr_text;            // "HGDR=" figures of the last range circle, for the error report
 
   // ---- screens ----
 

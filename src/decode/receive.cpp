@@ -69,9 +69,9 @@ void TakeDgpsCorrections(const std::string& line, int colon) {
 // and "*" in column 1 once the station was heard without a digipeater.
 void StoreHeader(const std::string& line, const Header& header, int latest) {
   auto& entry = station.header_list[latest];
-  std::string text(Mid(line, 1, header.colon));
-  text.append(30, ' ');
-  entry.Put(2, static_cast<int>(text.size()), text);
+  const std::string_view head = Mid(line, 1, header.colon);
+  entry.Put(2, static_cast<int>(head.size()), head);
+  entry.Put(2 + static_cast<int>(head.size()), 30, {});  // the 30 blanks after it
   const int first_star = Instr(line, 1, '*');
   if (first_star == 0 || first_star < header.source_length) entry.SetAt(1, '*');
 }
@@ -107,10 +107,13 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
   const int tail = length - colon;
   if (Right(beacon, tail) == Right(entry.Trimmed(), tail)) same_text = true;
   s.last_tag = "BCN:";
-  // The entry keeps its own callsign: after an object was reframed, the
-  // source is the object's name, but the entry is the sender's.
-  const std::string callsign(entry.Get(1, 10));
-  entry.Assign(callsign + s.stamp_recv + beacon);
+  // The entry keeps its own callsign (columns 1-10): after an object was
+  // reframed, the source is the object's name, but the entry is the
+  // sender's. The rest becomes the receipt stamp and the beacon text.
+  const int stamp_length = static_cast<int>(s.stamp_recv.size());
+  const int rest = static_cast<int>(core::Record120::kLength) - 10;
+  entry.Put(11, rest, s.stamp_recv);
+  entry.Put(11 + stamp_length, rest - stamp_length, beacon);
   if (!core::On(s.dx_mode) && !same_text && (core::On(s.beacons_only) || core::On(s.grid_posits))) {
     AppendAllList(entry);
     CwAnnounce();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/number.h"
@@ -25,6 +26,35 @@ float Now() { return platform::host().clock->SecondsSinceMidnight(); }
 
 constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/000";
 
+// The index of the first of entries 0..count whose columns 1-10 hold the
+// callsign (cut or padded with blanks to 10 characters), -1 when none. Every
+// line looks a station up several times, so the key is built on the stack
+// and each entry is compared as 10 fixed bytes.
+template <std::size_t N, std::size_t Size>
+int FindCallsign(const std::array<core::Record<N>, Size>& list, int count, std::string_view callsign) {
+  constexpr std::size_t kWidth = 10;
+  std::array<char, kWidth> key;
+  key.fill(' ');
+  callsign.copy(key.data(), kWidth);
+  for (int i = 0; i <= count; ++i) {
+    if (std::memcmp(list[i].view().data(), key.data(), kWidth) == 0) return i;
+  }
+  return -1;
+}
+
+// Sets a record to the callsign (columns 1-10, cut or padded), the receipt
+// stamp and `text`, written in place rather than joined into a new string:
+// on a busy channel a station is added for most lines.
+template <std::size_t N>
+void AssignStationRecord(core::Record<N>& record, std::string_view callsign, std::string_view text) {
+  const std::string_view stamp = station.stamp_recv;
+  const int stamp_end = 11 + static_cast<int>(stamp.size());
+  record.Blank();
+  record.Put(1, 10, callsign);
+  record.Put(11, static_cast<int>(stamp.size()), stamp);
+  record.Put(stamp_end, static_cast<int>(text.size()), text);
+}
+
 // An index that pointed at `removed` now points one lower when it was above
 // it, and at nothing when it was the removed entry.
 void FollowRemoval(float& index, int removed) {
@@ -33,17 +63,25 @@ void FollowRemoval(float& index, int removed) {
   else if (i > removed) index = static_cast<float>(i - 1);
 }
 
+// Entries first+1..last of a table move down one place, entry `first`
+// dropping out and entry `last` keeping its old value; one block move, as a
+// full list shifts for every new station heard.
+template <typename T, std::size_t Size>
+void ShiftDown(std::array<T, Size>& table, int first, int last) {
+  const int end = std::min(last, static_cast<int>(Size) - 1) + 1;
+  if (first + 1 >= end) return;
+  std::copy(table.begin() + first + 1, table.begin() + end, table.begin() + first);
+}
+
 // Removes PositList entry 1, the oldest station, when the list is full:
 // entries 2..kListSize move down one place with their transmit timers and
 // marks, and the stored indexes follow their entries.
 void DropOldestPosit() {
   auto& s = station;
-  for (int i = 1; i < kListSize; ++i) {
-    s.posit_list[i] = s.posit_list[i + 1];
-    s.next_xmit[i] = s.next_xmit[i + 1];
-    s.xmit_interval[i] = s.xmit_interval[i + 1];
-    s.special_mark[i] = s.special_mark[i + 1];
-  }
+  ShiftDown(s.posit_list, 1, kListSize);
+  ShiftDown(s.next_xmit, 1, kListSize);
+  ShiftDown(s.xmit_interval, 1, kListSize);
+  ShiftDown(s.special_mark, 1, kListSize);
   s.posit_count = kListSize - 1;
   FollowRemoval(s.tracking_index, 1);
   FollowRemoval(s.alarm_index, 1);
@@ -55,12 +93,10 @@ void DropOldestPosit() {
 void DropOldestLatest() {
   auto& s = station;
   const int last_hour = Count(s.hour_index, core::kHourColumns - 1);
-  for (int i = 1; i < kListSize; ++i) {
-    s.latest_list[i] = s.latest_list[i + 1];
-    if (!core::On(s.dx_mode)) s.header_list[i] = s.header_list[i + 1];
-    // Column 0 moves too: it counts until the first hourly tick.
-    for (int h = 0; h <= last_hour; ++h) s.heard_counts[h][i] = s.heard_counts[h][i + 1];
-  }
+  ShiftDown(s.latest_list, 1, kListSize);
+  if (!core::On(s.dx_mode)) ShiftDown(s.header_list, 1, kListSize);
+  // Column 0 moves too: it counts until the first hourly tick.
+  for (int h = 0; h <= last_hour; ++h) ShiftDown(s.heard_counts[h], 1, kListSize);
 }
 
 // Restarts the track memory with the stations' current records so that the
@@ -91,11 +127,16 @@ int MovedResult(const Record80& old_record, const Record80& new_record) {
   const bool fine = station.pos_filter != 0;
   const float threshold = fine ? 0.005f : 0.04f;
   if (fine && (new_record.At(44) == '_' || new_record.At(44) == '\\')) return 2;
-  const auto minutes = [](const Record80& r, int column, int width) {
-    return static_cast<float>(core::Val(r.Get(column, width)));
+  // Equal texts read as equal numbers, so only a field whose text changed
+  // is converted.
+  const auto moved_beyond = [&](int column, int width) {
+    const std::string_view now = new_record.Get(column, width);
+    const std::string_view before = old_record.Get(column, width);
+    return now != before &&
+           std::fabs(static_cast<float>(core::Val(now)) - static_cast<float>(core::Val(before))) > threshold;
   };
-  if (std::fabs(minutes(new_record, 26, 7) - minutes(old_record, 26, 7)) > threshold) return 2;
-  if (std::fabs(minutes(new_record, 35, 8) - minutes(old_record, 35, 8)) > threshold) return 2;
+  if (moved_beyond(26, 7)) return 2;
+  if (moved_beyond(35, 8)) return 2;
   if (core::RTrim(new_record.From(44)) != core::RTrim(old_record.From(44))) return 2;
   return 0;
 }
@@ -121,29 +162,13 @@ void PrintAt(int row, int column, std::string_view text) {
 }  // namespace
 
 int FindPosit(std::string_view callsign) {
-  const std::string key = core::Fit(callsign, 10);
-  const int count = Count(station.posit_count, core::kStationBound);
-  int found = -1;
-  for (int i = 0; i <= count; ++i) {
-    if (station.posit_list[i].Get(1, 10) == key) {
-      found = i;
-      break;
-    }
-  }
+  const int found = FindCallsign(station.posit_list, Count(station.posit_count, core::kStationBound), callsign);
   station.found_index = static_cast<float>(found);
   return found;
 }
 
 int FindLatest(std::string_view callsign) {
-  const std::string key = core::Fit(callsign, 10);
-  const int count = Count(station.latest_count, core::kStationBound);
-  int found = -1;
-  for (int i = 0; i <= count; ++i) {
-    if (station.latest_list[i].Get(1, 10) == key) {
-      found = i;
-      break;
-    }
-  }
+  const int found = FindCallsign(station.latest_list, Count(station.latest_count, core::kStationBound), callsign);
   station.latest_index = static_cast<float>(found);
   return found;
 }
@@ -160,7 +185,7 @@ void AddLatest(std::string_view callsign) {
   }
   s.latest_count = static_cast<float>(count);
   s.latest_index = static_cast<float>(count);
-  s.latest_list[count].Assign(core::Fit(callsign, 10) + s.stamp_recv + std::string(text));
+  AssignStationRecord(s.latest_list[count], callsign, text);
   s.header_list[count].Blank();
 }
 
@@ -174,7 +199,7 @@ void AddPosit(std::string_view callsign) {
   }
   s.posit_count = static_cast<float>(count);
   s.found_index = static_cast<float>(count);
-  s.posit_list[count].Assign(core::Fit(callsign, 10) + s.stamp_recv + std::string(kDefaultPosition));
+  AssignStationRecord(s.posit_list[count], callsign, kDefaultPosition);
   s.next_xmit[count] = 0;
   s.xmit_interval[count] = 8;
 }
@@ -186,7 +211,7 @@ void AppendAllList(const Record120& record) {
     // The beacon log keeps what is about to scroll away; the record of the
     // last log is not kept yet, so every overflow asks for a log.
     s.log_request = core::kTrue;
-    for (int i = 1; i < kAllTop - 1; ++i) s.all_list[i] = s.all_list[i + 1];
+    ShiftDown(s.all_list, 1, kAllTop - 1);
     count = kAllTop - 1;
   }
   s.all_count = static_cast<float>(count);
@@ -208,7 +233,9 @@ void UpdateStation() {
   s.posit_list[index] = record;
   if (moved == 2) AddToTrackMemory(record);
 
-  if (map_shown) {
+  // Only the station followed on the map can move its centre, so only its
+  // record is read back into numbers.
+  if (map_shown && Index(s.tracking_index) == index) {
     const PositFix fix = ReadPositRecord(record);
     // A redraw after a moved centre and the plot of the new position wait for
     // the map plotting.
@@ -276,10 +303,11 @@ void RefreshListLine(std::string_view record, std::string_view kind, int first_i
     return;
   }
   if (s.screen_name != "VIEW") {
-    std::string line(kind);
-    line += ':';
-    line += record.substr(0, 74);
-    PrintAt(s.bottom_row - 1, 1, line);
+    // Printed in pieces, each going on from where the last one ended.
+    PrintAt(s.bottom_row - 1, 1, kind);
+    auto& ega = platform::host().ega;
+    ega.Print(":");
+    ega.Print(record.substr(0, 74));
   }
   FrameRow(s.bottom_row - 1, colour);
 }

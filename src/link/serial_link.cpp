@@ -16,6 +16,7 @@
 #include "core/state.h"
 #include "link/tnc_setup.h"
 #include "map/prompt.h"
+#include "nav/nmea.h"
 #include "platform/host.h"
 
 namespace zolt::link {
@@ -141,14 +142,17 @@ uint8_t TncModemControl() { return host().tnc_port ? host().tnc_port->ModemContr
 // A line from the auxiliary port, or what came within the time-out.
 std::string ReadAuxLine(double timeout_s) {
   auto& h = host();
-  static std::string pending;
+  auto& pending = station.aux_pending;
   const double start = h.clock->NowSeconds();
   for (;;) {
-    const size_t cr = pending.find_first_of("\r\n");
-    if (cr != std::string::npos) {
-      std::string line = pending.substr(0, cr);
-      pending.erase(0, cr + 1);
-      return line;
+    // Sentences end with CR LF; a lone CR or LF ends one as well, and the
+    // empty "line" between CR and LF is no sentence.
+    const size_t end = pending.find_first_of("\r\n");
+    if (end != std::string::npos) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (!line.empty()) return line;
+      continue;
     }
     if (h.aux_port && h.aux_port->Available() > 0) {
       pending += h.aux_port->Read(h.aux_port->Available());
@@ -166,24 +170,24 @@ std::string ReadAuxLine(double timeout_s) {
   }
 }
 
-// 1. A GPS on the auxiliary port: drain a backlog, then read sentences for
-// up to 3 s, then run the periodic tasks once.
+// 1. A GPS on the auxiliary port: drain a backlog, then hand sentences to
+// the NMEA decoder until it has a fix, for up to 3 s; then run the periodic
+// tasks once.
 void ReadGpsFix() {
+  auto& s = station;
   auto& aux = *host().aux_port;
   ShowStatusField(" Getting NMEA fix... ", kLightGreen);
   while (aux.Available() > kGpsBacklogLimit) aux.Read(kGpsDiscardBlock);
-  const double start = host().clock->NowSeconds();
   bool fix_complete = false;
-  while (!fix_complete && aux.Available() >= kGpsLineMinimum) {
+  s.gps_seen = core::kFalse;
+  const double start = host().clock->NowSeconds();
+  while (!fix_complete && host().aux_port && host().aux_port->Available() >= kGpsLineMinimum) {
     const double elapsed = host().clock->NowSeconds() - start;
     if (elapsed >= kGpsReadLimit_s || elapsed < 0 || host().quit_requested) break;
     std::string line = ReadAuxLine(kGpsReadLimit_s - elapsed);
     if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
-    station.found_index = 0;
-    // The sentence is handed to the NMEA decoder, which sets fix_complete,
-    // GpsSeen and AuxLastRead; that decoder is not linked in yet, so the
-    // sentences are only taken off the port.
-    (void)line;
+    s.found_index = 0;
+    nav::DecodeNmea(line, 0, s.posit_list[0].Get(1, 10), fix_complete, s.new_posit);
   }
   core::PeriodicTasks();
 }
@@ -323,6 +327,7 @@ bool OpenAuxPort() {
   auto& s = station;
   MapHighComPort(s.aux_port);
   host().aux_port = OpenNamedPort(s.aux_port, On(s.loran_on) ? "600" : s.aux_baud);
+  s.aux_pending.clear();
   return host().aux_port != nullptr;
 }
 
@@ -359,7 +364,9 @@ bool ReadTncLine(std::string& line, float timeout_s) {
     }
     const double now = h.clock->NowSeconds();
     if (now < start) start = now;
-    if (now - start >= timeout_s || h.quit_requested || !h.driver) {
+    // Without a port (none configured, or the device went away) nothing
+    // can come, so there is nothing to wait for.
+    if (now - start >= timeout_s || h.quit_requested || !h.driver || !h.tnc_port) {
       line = std::move(pending);
       pending.clear();
       break;

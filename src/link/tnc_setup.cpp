@@ -154,7 +154,8 @@ void InitTnc() {
   auto& s = station;
   // 1.
   DecideQuerySignedLong();
-  if (On(s.tnc_present) && !host().tnc_port && !OpenTncPort()) return;
+  if (!On(s.tnc_present)) return;
+  if (!host().tnc_port && !OpenTncPort()) return;
   // 2.
   ShowStatusField(" * Initializing TNC *", kYellow);
   // 3.

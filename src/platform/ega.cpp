@@ -9,9 +9,11 @@
 // a page-sized buffer that is zero between fills and cleaned span by span.
 #include "platform/ega.h"
 
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/fonts.h"
@@ -46,6 +48,39 @@ double NormalAngle(double a) {
 bool AngleInArc(double t, double start, double end) {
   return start <= end ? (t >= start && t <= end) : (t >= start || t <= end);
 }
+
+// Writes `count` pixels of a line from index `first` of the page, `step`
+// indexes apart; pixel j takes pattern bit 15 - (first_bit + j) mod 16. A
+// solid horizontal run is one fill.
+void WriteRun(std::vector<uint8_t>& pixels, long long first, long long step, long long count, uint8_t colour,
+              uint16_t pattern, long long first_bit) {
+  if (pattern == 0xFFFF && (step == 1 || step == -1)) {
+    const long long left = step == 1 ? first : first - (count - 1);
+    std::fill_n(pixels.begin() + left, count, colour);
+    return;
+  }
+  for (long long j = 0, index = first; j < count; ++j, index += step) {
+    if (pattern == 0xFFFF || (pattern >> (15 - ((first_bit + j) & 15))) & 1) pixels[index] = colour;
+  }
+}
+
+// Eight pixels of one colour, as the 8 bytes of a text cell's row.
+uint64_t EightPixels(uint8_t colour) { return 0x0101010101010101ull * colour; }
+
+// For each glyph row byte, the 8 pixels of its cell row as byte masks: 0xFF
+// where the bit is set (bit 7 is the leftmost pixel), 0 elsewhere. Built as
+// bytes in pixel order, so the mask lines up with the page in memory
+// whatever the byte order of the machine.
+constexpr std::array<uint64_t, 256> MakeGlyphRowMasks() {
+  std::array<uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<uint8_t, 8> row{};
+    for (int x = 0; x < 8; ++x) row[x] = (bits << x) & 0x80 ? 0xFF : 0x00;
+    masks[bits] = std::bit_cast<uint64_t>(row);
+  }
+  return masks;
+}
+constexpr std::array<uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
 
 // Reads the pen language left to right.
 class PenReader {
@@ -204,11 +239,20 @@ long long Ega::RasterLine(int x1, int y1, int x2, int y2, int colour, uint16_t p
   if (i_lo > i_hi) return covered;
 
   const uint8_t c = static_cast<uint8_t>(colour & 15);
+  std::vector<uint8_t>& pixels = page.pixels();
+  if (m == 0) {
+    // Horizontal, vertical or a single point: the minor coordinate stays on
+    // b0 (on the page, as the clipping above found), so the steps are one
+    // run of pixels a fixed distance apart.
+    const long long step = sa * (x_major ? 1LL : page.width());
+    const long long first = x_major ? b0 * page.width() + a0 + sa * i_lo : (a0 + sa * i_lo) * page.width() + b0;
+    WriteRun(pixels, first, step, i_hi - i_lo + 1, c, pattern, phase + i_lo - first_step);
+    return covered;
+  }
   const long long two_n = 2 * std::max(n, 1LL);
   const Wide start = Wide(2) * i_lo * m + n;
   long long k = static_cast<long long>(start / two_n);
   long long rem = static_cast<long long>(start % two_n);
-  std::vector<uint8_t>& pixels = page.pixels();
   for (long long i = i_lo; i <= i_hi; ++i) {
     const long long bit = (phase + i - first_step) & 15;
     if (pattern == 0xFFFF || (pattern >> (15 - bit)) & 1) {
@@ -497,14 +541,22 @@ void Ega::Locate(int row, int column) {
 void Ega::DrawGlyph(int row, int column, uint8_t ch) {
   if (row < 1 || row > text_rows_ || column < 1 || column > kColumns) return;
   // Every cell of the text grid lies on the page (25 x 14, 43 x 8 and
-  // 25 x 8 rows all fit), so the cell is written directly.
+  // 25 x 8 rows all fit), so the cell is written directly, one whole row of
+  // 8 pixels at a time: foreground where the glyph row's mask is set,
+  // background elsewhere.
+  // The sizes are copied to locals: the pixel stores could alias the
+  // members, which would make the compiler load them again on every row.
   Page& page = Drawing();
-  const uint8_t* glyph = row_height_ == 14 ? kFont8x14[ch] : kFont8x8[ch];
-  const uint8_t fg = static_cast<uint8_t>(text_fg_);
-  const uint8_t bg = static_cast<uint8_t>(text_bg_);
-  uint8_t* out = page.pixels().data() + (row - 1) * row_height_ * page.width() + (column - 1) * 8;
-  for (int line = 0; line < row_height_; ++line, out += page.width()) {
-    for (int bit = 0; bit < 8; ++bit) out[bit] = (glyph[line] << bit) & 0x80 ? fg : bg;
+  const int height = row_height_;
+  const int width = page.width();
+  const uint8_t* glyph = height == 14 ? kFont8x14[ch] : kFont8x8[ch];
+  const uint64_t fg = EightPixels(static_cast<uint8_t>(text_fg_));
+  const uint64_t bg = EightPixels(static_cast<uint8_t>(text_bg_));
+  uint8_t* out = page.pixels().data() + (row - 1) * height * width + (column - 1) * 8;
+  for (int line = 0; line < height; ++line, out += width) {
+    const uint64_t mask = kGlyphRowMasks[glyph[line]];
+    const uint64_t pixels = (fg & mask) | (bg & ~mask);
+    std::memcpy(out, &pixels, sizeof pixels);
   }
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +183,13 @@ TEST_F(FirstRun, ShortCallsignBecomesNocallAndNoTncSkipsTheTncQuestions) {
   EXPECT_EQ(station.posit_list[0].Get(1, 10), "NOCALL    ");
 }
 
+TEST_F(FirstRun, QuestionsStandOnRowFortyOneOnFortyThreeRows) {
+  station.rows_43_ok = 43;
+  SetRowGeometry(43);
+  Run({{kCallQ, "ab"}, {kPortQ, "n"}, {kClockQ, ""}, {kZoneQ, ""}, {kAuxQ, ""}});
+  EXPECT_EQ(station.my_call, "NOCALL   ");
+}
+
 TEST_F(FirstRun, HfTncAndZuluClock) {
   Run({{kCallQ, "g4xyz"},
        {kPortQ, "2"},
@@ -309,10 +319,23 @@ TEST_F(FirstRun, QuitDuringTheQuestionsLeavesASoundOwnRecord) {
 
 // ---- The whole start-up ----
 
+// A station directory with the map list and maps the program is shipped with.
+std::filesystem::path ShippedStationCopy() {
+  static const std::filesystem::path dir = [] {
+    const auto path = std::filesystem::temp_directory_path() / ("zolt-startup-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::copy(std::filesystem::path(ZOLT_SOURCE_DIR) / "data" / "station", path,
+                          std::filesystem::copy_options::recursive);
+    return path;
+  }();
+  return dir;
+}
+
 class Start : public ::testing::Test {
  protected:
   void SetUp() override {
     driver_ = &InstallTestHost(testing::Reading(2023, 6, 14, 9, 5));
+    host().dir = std::make_unique<platform::StationDir>(ShippedStationCopy());
     ArmErrorEntry(ErrorEntry::kGeneral);
     // Every first-run question is answered with Enter.
     driver_->on_idle = [] { host().keyboard.Push("\r"); };

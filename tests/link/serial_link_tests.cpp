@@ -293,6 +293,35 @@ TEST_F(LinkTest, HspIntervalCountsAcrossMidnight) {
   EXPECT_FALSE(tnc.ModemControl() & platform::kMcrDtr);
 }
 
+TEST_F(LinkTest, GpsReadHandsSentencesToTheNmeaDecoderWhenDue) {
+  auto port = std::make_unique<platform::MemorySerialPort>();
+  auto& gps = *port;
+  platform::host().aux_port = std::move(port);
+  station.gps_on = core::kTrue;
+  station.aux_interval = 30;
+  station.aux_last_read = testing::SecondsOfDay() - 10;
+  const std::string rmc = "$GPRMC,152000,A,3858.70,N,07629.50,W,000.0,000.0,140324,,*00\r\n";
+  gps.Feed(rmc);
+  PollAuxiliary();
+  EXPECT_EQ(gps.Available(), static_cast<int>(rmc.size())) << "not due before AuxInterval";
+  AdvanceClock(21);
+  PollAuxiliary();
+  EXPECT_EQ(station.gps_seen, core::kTrue);
+  EXPECT_GT(station.aux_last_read, testing::SecondsOfDay() - 5) << "the decoder noted the fix";
+}
+
+TEST_F(LinkTest, GpsBacklogIsDrainedBeforeReading) {
+  auto port = std::make_unique<platform::MemorySerialPort>();
+  auto& gps = *port;
+  platform::host().aux_port = std::move(port);
+  station.gps_on = core::kTrue;
+  gps.Feed(std::string(2000, 'x'));
+  const double start = ClockSeconds();
+  PollAuxiliary();
+  EXPECT_LE(gps.Available(), 500);
+  EXPECT_LT(ClockSeconds() - start, 4.5) << "3 s of reading and one run of the periodic tasks";
+}
+
 // ---- Terminal modes ----
 
 TEST_F(LinkTest, TncTerminalPassesKeysAndRestoresTheTncOnEscape) {

@@ -40,7 +40,10 @@ TEST(FirstRunScript, AnswersBecomeTheOwnStation) {
   EXPECT_EQ(dump["GpsOn"], "-1");
   EXPECT_EQ(dump["HfBand"], "0");
   EXPECT_EQ(dump["UnprotoPath"], "RELAY");
-  EXPECT_EQ(dump["ViewRange"], "8192");
+  // No view of its own yet: the first lines of the default map list give it.
+  EXPECT_EQ(dump["ViewLat"], "37");
+  EXPECT_EQ(dump["ViewLong"], "95.85");
+  EXPECT_EQ(dump["ViewRange"], "1024");
   EXPECT_EQ(dump["OwnPosUnset"], "-1");
   const std::string own = dump["PositList[0]"];
   ASSERT_EQ(own.size(), 80u);

@@ -1,0 +1,35 @@
+// The demonstration station's answers.
+#include "core/demo.h"
+
+#include "core/state.h"
+#include "core/tables.h"
+
+namespace zolt::core {
+
+void DemoStation(const std::string& tnc_device) {
+  auto& s = station;
+  s.my_call = Fit("N0ZLT", 9);
+  s.tnc_port = tnc_device;
+  s.tnc_baud = "9600";
+  s.tnc_present = kTrue;
+  s.link_mode = "TNC";
+  s.unproto_path = "RELAY";
+  s.hf_band = kFalse;
+  s.aea_tnc = s.kam_tnc = kFalse;
+  s.time_zone = -5;
+  s.zulu_clock = kFalse;
+  s.aux_port = "NONE";
+  s.screen_name = "MAP";
+  MakeStamps();
+  s.posit_list[0].Assign(s.my_call + " " + s.stamp_recv + s.stamp_posit +
+                         "3858.70N/07629.50W-ZOLT demonstration station");
+  s.latest_list[0].Assign(s.my_call + " " + s.stamp_recv + s.stamp_posit + "ZOLT " + kVersion +
+                          " on line.  Demonstration.");
+  // Centred on the demonstration area, between Annapolis and Baltimore.
+  s.view_lat = 39.1f;
+  s.view_long = 76.55f;
+  s.view_range = 32;
+  s.own_pos_unset = kFalse;
+}
+
+}  // namespace zolt::core

@@ -1,0 +1,387 @@
+// Projection, redraw, map labels, the cursor and the map keys; see
+// projection.h.
+//
+// A redraw fixes the scale of the view; map points are 16-bit offsets from
+// their slot's origin, so each vector costs one multiply-add per coordinate
+// with the two slot factors kx and ky.
+#include "map/projection.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "core/number.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/tables.h"
+#include "decode/position_formats.h"
+#include "map/features.h"
+#include "map/map_files.h"
+#include "map/prompt.h"
+#include "map/symbols.h"
+#include "nav/grid.h"
+#include "platform/host.h"
+
+namespace zolt::map {
+namespace {
+
+using core::On;
+using core::State;
+using platform::host;
+
+constexpr int kBlack = 0;
+constexpr int kRed = 4;
+constexpr int kDarkGrey = 8;
+constexpr int kLightGreen = 10;
+constexpr int kLightRed = 12;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+constexpr uint16_t kDashed = 0x00FF;
+constexpr uint16_t kSolid = 0xFFFF;
+constexpr float kPixelAspect = 1.3714286f;  // height / width of a pixel at 640 x 350
+
+void PrintAt(int row, int column, std::string_view text) {
+  auto& ega = host().ega;
+  ega.Locate(row, column);
+  ega.Print(text);
+}
+
+float Now() { return host().clock->SecondsSinceMidnight(); }
+
+State::MapSlot& CurrentSlot() {
+  const int i = static_cast<int>(station.current_slot);
+  return station.map_slots[i >= 0 && i < State::kMapSlotCount ? i : 0];
+}
+
+// The right-aligned text of a number in `width` characters.
+std::string RightAligned(float value, size_t width) {
+  std::string text(core::Trim(core::Str(value)));
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+// The segment loop of the redraw: a header (x = 0) sets colour, style and
+// whether the segment shows; a point draws the line from the one before.
+void DrawVectors(const State::MapSlot& slot, float x0, float y0, float kx, float ky) {
+  State& s = station;
+  auto& ega = host().ega;
+  const int count = static_cast<int>(std::fmin(slot.point_count, State::kMapRecordBound));
+  for (int i = 0; i < count; ++i) {
+    if (slot.x[i + 1] == 0) {
+      int colour = slot.y[i + 1];
+      bool shown = true;
+      FeatureFilter(colour, shown);
+      s.segment_shown = core::Flag(shown);
+      s.segment_colour = colour;
+      s.segment_pattern = colour == kDarkGrey ? kDashed : kSolid;
+      ++i;
+      continue;
+    }
+    if (!On(s.segment_shown)) continue;
+    ega.Line(Pixel(x0 + slot.x[i] * kx), Pixel(y0 + slot.y[i] * ky), Pixel(x0 + slot.x[i + 1] * kx),
+             Pixel(y0 + slot.y[i + 1] * ky), s.segment_colour, s.segment_pattern);
+  }
+}
+
+void DrawScaleBar() {
+  State& s = station;
+  PrintAt(s.bottom_row, 16, "|<--" + core::NumForm(s.view_range) + "Statute Mi -->");
+  PrintAt(s.bottom_row, 40, "|");
+  const float v = VerticalFactor();
+  host().ega.Box(120, Pixel(348 * v), 320, Pixel(349 * v), kYellow);
+}
+
+void ShowTrackMemory() {
+  State& s = station;
+  const float percent = static_cast<float>(core::Int(s.track_index / 2));
+  PrintAt(s.bottom_row, 54, "Track Memory is" + core::NumForm(percent) + "% full.");
+  host().ega.Box(416, RowTop(s.bottom_row), 639, RowTop(s.bottom_row + 1) - 1, kRed);
+}
+
+// The cursor as position texts; a cursor driven off the globe by a broken
+// map list reads as the nearest pole or meridian.
+decode::PositionText CursorText() {
+  const State& s = station;
+  const auto within = [](float v, float limit) { return std::isnan(v) ? 0 : std::fmax(-limit, std::fmin(limit, v)); };
+  return decode::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180));
+}
+
+void ShowReadout() {
+  State& s = station;
+  const decode::PositionText text = CursorText();
+  PrintAt(1, 1, " Rng" + RightAligned(s.view_range, 4) + " Miles  ");
+  PrintAt(2, 1, " Lat  " + text.latitude.substr(0, 2) + " " + text.latitude.substr(text.latitude.size() - 6));
+  PrintAt(3, 1, " Lon " + text.longitude.substr(0, 3) + " " + text.longitude.substr(text.longitude.size() - 6));
+  host().ega.Box(0, 0, 126, RowTop(4) - 1, kLightRed);
+  nav::NationalGridRef(s.cursor_lat, s.cursor_long);
+  s.readout_pending = 0;
+}
+
+// Hooking and releasing a station. The station panel that shows the hooked
+// station belongs to the hooked-station commands.
+void Hook(int index) { station.hooked_index = static_cast<float>(index); }
+void ReleaseHook() { station.hooked_index = -1; }
+
+}  // namespace
+
+float VerticalFactor() { return station.aspect; }
+float HalfHeight() { return station.vertical_centre; }
+int RowTop(int row) { return (row - 1) * station.row_height; }
+
+int Pixel(float coordinate) {
+  constexpr float kBand = 1e6f;
+  if (!(coordinate > -kBand)) return -static_cast<int>(kBand);
+  if (coordinate > kBand) return static_cast<int>(kBand);
+  return static_cast<int>(std::nearbyint(coordinate));
+}
+
+float ProjectX(float longitude) {
+  const State& s = station;
+  return (s.view_long - longitude) * s.pixels_per_degree * s.x_scale + 320;
+}
+
+float ProjectY(float latitude) {
+  const State& s = station;
+  return (s.view_lat - latitude) * s.pixels_per_degree * VerticalFactor() + HalfHeight();
+}
+
+void Redraw() {
+  State& s = station;
+  auto& ega = host().ega;
+  // 1. The map page, cleared (unless this redraw overlays).
+  if (!On(s.no_clear)) {
+    if (s.page_flip_ok == 1 && (!On(s.map_page_visible) || ega.visible_page() != 1 || ega.draw_page() != 1)) {
+      ega.SetPages(1, 1);
+      s.map_page_visible = core::kTrue;
+    }
+    ega.Cls();
+  }
+  // 2.
+  if (s.locked_slot != -1) s.current_slot = s.locked_slot;
+  s.no_clear = 0;
+  State::MapSlot& slot = CurrentSlot();
+  // 3. The scale of the view.
+  s.pixels_per_degree = 10000 / s.view_range;
+  s.x_scale = kPixelAspect * s.cos_view_lat;
+  s.vertical_ppd = s.pixels_per_degree * VerticalFactor();
+  // 4. The slot's factors and origin on the screen.
+  const float kx = s.pixels_per_degree / slot.units_per_degree * s.x_scale;
+  const float ky = s.pixels_per_degree / slot.units_per_degree;
+  const float x0 = ProjectX(slot.origin_long);
+  const float y0 = ProjectY(slot.origin_lat);
+  // 5.
+  PrintAt(1, 54, " ReDrawing " + std::string(core::RTrim(slot.loaded_name)));
+  // 6.
+  if (On(s.feature_labels)) DrawSlotLabels();
+  // 7.
+  core::MakeStamps();
+  // 8. Vectors, unless the map is too coarse for the view (NaN or a zero
+  // scale count as too coarse) or a plot display replaces them.
+  const bool too_coarse = !(320 / slot.units_per_degree <= s.view_range);
+  if (!too_coarse && On(s.feature_all) && s.plot_mode == 0 && !On(s.df_plot_on)) {
+    DrawVectors(slot, x0, y0, kx, ky);
+  }
+  // 9.
+  slot.use_count += 1;
+  // 10-14. Decorations.
+  DrawScaleBar();
+  ShowFeaturesOff();
+  DrawBorders();
+  ShowTrackMemory();
+  if (s.locked_slot != -1) ega.Box(1, 1, 639, RowTop(s.bottom_row), kWhite);
+}
+
+void DrawSlotLabels() {
+  const State::MapSlot& slot = CurrentSlot();
+  const int count = static_cast<int>(std::fmin(slot.label_count, State::kMapLabelBound));
+  for (int i = 1; i <= count; ++i) {
+    if (!(slot.label_range[i] >= station.view_range)) continue;
+    DrawLabel(ProjectX(slot.label_long[i]), ProjectY(slot.label_lat[i]), core::RTrim(slot.label_text[i].view()), 0);
+  }
+}
+
+void DrawLabel(float x, float y, std::string_view text, int row_offset) {
+  const State& s = station;
+  // 1. A symbol before the text.
+  if (!text.empty() && text[0] == '$') {
+    if (text.size() >= 3) {
+      const char digit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[2])));
+      const int colour = digit >= 'A' && digit <= 'F' ? digit - 'A' + 10 : (digit >= '0' && digit <= '9' ? digit - '0' : 0);
+      DrawSymbol(text[1], 0, 0, x, y, colour);
+    }
+    text.remove_prefix(std::min<size_t>(3, text.size()));
+  }
+  // 2. The text, ending just left of x, when it fits on the map.
+  const float length = static_cast<float>(text.size());
+  const float rh = static_cast<float>(s.row_height);
+  if (!(y > 2 * rh && y < (s.bottom_row - 1) * rh && x < 632 && x > 8 * length + 8)) return;
+  const int row = static_cast<int>(std::nearbyint(y / rh - row_offset));
+  const int column = static_cast<int>(std::nearbyint(x / 8 - length));
+  PrintAt(row, column, text);
+}
+
+void UpdateCursor() {
+  State& s = station;
+  auto& ega = host().ega;
+  // 1-2. The mark moves at once.
+  ega.Circle(s.cursor_mark_x, s.cursor_mark_y, 4, kBlack);
+  s.cursor_mark_x = Pixel((s.view_long - s.cursor_long) * s.pixels_per_degree * s.x_scale + 320);
+  s.cursor_mark_y = Pixel(s.pixels_per_degree * (s.view_lat - s.cursor_lat) * VerticalFactor() + HalfHeight());
+  ega.Circle(s.cursor_mark_x, s.cursor_mark_y, 4, kYellow);
+  // 3.
+  const decode::PositionText text = CursorText();
+  s.cursor_position_text = text.latitude + "/" + text.longitude;
+  // 4. The readout waits while keys come quickly.
+  if (Now() - s.last_key_time > 0.15f) {
+    ShowReadout();
+  } else {
+    s.readout_pending = core::kTrue;
+  }
+}
+
+void RefreshPendingReadout() {
+  const State& s = station;
+  if (On(s.readout_pending) && s.screen_name == "MAP" && Now() - s.last_key_time > 0.1f) {
+    UpdateCursor();
+    host().driver->Present();
+  }
+}
+
+// ---- Map keys ----
+
+void MoveCursor(int north_steps, int west_steps) {
+  State& s = station;
+  if (s.screen_name != "MAP") return;
+  const float u = 1 / s.vertical_ppd;
+  s.cursor_lat += north_steps * u;
+  s.cursor_long += west_steps * u;
+  UpdateCursor();
+}
+
+void CursorUp() { MoveCursor(5, 0); }
+void CursorDown() { MoveCursor(-5, 0); }
+void CursorWest() { MoveCursor(0, 5); }
+void CursorEast() { MoveCursor(0, -5); }
+void CursorFarUp() { MoveCursor(20, 0); }
+void CursorFarDown() { MoveCursor(-20, 0); }
+void CursorFarWest() { MoveCursor(0, 20); }
+void CursorFarEast() { MoveCursor(0, -20); }
+
+void CursorToCentre() {
+  State& s = station;
+  if (s.screen_name != "MAP") return;
+  s.cursor_lat = s.view_lat;
+  s.cursor_long = s.view_long;
+  UpdateCursor();
+}
+
+void Recentre() {
+  State& s = station;
+  s.view_lat = s.cursor_lat;
+  s.view_long = s.cursor_long;
+  ChooseMap();
+}
+
+void ZoomAndRecentre(float factor) {
+  station.view_range *= factor;
+  Recentre();
+}
+
+void HomeView() {
+  State& s = station;
+  s.view_lat = s.home_lat;
+  s.view_long = s.home_long;
+  s.view_range = s.home_range;
+  ChooseMap();
+}
+
+bool IsOffScreen(float latitude, float longitude) {
+  const State& s = station;
+  return std::fabs(s.view_long - longitude) > s.view_range / 38 || std::fabs(s.view_lat - latitude) > s.view_range / 55;
+}
+
+void StepStation(int direction) {
+  State& s = station;
+  const int count = static_cast<int>(std::fmin(std::fmax(s.posit_count, 0), core::kPositCapacity));
+  int i = static_cast<int>(s.found_index) + direction;
+  if (i > count) i = 0;
+  if (i < 0) i = count;
+  s.found_index = static_cast<float>(i);
+  // The cursor goes to the station so that Enter hooks it.
+  const float latitude = core::RecordLatitude(s.posit_list[i]);
+  const float longitude = core::RecordLongitude(s.posit_list[i]);
+  if (latitude != 0 || longitude != 0) {
+    s.cursor_lat = latitude;
+    s.cursor_long = longitude;
+    if (s.screen_name == "MAP") UpdateCursor();
+  }
+  if (IsOffScreen(latitude, longitude)) {
+    BoxedNotice(s.bottom_row, kYellow,
+                " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ");
+  }
+}
+
+void NextStation() { StepStation(1); }
+void PreviousStation() { StepStation(-1); }
+
+void SelectUnderCursor(bool toggle) {
+  State& s = station;
+  const float tolerance = s.view_range * 0.0008f;
+  const int count = static_cast<int>(std::fmin(s.posit_count, core::kPositCapacity));
+  for (int i = count; i >= 0; --i) {
+    const float latitude = core::RecordLatitude(s.posit_list[i]);
+    const float longitude = core::RecordLongitude(s.posit_list[i]);
+    if (std::fabs(latitude - s.cursor_lat) < tolerance && std::fabs(longitude - s.cursor_long) < tolerance) {
+      s.found_index = static_cast<float>(i);
+      if (i != static_cast<int>(s.hooked_index)) {
+        Hook(i);
+      } else if (toggle) {
+        ReleaseHook();
+      }
+      return;
+    }
+  }
+  const int row = s.bottom_row - 3;
+  PrintAt(row, 1, "Nothing found...");
+  host().ega.Box(0, RowTop(row), 128, RowTop(row + 1), kLightGreen);
+  ReleaseHook();
+}
+
+void ShowMapKey() {
+  State& s = station;
+  s.border_mode = 0;
+  s.hierarchy_fill = 0;
+  s.plot_mode = 0;
+  s.df_plot_on = 0;
+  s.one_symbol_on = 0;
+  auto& ega = host().ega;
+  if (s.page_flip_ok == 1 && ega.visible_page() != 1) {
+    ega.SetPages(1, 1);
+    s.screen_name = "MAP";
+    return;
+  }
+  ChooseMap();
+}
+
+void ToggleTextRows() {
+  State& s = station;
+  core::SetRowGeometry(s.bottom_row != s.rows_43_ok ? s.rows_43_ok : 25);
+  if (s.rows_43_ok != 43) return;
+  PrintAt(15, 10, s.bottom_row == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any ZOLT command to continue..."
+                                     : "LOW res 25 line mode.  Hit any ZOLT command to continue...");
+  s.map_page_visible = core::kTrue;
+}
+
+void ShowFirstUseGuidance() {
+  const State& s = station;
+  auto& ega = host().ega;
+  PrintAt(3, 51, "Move cursor to your  QTH with");
+  PrintAt(4, 51, "(shift)arrows, NumLok off and");
+  PrintAt(5, 51, "(ctrl) PgDn. Then press I & M");
+  ega.Box(396, RowTop(3), 639, RowTop(6), kLightGreen);
+  const int row = s.bottom_row - 6;
+  PrintAt(row, 65, "Use F1 for HELP");
+  ega.Box(508, RowTop(row), 639, RowTop(row + 1), kWhite);
+}
+
+}  // namespace zolt::map

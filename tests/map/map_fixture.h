@@ -1,0 +1,81 @@
+// A station directory in a temporary folder for the map tests: map lists and
+// map files are written into it as small texts, and the test machine of the
+// core tests (virtual clock, EGA 640 x 350, no second page) runs over it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "../core/test_host.h"
+#include "core/state.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace zolt::testing {
+
+class MapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    driver_ = &InstallTestHost();
+    root_ = std::filesystem::temp_directory_path() /
+            ("zolt-map-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "MAPS");
+    platform::host().dir = std::make_unique<platform::StationDir>(root_);
+    // One page: the map is drawn where the test looks (page 0).
+    core::station.page_flip_ok = 0;
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+  }
+  void WriteMap(const std::string& name, const std::string& text) { WriteFile("MAPS/" + name, text); }
+
+  // A map list with the default view on its first lines and the entries
+  // (name, latitude, longitude, range lines) after "* BEGIN *".
+  void WriteList(const std::string& entries, const std::string& head = " 0\n 0\n 64\n 0\nfree text\n") {
+    WriteFile("MAPLIST.ZOL", head + "* BEGIN *\n" + entries);
+  }
+
+  // A map file: origin, units per degree, three ignored lines, the seventh
+  // value, a title line, then the body (vectors and labels).
+  static std::string MapText(float origin_lat, float origin_long, float units, const std::string& body) {
+    return std::to_string(origin_lat) + ", origin lat\n" + std::to_string(origin_long) + ", origin long\n" +
+           std::to_string(units) + ", units\n0\n0\n0\n7\ntitle line\n" + body;
+  }
+
+  const platform::Page& Screen() const { return platform::host().ega.page(0); }
+
+  // ShowsText for a row that frames may cross: the top pixel line and the
+  // two bottom lines of the row are not compared.
+  static bool ShowsFramedText(int row, int column, std::string_view text, int fg = 15, int bg = 0) {
+    const auto& ega = platform::host().ega;
+    platform::Ega reference;
+    reference.SetMode(ega.mode());
+    reference.SetTextRows(ega.text_rows());
+    reference.SetTextColour(fg, bg);
+    reference.Locate(row, column);
+    reference.Print(text);
+    const int h = ega.row_height();
+    const int x_from = (column - 1) * 8;
+    const int x_to = std::min((column - 1 + static_cast<int>(text.size())) * 8, 640) - 1;
+    const auto& page = ega.page(ega.draw_page());
+    for (int y = (row - 1) * h + 1; y < row * h - 2; ++y)
+      for (int x = x_from + 1; x < x_to; ++x)
+        if (page.At(x, y) != reference.page(0).At(x, y)) return false;
+    return true;
+  }
+
+  StepDriver* driver_ = nullptr;
+  std::filesystem::path root_;
+};
+
+}  // namespace zolt::testing
