@@ -90,17 +90,26 @@ void DecodePosition(std::string& line, int colon, const std::string& source, std
   if (checks && IsOneOf(type, kPositionTypes)) {
     std::string time_prefix;
     int offset = kTimedCommentOffset;
-    std::string record = core::Fit(source, 10) + s.stamp_recv;
+    // NewPosit: callsign, receipt stamp, the report type (or the untimed
+    // mark) and the report from its second character; written in place.
+    auto& posit = s.new_posit;
+    int column = 11;
+    const auto append = [&](std::string_view text) {
+      posit.Put(column, static_cast<int>(text.size()), text);
+      column += static_cast<int>(text.size());
+    };
+    posit.Blank();
+    posit.Put(1, 10, source);
+    append(s.stamp_recv);
     if (untimed) {
       c = bang - 1;
       offset = kUntimedCommentOffset;
-      record += "!******/";
+      append("!******/");
     } else {
       time_prefix = std::string(Mid(line, c + 1, 7)) + "/";
-      record += type;
+      append(std::string_view(&type, 1));
     }
-    record += MidFrom(line, c + 2);
-    s.new_posit.Assign(record);
+    append(MidFrom(line, c + 2));
     if (Col(line, c + 31) == '/') offset = kCourseSpeedCommentOffset;
     // The weather alarm test of a weather station's report ("_" at C+27)
     // joins here with the weather decoder; until then no alarm is raised.
@@ -117,8 +126,10 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
   FindPosit(source);
   s.posit_pending = core::kTrue;
   s.last_tag = "Pos:";
-  std::string comment(time_prefix);
-  comment += MidFrom(line, colon + offset);
+  // The comment is the time prefix and the line from column C + offset on.
+  // Its last `tail` characters are that part of the line, so the comment
+  // itself is only built when it becomes the beacon text.
+  const std::string_view comment_rest = MidFrom(line, colon + offset);
   const int tail = std::max(0, static_cast<int>(line.size()) - colon - offset + 1);
   if (std::lround(s.found_index) == -1) AddPosit(source);
   if (alarm == 12) s.alarm_index = s.found_index;
@@ -130,11 +141,12 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
     auto& entry = s.latest_list[latest];
     const std::string_view trimmed = entry.Trimmed();
     if (EndsWith(trimmed, "NEW")) {
-      beacon = comment;
+      beacon.assign(time_prefix);
+      beacon += comment_rest;
       s.beacon_pending = core::kTrue;
     }
     // The same report again only renews the time of receipt.
-    if (Right(trimmed, tail) == Right(comment, tail)) entry.Put(11, 6, s.stamp_recv.substr(0, 6));
+    if (Right(trimmed, tail) == Right(comment_rest, tail)) entry.Put(11, 6, s.stamp_recv.substr(0, 6));
   }
 }
 

@@ -112,7 +112,7 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
   // sender's. The rest becomes the receipt stamp and the beacon text.
   const int stamp_length = static_cast<int>(s.stamp_recv.size());
   const int rest = static_cast<int>(core::Record120::kLength) - 10;
-  entry.Put(11, rest, s.stamp_recv);
+  entry.Put(11, stamp_length, s.stamp_recv);
   entry.Put(11 + stamp_length, rest - stamp_length, beacon);
   if (!core::On(s.dx_mode) && !same_text && (core::On(s.beacons_only) || core::On(s.grid_posits))) {
     AppendAllList(entry);

@@ -715,6 +715,9 @@ void JustOneSymbolCommand() {
   if (chosen.empty()) return;
   station.filter_symbol = chosen;
   station.one_symbol_on = core::kTrue;
+  // The menu answers took LastKey; the plot leaves out the labels of old
+  // reports while the last command was J.
+  station.last_key = "J";
   ShowMap();
 }
 

@@ -82,6 +82,20 @@ constexpr std::array<uint64_t, 256> MakeGlyphRowMasks() {
 }
 constexpr std::array<uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
 
+// Writes the rows of one glyph into its cell, one whole row of 8 pixels at a
+// time: the foreground colour where the row's mask is set, the background
+// elsewhere. The row count is fixed per font, so the loop unrolls.
+template <int kRows>
+void WriteGlyphRows(const uint8_t* glyph, uint8_t fg_colour, uint8_t bg_colour, uint8_t* cell, int width) {
+  const uint64_t fg = EightPixels(fg_colour);
+  const uint64_t bg = EightPixels(bg_colour);
+  for (int line = 0; line < kRows; ++line) {
+    const uint64_t mask = kGlyphRowMasks[glyph[line]];
+    const uint64_t pixels = (fg & mask) | (bg & ~mask);
+    std::memcpy(cell + line * width, &pixels, sizeof pixels);
+  }
+}
+
 // Reads the pen language left to right.
 class PenReader {
  public:
@@ -541,22 +555,16 @@ void Ega::Locate(int row, int column) {
 void Ega::DrawGlyph(int row, int column, uint8_t ch) {
   if (row < 1 || row > text_rows_ || column < 1 || column > kColumns) return;
   // Every cell of the text grid lies on the page (25 x 14, 43 x 8 and
-  // 25 x 8 rows all fit), so the cell is written directly, one whole row of
-  // 8 pixels at a time: foreground where the glyph row's mask is set,
-  // background elsewhere.
-  // The sizes are copied to locals: the pixel stores could alias the
-  // members, which would make the compiler load them again on every row.
+  // 25 x 8 rows all fit), so the cell is written directly.
   Page& page = Drawing();
-  const int height = row_height_;
   const int width = page.width();
-  const uint8_t* glyph = height == 14 ? kFont8x14[ch] : kFont8x8[ch];
-  const uint64_t fg = EightPixels(static_cast<uint8_t>(text_fg_));
-  const uint64_t bg = EightPixels(static_cast<uint8_t>(text_bg_));
-  uint8_t* out = page.pixels().data() + (row - 1) * height * width + (column - 1) * 8;
-  for (int line = 0; line < height; ++line, out += width) {
-    const uint64_t mask = kGlyphRowMasks[glyph[line]];
-    const uint64_t pixels = (fg & mask) | (bg & ~mask);
-    std::memcpy(out, &pixels, sizeof pixels);
+  uint8_t* cell = page.pixels().data() + (row - 1) * row_height_ * width + (column - 1) * 8;
+  const uint8_t fg = static_cast<uint8_t>(text_fg_);
+  const uint8_t bg = static_cast<uint8_t>(text_bg_);
+  if (row_height_ == 14) {
+    WriteGlyphRows<14>(kFont8x14[ch], fg, bg, cell, width);
+  } else {
+    WriteGlyphRows<8>(kFont8x8[ch], fg, bg, cell, width);
   }
 }
 

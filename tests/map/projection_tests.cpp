@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/keys.h"
@@ -344,6 +346,41 @@ TEST_F(Projection, F7TogglesFortyThreeRowsWhereAvailable) {
   station.rows_43_ok = 25;
   Press(ExtendedKey(platform::scan::kF1 + 6));
   EXPECT_EQ(station.bottom_row, 25);
+}
+
+}  // namespace
+}  // namespace zolt::map
+
+namespace zolt::map {
+namespace {
+
+// The shipped map set at ranges from the world down to a county: each view
+// gets a map, and the pictures are written to the build folder to look at.
+TEST(MapScreenshots, ShippedMapSetFitsEveryRange) {
+  testing::InstallTestHost();
+  host().dir = std::make_unique<platform::StationDir>(std::filesystem::path(ZOLT_SOURCE_DIR) / "data" / "station");
+  station.page_flip_ok = 0;
+  station.use_list_default = core::kTrue;
+  LoadMapList();
+  const auto folder = std::filesystem::path(ZOLT_BINARY_DIR) / "map-shots";
+  std::filesystem::create_directories(folder);
+  struct Case {
+    float range;
+    const char* map;
+  } const cases[] = {{8192, "WORLD.MAP"}, {1024, "USA.MAP"}, {256, ""}, {64, ""}, {8, "KS.MAP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    station.view_range = c.range;
+    ChooseMap();
+    const std::string shown = MapEntryName(static_cast<int>(station.current_map));
+    if (*c.map) EXPECT_EQ(shown, c.map);
+    if (c.range < 8192) EXPECT_NE(shown, "WORLD.MAP") << "only the world map fits";
+    int drawn = 0;
+    for (uint8_t p : host().ega.page(0).pixels()) drawn += p != 0;
+    EXPECT_GT(drawn, 2000);
+    const std::string name = "range" + std::to_string(static_cast<int>(c.range)) + ".png";
+    EXPECT_TRUE(platform::WritePng(host().ega, host().ega.page(0), (folder / name).string()));
+  }
 }
 
 }  // namespace
