@@ -78,5 +78,24 @@ void BM_Print80x25Text(benchmark::State& state) {
 }
 BENCHMARK(BM_Print80x25Text);
 
+// What the reception path draws for each line on the map screen: a 79-
+// character row above the status row, its frame, and a 4-character tag on
+// the status row.
+void BM_PrintStatusRows(benchmark::State& state) {
+  Ega ega;
+  std::string row = " Bcn:";
+  for (int c = 0; c < 74; ++c) row += static_cast<char>(32 + (c * 11) % 95);
+  for (auto _ : state) {
+    ega.Locate(24, 1);
+    ega.Print(row);
+    ega.Box(0, 23 * 14 - 1, 639, 24 * 14, 10);
+    ega.Locate(25, 2);
+    ega.Print("BCN:");
+    benchmark::DoNotOptimize(ega.page(0).pixels().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(row.size() + 4));
+}
+BENCHMARK(BM_PrintStatusRows);
+
 }  // namespace
 }  // namespace zolt::platform

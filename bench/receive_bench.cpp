@@ -9,7 +9,7 @@
 //
 // bench/receive_vs_wc.sh compares the figure with `wc -l` on that file.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +31,8 @@ constexpr int kLines = 1'000'000;
 constexpr int kStations = 300;
 // Lines handed to the TNC port at a time: the serial buffer of a busy channel.
 constexpr int kBurst = 200;
+// Bursts after which the station tables are full (20,000 lines).
+constexpr std::size_t kFillBursts = 100;
 
 // A small deterministic generator so every run sees the same traffic.
 class Lcg {
@@ -118,10 +120,16 @@ const std::vector<std::string>& Traffic() {
   return traffic;
 }
 
-long MaxRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// Resident memory now, in kB (the peak that getrusage reports would hide a
+// growth that stays below an earlier peak).
+long ResidentKb() {
+  long pages_total = 0;
+  long pages_resident = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  if (std::fscanf(statm, "%ld %ld", &pages_total, &pages_resident) != 2) pages_resident = 0;
+  std::fclose(statm);
+  return pages_resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // A speaker that drops its tones: a run of a million lines sounds hundreds of
@@ -179,21 +187,24 @@ void ReceiveTraffic(benchmark::State& state, const char* screen) {
     for (std::size_t j = i; j < i + kBurst && j < traffic.size(); ++j) burst += traffic[j] + "\r";
     bursts.push_back(std::move(burst));
   }
-  const long rss_before_kb = MaxRssKb();
+  // Memory is taken once the tables have filled (after the first bursts of
+  // the first run) and again at the end: the difference is the growth.
+  long rss_filled_kb = -1;
   for (auto _ : state) {
     state.PauseTiming();
     auto& tnc = SetUpStation(screen);
     state.ResumeTiming();
-    for (const auto& burst : bursts) {
-      tnc.Feed(burst);
+    for (std::size_t b = 0; b < bursts.size(); ++b) {
+      tnc.Feed(bursts[b]);
       decode::ReceiveLines();
+      if (b == kFillBursts && rss_filled_kb < 0) rss_filled_kb = ResidentKb();
     }
     benchmark::DoNotOptimize(station.packet_count);
   }
   state.counters["lines_per_s"] =
       benchmark::Counter(static_cast<double>(traffic.size()) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
-  state.counters["rss_growth_kB"] = static_cast<double>(MaxRssKb() - rss_before_kb);
+  state.counters["rss_growth_kB"] = static_cast<double>(ResidentKb() - rss_filled_kb);
   state.counters["stations"] = station.posit_count;
 }
 

@@ -307,6 +307,15 @@ struct State {
   // ---- screens ----
 
   // ---- files ----
+  // Settings kept in the configuration file that no other section holds yet
+  // (their Parts read and change them here).
+  float cw_freq_on = 0;            // CwFreqOn: Morse announcements carry the DX frequency
+  float dx_band = 0;               // DxBand: DX spots of 0 all bands, 1 HF, 2 VHF
+  float wx_metric_entry = 0;       // own weather was entered in KPH or Celsius
+  // Backups, track histories and beacon logs.
+  std::string last_freq_file;      // last "FREQ..." or "HF..." backup loaded: FILE-Save's default name
+  float beacon_logged = 0;         // a beacon log has been written in this run
+  Record120 last_logged_record{};  // AllList(AllCount - 1) when the last beacon log was written
 };
 
 // The station's state for the whole run.

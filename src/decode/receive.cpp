@@ -51,8 +51,11 @@ bool TncDtrSet() {
   return port && (port->ModemControl() & platform::kMcrDtr) != 0;
 }
 
+// Compared character by character: a general compare would call the library
+// for each of the 13 two-character prefixes on every line.
 bool IsBeaconPrefix(std::string_view prefix) {
-  const auto matches = [&](std::string_view p) { return p == prefix; };
+  if (prefix.size() != 2) return false;
+  const auto matches = [&](std::string_view p) { return p[0] == prefix[0] && p[1] == prefix[1]; };
   return std::any_of(std::begin(kFirstPrefixes), std::end(kFirstPrefixes), matches) ||
          std::any_of(std::begin(kSecondPrefixes), std::end(kSecondPrefixes), matches);
 }

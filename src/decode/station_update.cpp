@@ -1,6 +1,9 @@
 // Station lookup and update over the fixed station tables.
 #include "decode/station_update.h"
 
+#include "map/map_files.h"
+#include "map/plot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,8 +24,6 @@ using core::Record120;
 // inside the tables' bounds so that a bad value can never reach past them.
 int Count(float value, int top) { return std::clamp(static_cast<int>(std::lround(value)), 0, top); }
 int Index(float value) { return static_cast<int>(std::lround(value)); }
-
-float Now() { return platform::host().clock->SecondsSinceMidnight(); }
 
 constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/000";
 
@@ -229,7 +230,8 @@ void UpdateStation() {
   if (Index(s.alarm_index) == index && moved == 2) s.alarm_raised = core::kTrue;
 
   const bool map_shown = s.screen_name == "MAP" || core::On(s.page_mode);
-  // Plotting the previous position in blue waits for the map plotting.
+  // The previous position is drawn over in blue before the new one is stored.
+  if (map_shown) map::PlotRecordOf(index, s.posit_list[index], map::UpdateKind::kPrevious);
   s.posit_list[index] = record;
   if (moved == 2) AddToTrackMemory(record);
 
@@ -237,10 +239,9 @@ void UpdateStation() {
   // record is read back into numbers.
   if (map_shown && Index(s.tracking_index) == index) {
     const PositFix fix = ReadPositRecord(record);
-    // A redraw after a moved centre and the plot of the new position wait for
-    // the map plotting.
-    FollowTracked(fix.latitude, fix.longitude);
+    if (FollowTracked(fix.latitude, fix.longitude)) map::ChooseMap();
   }
+  if (map_shown) map::PlotListedStation(index, map::UpdateKind::kFresh);
   if (s.screen_name == "POSITS" || core::On(s.page_mode)) {
     OnPage(0, [&] { RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
   }

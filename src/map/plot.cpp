@@ -22,8 +22,8 @@ namespace zolt::map {
 namespace {
 
 using core::On;
-using core::State;
 using core::Record80;
+using core::State;
 using platform::host;
 
 constexpr int kBlack = 0;
@@ -65,7 +65,9 @@ float MotionField(const Record80& record, int column) {
 
 // Hours since the start of the month of a stamp's DDHHMM (characters 2-7).
 float StampHours(std::string_view stamp) {
-  auto part = [&](size_t at) { return at < stamp.size() ? static_cast<float>(core::Val(stamp.substr(at, 2))) : 0.0f; };
+  auto part = [&](size_t at) {
+    return at < stamp.size() ? static_cast<float>(core::Val(stamp.substr(at, 2))) : 0.0f;
+  };
   return part(1) * 24 + part(3) + part(5) / 60;
 }
 
@@ -98,7 +100,8 @@ int StationColour(const Record80& record, char& symbol, bool erase, UpdateKind u
   if (update_kind == UpdateKind::kPrevious) colour = kBlue;
   if (symbol == '_') colour = kLightBlue;
   if (type == '-') symbol = ' ';
-  if (core::Upper(record.Get(45, 4)) == "WIDE" || core::Upper(record.Get(53, 4)) == "WIDE") colour = kLightGreen;
+  if (core::Upper(record.Get(45, 4)) == "WIDE" || core::Upper(record.Get(53, 4)) == "WIDE")
+    colour = kLightGreen;
   if (record.Get(53, 3) == "raw") colour = kLightGrey;
   // The weather alarm colour of weather stations joins here with the
   // weather alarm test.
@@ -144,19 +147,21 @@ void WriteLabel(float x, float y, std::string_view text, char symbol, float repo
   auto& ega = host().ega;
   const int foreground = ega.text_foreground(), background = ega.text_background();
   ega.SetTextColour(colour, background);
-  ega.Locate(static_cast<int>(core::RoundHalfEven(y / row_height)), static_cast<int>(core::RoundHalfEven(x / 8 + 3)));
+  ega.Locate(static_cast<int>(core::RoundHalfEven(y / row_height)),
+             static_cast<int>(core::RoundHalfEven(x / 8 + 3)));
   ega.Print(text);
   ega.SetTextColour(foreground, background);
 }
 
 // The range circle or DF signal disc of the plot modes; returns the range.
-float DrawRangeCircle(const Record80& record, float latitude, float longitude, int colour, float signal_level) {
+float DrawRangeCircle(const Record80& record, float latitude, float longitude, int colour,
+                      float signal_level) {
   State& s = station;
   const std::string phg = PhgText(record);
   const bool disc = s.plot_mode == 2;
   const PhgFigures f = PhgFiguresOf(phg, disc);
-  s.hgdr_text = "HGDR=" + core::NumForm(f.height_ft) + core::NumForm(f.gain) + core::NumForm(f.direction_deg) +
-                core::NumForm(f.range_mi);
+  s.hgdr_text = "HGDR=" + core::NumForm(f.height_ft) + core::NumForm(f.gain) +
+                core::NumForm(f.direction_deg) + core::NumForm(f.range_mi);
   LatLong centre{latitude, longitude};
   if (f.direction_deg != 0) {
     float offset_mi = f.range_mi / 3;
@@ -216,7 +221,9 @@ std::string PhgText(const Record80& record) {
 }
 
 PhgFigures PhgFiguresOf(std::string_view phg, bool df_signal_disc) {
-  auto digit = [&](size_t at) { return at < phg.size() ? static_cast<float>(core::Val(phg.substr(at, 1))) : 0.0f; };
+  auto digit = [&](size_t at) {
+    return at < phg.size() ? static_cast<float>(core::Val(phg.substr(at, 1))) : 0.0f;
+  };
   const float p = digit(3), h = digit(4), g = digit(5), d = digit(6);
   auto at_least_08 = [](float v) { return v < 1 ? 0.8f : v; };
   PhgFigures f;
@@ -243,7 +250,8 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
   auto& ega = host().ega;
   // 1. The previous heading line goes.
   if (erase)
-    ega.Line(Round(s.heading_from_x), Round(s.heading_from_y), Round(s.heading_to_x), Round(s.heading_to_y), kBlack);
+    ega.Line(Round(s.heading_from_x), Round(s.heading_from_y), Round(s.heading_to_x), Round(s.heading_to_y),
+             kBlack);
 
   // 2-4. Position, symbol, colour, motion.
   float latitude = core::RecordLatitude(record);
@@ -311,7 +319,8 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
     const uint16_t pattern = v >= 8 ? 0xFFFF : static_cast<uint16_t>((1u << (2 * v)) - 1);
     float length_mi = std::min(4 * s.view_range, kMaxBearingLine_mi);
     const LatLong end = MoveAlongBearing(latitude, longitude, length_mi, bearing);
-    ega.Line(Round(x), Round(y), Round(ProjectX(end.longitude)), Round(ProjectY(end.latitude)), kYellow, pattern);
+    ega.Line(Round(x), Round(y), Round(ProjectX(end.longitude)), Round(ProjectY(end.latitude)), kYellow,
+             pattern);
   }
 
   // 12. The label.
@@ -321,7 +330,8 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
     if (MilePostLabel(record, label)) x -= 16;
     if (s.view_range > 16) labelled = false;
   }
-  if (labelled && On(s.feature_calls) && colour != kDarkGrey) WriteLabel(x, y, label, symbol, report_age_h, mark, colour);
+  if (labelled && On(s.feature_calls) && colour != kDarkGrey)
+    WriteLabel(x, y, label, symbol, report_age_h, mark, colour);
 
   // 13. The plot modes.
   if (s.plot_mode == 0) return 0;

@@ -364,7 +364,15 @@ void DrawTableEntry(SymbolPen& pen, char symbol, float course, float x, float y)
       pen.Circle(6);
       pen.Fill(0, -1);
       break;
-    case '=': case '>': case 'b': case 'v': case 'f': case 'j': case 'a': case 'k': case 'P':
+    case '=':
+    case '>':
+    case 'b':
+    case 'v':
+    case 'f':
+    case 'j':
+    case 'a':
+    case 'k':
+    case 'P':
       DrawVehicle(pen, symbol);
       break;
     case ']':
@@ -432,7 +440,10 @@ void DrawTableEntry(SymbolPen& pen, char symbol, float course, float x, float y)
       pen.Draw("be3d4l8u5g2e6f6h2u7r4l7g1e2bd2bre2bd2bre2");
       pen.Fill(0, -1);
       break;
-    case '`': case 'p': case 'T': case '(':
+    case '`':
+    case 'p':
+    case 'T':
+    case '(':
       DrawCloud(pen, symbol);
       break;
     case 't':
@@ -563,15 +574,15 @@ constexpr SymbolChoice kSpecialMenu = {
 constexpr SymbolChoice kObjectMenu = {
     "OBJECTs: 0-9, Area, Bars, Circle, Dot, Hump, IOTA, J, Kross, Quake, U, X, Z", "0123456789ABCDHIJKQUXZ",
     "0123456789l!o/)i,+Qu.z"};
-constexpr SymbolChoice kMobileMenu = {
-    "MOBILES:  Air Balloon Helo biKe Orbiting Pwrboat Rail Sail Vehicls...", "ABHKOPRSV", "'OXbSs=Y."};
+constexpr SymbolChoice kMobileMenu = {"MOBILES:  Air Balloon Helo biKe Orbiting Pwrboat Rail Sail Vehicls...",
+                                      "ABHKOPRSV", "'OXbSs=Y."};
 constexpr SymbolChoice kVehicleMenu = {
     "VEHICLES:  Amblnce, Bus, Car, Firetrk, Jeep, LETTERS..., RV, Truck, Van", "ABCFJLRTV", "aU>fj.Rkv"};
 constexpr SymbolChoice kLetterMenu = {"SELECT VEHICLE LETTER between A - J", "ABCDEFGHIJ", "ABCDEFGHIJ"};
 constexpr SymbolChoice kPacketMenu = {
     "PACKET TYPES:  BBS, Digi, Gate, Mbox, Node, Portable, QTH, TcpIp, dXcluster", "BDGMNPQTX", "[#&]x;-}%"};
-constexpr SymbolChoice kWeatherMenu = {
-    "WEATHER: Cloudy slEEt Fog snOw PrtlyCdy Rain Storms... $unny Wx-rept", "CEFOPRS$W", "(e{*p\".$_"};
+constexpr SymbolChoice kWeatherMenu = {"WEATHER: Cloudy slEEt Fog snOw PrtlyCdy Rain Storms... $unny Wx-rept",
+                                       "CEFOPRS$W", "(e{*p\".$_"};
 constexpr SymbolChoice kStormMenu = {
     "STORMS:  Advisry, Emrgncy, Floods, Gale, Hurricane, torNado, Quake, Tstorm", "AEFGHNQT", "<!wg@tQT"};
 
@@ -611,7 +622,9 @@ void FillWithin(int x, int y, int colour, int border, int left, int top, int rig
   s.saved.clear();
   std::vector<uint8_t>& pixels = page.pixels();
   const int pw = page.width();
-  auto mark = [&](int px, int py) -> uint8_t& { return s.marks[static_cast<size_t>(py - y0) * w + (px - x0)]; };
+  auto mark = [&](int px, int py) -> uint8_t& {
+    return s.marks[static_cast<size_t>(py - y0) * w + (px - x0)];
+  };
   auto open = [&](int px, int py) { return pixels[py * pw + px] != edge && !mark(px, py); };
   auto escaped = [&](int px, int py) { return px == left || px == right || py == top || py == bottom; };
 
@@ -656,17 +669,28 @@ void FillWithin(int x, int y, int colour, int border, int left, int top, int rig
 
 void FillGlyphTable() {
   static constexpr std::array<std::string_view, 22> kGlyphs = {
-      "c0bm-3,-2er3fd3gl3hu2",        "c0u3ged5rl2",
-      "c0bm-3,-2er3fgm-4,2dr5",       "c0bm-3,-2er3fglrfdgl3h",
-      "c0bm+1,-3g5r6bm-1,-2d3",       "c0bm+2,-3l5d2r4fdgl3h",
-      "c0bm+2,-2hl3gd3fr3eu1hl3",     "c0bm-2,-2ur5g4d",
-      "c0bul2her3fgl3gdfr3euh",       "c0bm-3,1fr3eu3hl3gfr4",
-      "nl4nr4nu4nd4",                 "c0bm-3,+2u3e2f2d3bm-4,-2c0r3",
-      "c0bm-3,+2u5r3fgl3r3fdgl3",     "c0bm+1,-2hl2gd3fr2e",
-      "c0bm-3,+1u4r3fd3gl3",          "c0bm+1,-3l4d5r4bm-1,-3l2",
-      "c0bm+1,-3l4d5u2r3",            "c0bm+1,-2hl2gd3fr2eul",
-      "c0bm+1,-3d5u3l4u2d5",          "c0bm-1,0u3rl2rd5rl2r",
-      "c0bm+1,-3l2r2ld5l3hu",         "ne4nf4ng4nh4",
+      "c0bm-3,-2er3fd3gl3hu2",
+      "c0u3ged5rl2",
+      "c0bm-3,-2er3fgm-4,2dr5",
+      "c0bm-3,-2er3fglrfdgl3h",
+      "c0bm+1,-3g5r6bm-1,-2d3",
+      "c0bm+2,-3l5d2r4fdgl3h",
+      "c0bm+2,-2hl3gd3fr3eu1hl3",
+      "c0bm-2,-2ur5g4d",
+      "c0bul2her3fgl3gdfr3euh",
+      "c0bm-3,1fr3eu3hl3gfr4",
+      "nl4nr4nu4nd4",
+      "c0bm-3,+2u3e2f2d3bm-4,-2c0r3",
+      "c0bm-3,+2u5r3fgl3r3fdgl3",
+      "c0bm+1,-2hl2gd3fr2e",
+      "c0bm-3,+1u4r3fd3gl3",
+      "c0bm+1,-3l4d5r4bm-1,-3l2",
+      "c0bm+1,-3l4d5u2r3",
+      "c0bm+1,-2hl2gd3fr2eul",
+      "c0bm+1,-3d5u3l4u2d5",
+      "c0bm-1,0u3rl2rd5rl2r",
+      "c0bm+1,-3l2r2ld5l3hu",
+      "ne4nf4ng4nh4",
   };
   for (size_t i = 0; i < kGlyphs.size(); ++i) station.glyph_table[i] = std::string(kGlyphs[i]);
 }

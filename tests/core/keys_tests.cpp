@@ -8,7 +8,9 @@
 #include "core/main_loop.h"
 #include "core/state.h"
 #include "loop_fixture.h"
+#include "map/map_files.h"
 #include "map/prompt.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/serial.h"
 
@@ -23,6 +25,11 @@ using testing::ShowsText;
 
 class Keys : public LoopFixture {
  protected:
+  // Keys that change the view redraw the map: the shipped map set serves.
+  static void UseShippedMaps() {
+    host().dir = std::make_unique<platform::StationDir>(ZOLT_SOURCE_DIR "/data/station");
+    map::LoadMapList();
+  }
   // Types the keys and runs dispatcher steps until all are taken (a menu
   // takes its answer within its own step).
   void Press(const std::string& keys) {
@@ -66,6 +73,7 @@ TEST_F(Keys, QuitDialogueLetsTheUserGoBack) {
 }
 
 TEST_F(Keys, EveryKeyIsRememberedAndTimed) {
+  UseShippedMaps();
   Advance(12);
   Press("k");  // a key without a command here still counts
   EXPECT_EQ(station.last_key, "K");
@@ -104,6 +112,7 @@ TEST_F(Keys, MapSaveStoresTheViewUnderAnOddDigit) {
 }
 
 TEST_F(Keys, DigitKeysRecallSavedViews) {
+  UseShippedMaps();
   auto& s = station;
   s.view_keys[1] = ViewKey{39, 98, 2048};  // the head of the map list
   s.view_keys[7] = ViewKey{51.5f, 0.1f, 16};
@@ -123,6 +132,7 @@ TEST_F(Keys, DigitKeysRecallSavedViews) {
 }
 
 TEST_F(Keys, EndReturnsToTheHomeView) {
+  UseShippedMaps();
   auto& s = station;
   s.home_lat = 40;
   s.home_long = 75;

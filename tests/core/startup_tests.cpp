@@ -370,8 +370,6 @@ TEST_F(Start, DisplayTestsFallBackAsTheDisplayRefusesModes) {
     EXPECT_EQ(station.bottom_row, 25);
     EXPECT_EQ(host().ega.mode(), c.mode);
     EXPECT_EQ(host().ega.text_rows(), 25);
-    EXPECT_EQ(host().ega.draw_page(), 0);
-    EXPECT_EQ(host().ega.visible_page(), 0);
     EXPECT_EQ(ArmedErrorEntry(), ErrorEntry::kGeneral);
     EXPECT_EQ(station.error_count, 1);  // only the missing configuration
   }
@@ -383,10 +381,15 @@ TEST_F(Start, EgaGetsDarkYellowForAttributeSix) {
 }
 
 TEST_F(Start, MissingConfigurationLeadsToTheFirstRunWithDefaults) {
+  bool not_found_shown = false;
+  driver_->on_idle = [&] {
+    if (driver_->idle_calls == 1) not_found_shown = ShowsText(1, 52, "\\CFIG63A.GPS-NotFound");
+    host().keyboard.Push("\r");
+  };
   Startup({"/GPS"});
   const auto& s = station;
   EXPECT_EQ(s.config_name, "\\CFIG63A.GPS");
-  EXPECT_TRUE(ShowsText(1, 52, "\\CFIG63A.GPS-NotFound"));
+  EXPECT_TRUE(not_found_shown);
   EXPECT_EQ(s.error_code, 0);
   // The first run took place with every answer left empty.
   EXPECT_EQ(s.my_call, "NOCALL   ");
@@ -415,34 +418,39 @@ TEST_F(Start, MissingConfigurationLeadsToTheFirstRunWithDefaults) {
   EXPECT_EQ(s.alarm_range, 1024);
   EXPECT_EQ(s.query_text, "?ZOLT?");
   EXPECT_EQ(s.log_on, 0);  // the first run turns the beacon log off
-  // No centre configured: the view comes from the map list.
+  // No centre configured: the view comes from the map list, and that view
+  // is the home view.
   EXPECT_EQ(s.use_list_default, kTrue);
-  EXPECT_EQ(s.home_range, 8192);
+  EXPECT_EQ(s.view_lat, 37);
+  EXPECT_EQ(s.home_lat, s.view_lat);
+  EXPECT_EQ(s.home_long, s.view_long);
+  EXPECT_EQ(s.home_range, s.view_range);
   const float now = host().clock->SecondsSinceMidnight();
   EXPECT_NEAR(s.next_beacon, now + 2, 0.1);
   EXPECT_NEAR(s.next_posit, now + 2, 0.1);
 }
 
 TEST_F(Start, OpeningScreenShowsItsNotices) {
-  bool suspended_notice = false;
+  bool notices_shown = false;
   driver_->on_idle = [&] {
     if (driver_->idle_calls == 1)
-      suspended_notice =
+      notices_shown =
+          ShowsText(15, 10, "LOW res 25 line mode.  Hit any ZOLT command to continue...") &&
           ShowsText(25, 1, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**") &&
           LineHasColour(host().ega.page(0), 24 * 14 - 1, 0, 639, 12);
     host().keyboard.Push("\r");
   };
   Startup({});
-  EXPECT_TRUE(suspended_notice);
-  EXPECT_TRUE(ShowsText(15, 10, "LOW res 25 line mode.  Hit any ZOLT command to continue..."));
-  // The map notice of a first run: two rows in one light-red frame (the
-  // frame's sides cross columns 1 and 80).
+  EXPECT_TRUE(notices_shown);
+  // The map notice of a first run, over the map that is shown: two rows in
+  // one light-red frame (the frame's sides cross columns 1 and 80).
+  const auto& shown = host().ega.page(host().ega.visible_page());
   const std::string line1 = "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.zol file **";
   const std::string line2 = "** Non-US stations should use text editor to center this map on your country **";
-  EXPECT_TRUE(ShowsText(23, 2, line1.substr(1, 78)));
-  EXPECT_TRUE(ShowsText(24, 2, line2.substr(1, 78)));
-  EXPECT_TRUE(LineHasColour(host().ega.page(0), 22 * 14 - 1, 0, 639, 12));
-  EXPECT_TRUE(LineHasColour(host().ega.page(0), 24 * 14, 0, 639, 12));
+  EXPECT_TRUE(ShowsText(shown, 23, 2, line1.substr(1, 78)));
+  EXPECT_TRUE(ShowsText(shown, 24, 2, line2.substr(1, 78)));
+  EXPECT_TRUE(LineHasColour(shown, 22 * 14 - 1, 0, 639, 12));
+  EXPECT_TRUE(LineHasColour(shown, 24 * 14, 0, 639, 12));
 }
 
 TEST_F(Start, OpensTheTncPortAndInitialisesTheTnc) {

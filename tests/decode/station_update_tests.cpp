@@ -1,6 +1,7 @@
 // Station lookup and update: lookups, full lists dropping their oldest
 // entry, the moved test and track memory, map following and list refresh.
 #include "decode/station_update.h"
+#include "map/map_files.h"
 
 #include <cmath>
 #include <string>
@@ -227,13 +228,16 @@ TEST_F(StationUpdate, TrackedStationIsFollowedOnlyWhileTheMapIsShown) {
   station.tracking_index = 1;
   station.view_lat = 39;
   station.view_long = 76;
-  station.view_range = 5;
+  station.view_range = 4;
   station.screen_name = "LSL";
   Apply(Record80("W3ABC     141020 @092345z4500.00N/07600.00W>"));
   EXPECT_EQ(station.view_lat, 39);
+  // On the map, a moved centre redraws the map: the shipped map set serves.
+  platform::host().dir = std::make_unique<platform::StationDir>(ZOLT_SOURCE_DIR "/data/station");
+  map::LoadMapList();
   station.screen_name = "MAP";
   Apply(Record80("W3ABC     141020 @092345z4600.00N/07600.00W>"));
-  EXPECT_NEAR(station.view_lat, 46 + 0.8f * 0.7f * 5 / 75, 1e-4);
+  EXPECT_NEAR(station.view_lat, 46 + 0.8f * 0.7f * 4 / 75, 1e-4);
   EXPECT_NEAR(station.view_long, 76, 1e-4);
 }
 

@@ -1,8 +1,6 @@
 // Plotting one station from its position record: the colour rules, fading,
 // visibility, dead reckoning, area objects, heading and DF bearing lines,
 // labels, the plot-mode circles and the stamp ages they all rest on.
-#include "map/plot.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "../core/test_host.h"
 #include "core/state.h"
+#include "map/plot.h"
 #include "map/projection.h"
 #include "map/symbols.h"
 #include "platform/host.h"
@@ -77,14 +76,14 @@ std::string LongText(float lon) {
 
 struct Posit {
   std::string call = "N0CALL";
-  std::string heard = "141000";   // receive stamp DDHHMM
-  char type = '@';                // report type, column 18
+  std::string heard = "141000";  // receive stamp DDHHMM
+  char type = '@';               // report type, column 18
   std::string reported = "141000";
   char zone = '/';
   float lat = kViewLat, lon = kViewLong;
-  char symbol = '|';              // no picture of its own: just the dot
-  std::string extension;          // columns 45-51
-  std::string rest;               // columns 52 on
+  char symbol = '|';      // no picture of its own: just the dot
+  std::string extension;  // columns 45-51
+  std::string rest;       // columns 52 on
 };
 
 Record80 MakeRecord(const Posit& p) {
@@ -146,9 +145,12 @@ TEST(PlotStation, ColourRulesApplyInOrder) {
       {"WIDE at 45", '@', '|', "WIDE", "", UpdateKind::kNormal, false, false, "141000", false, 10},
       {"wide at 53", '@', '|', "", " wide", UpdateKind::kNormal, false, false, "141000", false, 10},
       {"raw at 53", '@', '|', "", " raw", UpdateKind::kNormal, false, false, "141000", false, kLightGrey},
-      {"heard 3 h ago, Fade on", '@', '|', "", "", UpdateKind::kNormal, false, false, "140700", true, kDarkGrey},
-      {"heard 3 h ago, Fade off", '@', '|', "", "", UpdateKind::kNormal, false, false, "140700", false, kWhite},
-      {"heard 90 min ago, Fade on", '@', '|', "", "", UpdateKind::kNormal, false, false, "140830", true, kWhite},
+      {"heard 3 h ago, Fade on", '@', '|', "", "", UpdateKind::kNormal, false, false, "140700", true,
+       kDarkGrey},
+      {"heard 3 h ago, Fade off", '@', '|', "", "", UpdateKind::kNormal, false, false, "140700", false,
+       kWhite},
+      {"heard 90 min ago, Fade on", '@', '|', "", "", UpdateKind::kNormal, false, false, "140830", true,
+       kWhite},
       {"+ report, even faded", '+', '|', "", "", UpdateKind::kNormal, false, false, "140700", true, kYellow},
       {"erase wins", '+', '|', "", "", UpdateKind::kPrevious, false, true, "140700", true, kLightCyan},
   };
@@ -334,8 +336,8 @@ TEST(PlotStation, MovingStationIsDeadReckonedAlongItsCourse) {
   // 10 knots for half an hour: 5 nautical miles east.
   const float moved_px = 5.0f / (station.cos_view_lat * 60) * station.pixels_per_degree * station.x_scale;
   const int mx = static_cast<int>(std::lround(320 + moved_px));
-  EXPECT_EQ(PixelAt(mx, 175), kLightCyan);  // the symbol, now light cyan
-  EXPECT_EQ(PixelAt(320 - 3, 175), kWhite);  // small circle at the reported point
+  EXPECT_EQ(PixelAt(mx, 175), kLightCyan);       // the symbol, now light cyan
+  EXPECT_EQ(PixelAt(320 - 3, 175), kWhite);      // small circle at the reported point
   EXPECT_EQ(PixelAt(320 + 8, 175), kLightGrey);  // the line back to it
   EXPECT_EQ(PixelAt(mx + 2, 175), 0);
 }
@@ -380,10 +382,10 @@ TEST(MoveAlongBearing, CutsTheDistanceToFourTimesTheRange) {
   struct Case {
     float range, distance, bearing, kept, dlat, dlong;
   } const cases[] = {
-      {64, 5, 90, 5, 0, -5.0f / 60},   // east: longitude (west positive) falls
-      {1, 5, 90, 4, 0, -4.0f / 60},    // limited to 4 miles at range 1
-      {64, 6, 0, 6, 0.1f, 0},          // north
-      {64, 6, 270, 6, 0, 0.1f},        // west
+      {64, 5, 90, 5, 0, -5.0f / 60},  // east: longitude (west positive) falls
+      {1, 5, 90, 4, 0, -4.0f / 60},   // limited to 4 miles at range 1
+      {64, 6, 0, 6, 0.1f, 0},         // north
+      {64, 6, 270, 6, 0, 0.1f},       // west
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.range);
@@ -412,9 +414,9 @@ TEST(PlotStation, AreaObjectDrawsItsShapeFromTheCourseAndSpeedDigits) {
   EXPECT_LT(cx, x);
   EXPECT_LT(cy, y);
   EXPECT_EQ(PixelAt(cx, cy), 2);
-  EXPECT_EQ(PixelAt(2 * cx - x, y), 2);  // the mirrored corner
+  EXPECT_EQ(PixelAt(2 * cx - x, y), 2);            // the mirrored corner
   EXPECT_EQ(PixelAt((x + 2 * cx - x) / 2, y), 2);  // the base
-  EXPECT_EQ(PixelAt(cx, (cy + y) / 2 + 1), 0);   // open inside
+  EXPECT_EQ(PixelAt(cx, (cy + y) / 2 + 1), 0);     // open inside
 
   // Type 8 is the same triangle filled; type 6 mirrors the corner east.
   SetUpPlot(8);
@@ -489,12 +491,11 @@ TEST(PlotStation, DfBearingLineIsDashedByTheReadingQuality) {
     std::string digits;
     int lit;  // lit pixels of 64 along the line
   } const cases[] = {
-      {"845", 64},  // last two digits 45: solid
-      {"808", 64},
-      {"802", 16},  // pattern 15: 4 of every 16
-      {"801", 8},   // pattern 3
-      {"800", 0},   // pattern 0: nothing visible
-      {"000", 0},   // no readings: no line
+      {"845", 64},               // last two digits 45: solid
+      {"808", 64}, {"802", 16},  // pattern 15: 4 of every 16
+      {"801", 8},                // pattern 3
+      {"800", 0},                // pattern 0: nothing visible
+      {"000", 0},                // no readings: no line
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digits);
@@ -536,8 +537,8 @@ TEST(PhgText, RecordsWithoutOneGetAnAssumedText) {
     std::string extension;
     std::string text;
   } const cases[] = {
-      {'>', "090/010", "PHG3020"}, {'>', "", "PHG3130"},        {'_', "090/010", "PHG3130"},
-      {'-', "Pwr5132", "PHG5132"}, {'-', "PHG7251", "PHG7251"}, {'\\', "PHG7251", "PHG5230"},
+      {'>', "090/010", "PHG3020"},  {'>', "", "PHG3130"},        {'_', "090/010", "PHG3130"},
+      {'-', "Pwr5132", "PHG5132"},  {'-', "PHG7251", "PHG7251"}, {'\\', "PHG7251", "PHG5230"},
       {'\\', "DFS4230", "DFS4230"},
   };
   for (const auto& c : cases) {
@@ -592,7 +593,8 @@ TEST(PlotStation, DirectionalRangeCircleIsMovedAlongItsDirection) {
   Posit p;
   p.extension = "PHG5132";  // directivity 90: east by a third of the range
   const float range = Plot(p);
-  const float shift_px = range / 3 / (station.cos_view_lat * 60) * station.pixels_per_degree * station.x_scale;
+  const float shift_px =
+      range / 3 / (station.cos_view_lat * 60) * station.pixels_per_degree * station.x_scale;
   const int centre_x = static_cast<int>(std::lround(320 + shift_px));
   EXPECT_EQ(PixelAt(centre_x + 97, 175), kWhite);
   EXPECT_EQ(PixelAt(centre_x - 97, 175), kWhite);

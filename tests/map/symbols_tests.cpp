@@ -1,7 +1,5 @@
 // The symbol pictures, the bounded fill, the symbol menus, the
 // just-one-symbol banner and the symbol order page.
-#include "map/symbols.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "../core/test_host.h"
 #include "core/state.h"
+#include "map/symbols.h"
 #include "platform/ega.h"
 #include "platform/host.h"
 
@@ -104,12 +103,12 @@ TEST(DrawSymbol, FilledPicturesAreFilled) {
     char symbol;
     int dx, dy, colour;
   } const cases[] = {
-      {'_', 0, -3, kYellow}, {'W', 3, 0, kYellow},  {'#', 0, -2, kYellow}, {'&', 0, -3, kYellow},
-      {'-', 0, 2, kYellow},  {'y', 0, -1, kYellow}, {'[', -3, 2, kYellow}, {']', -3, 2, 0},
-      {'\\', 0, 2, kYellow}, {'/', 0, -2, kYellow}, {'@', 0, -2, kYellow}, {'O', 0, -12, kYellow},
-      {'Y', 0, 1, kYellow},  {'s', 0, 1, kYellow},  {'\'', 0, -1, kYellow}, {'^', 0, -1, kYellow},
-      {'Z', 0, -1, kYellow}, {'T', 6, -5, kYellow}, {'<', 0, -9, 12},      {'g', 0, -9, 12},
-      {'g', 3, -1, 0},       {':', -9, -5, 6},      {':', 0, -5, 4},       {'x', 0, -3, 0},
+      {'_', 0, -3, kYellow},  {'W', 3, 0, kYellow},  {'#', 0, -2, kYellow},  {'&', 0, -3, kYellow},
+      {'-', 0, 2, kYellow},   {'y', 0, -1, kYellow}, {'[', -3, 2, kYellow},  {']', -3, 2, 0},
+      {'\\', 0, 2, kYellow},  {'/', 0, -2, kYellow}, {'@', 0, -2, kYellow},  {'O', 0, -12, kYellow},
+      {'Y', 0, 1, kYellow},   {'s', 0, 1, kYellow},  {'\'', 0, -1, kYellow}, {'^', 0, -1, kYellow},
+      {'Z', 0, -1, kYellow},  {'T', 6, -5, kYellow}, {'<', 0, -9, 12},       {'g', 0, -9, 12},
+      {'g', 3, -1, 0},        {':', -9, -5, 6},      {':', 0, -5, 4},        {'x', 0, -3, 0},
       {'i', -5, -2, kYellow},
   };
   for (const auto& c : cases) {
@@ -184,9 +183,9 @@ TEST(DrawSymbol, RangeShapesAppearOnlyAboveTheirRanges) {
     int probe_dx, probe_dy;  // a pixel of the shape
     bool drawn;
   } const cases[] = {
-      {'q', 64, 0, 0, false},    {'q', 128, 64, 0, true},  // s = 64: right side at +64
-      {'?', 4, 0, 0, false},     {'?', 8, 64, 0, true},    // s = 64
-      {'c', 256, 0, 0, false},   {'c', 512, 38, -60, true},  // r = 64 around (38, -13)
+      {'q', 64, 0, 0, false},  {'q', 128, 64, 0, true},    // s = 64: right side at +64
+      {'?', 4, 0, 0, false},   {'?', 8, 64, 0, true},      // s = 64
+      {'c', 256, 0, 0, false}, {'c', 512, 38, -60, true},  // r = 64 around (38, -13)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.symbol) + " at " + std::to_string(c.range));
@@ -211,13 +210,11 @@ TEST(DrawSymbol, AreaTypesDrawCirclesBoxesOrNothing) {
     int type;
     int probe_dx, probe_dy, colour;
   } const cases[] = {
-      {0, 20, 0, 3},  // circle of radius cx - x = 20
-      {0, 0, 0, 0},   // open
-      {5, 0, 5, 3},   // filled circle
-      {4, 20, -5, 3},  // box to the corner (20, -10)
-      {4, 10, -5, 0},
-      {9, 10, -5, 3},
-      {2, 20, -10, 0},  // nothing
+      {0, 20, 0, 3},                                     // circle of radius cx - x = 20
+      {0, 0, 0, 0},                                      // open
+      {5, 0, 5, 3},                                      // filled circle
+      {4, 20, -5, 3},                                    // box to the corner (20, -10)
+      {4, 10, -5, 0},  {9, 10, -5, 3}, {2, 20, -10, 0},  // nothing
       {7, 20, -10, 0},
   };
   for (const auto& c : cases) {
@@ -281,11 +278,10 @@ TEST(SymbolMenu, MenuPathsGiveTheirSymbols) {
     std::string keys;
     std::string result;  // "=" stands for unchanged
   } const cases[] = {
-      {"D", "\\"},   {"F", ":"},    {"L", "L"},    {"W\r", "W"}, {"SH", "h"},  {"SQ", "-"},
-      {"OA", "l"},   {"O5", "5"},   {"OX", "."},   {"PX", "%"},  {"PT", "}"},  {"MA", "'"},
-      {"MV?", "."},  {"MVC", ">"},  {"MVLC", "C"}, {"mvlj", "J"}, {"MVL?", "."}, {"M?", "."},
-      {"WR", "\""},  {"W$", "$"},   {"WST", "T"},  {"WSH", "@"},  {"WS?", "."},  {"Q", "="},
-      {"\r", "="},
+      {"D", "\\"},   {"F", ":"},    {"L", "L"},    {"W\r", "W"}, {"SH", "h"},  {"SQ", "-"},  {"OA", "l"},
+      {"O5", "5"},   {"OX", "."},   {"PX", "%"},   {"PT", "}"},  {"MA", "'"},  {"MV?", "."}, {"MVC", ">"},
+      {"MVLC", "C"}, {"mvlj", "J"}, {"MVL?", "."}, {"M?", "."},  {"WR", "\""}, {"W$", "$"},  {"WST", "T"},
+      {"WSH", "@"},  {"WS?", "."},  {"Q", "="},    {"\r", "="},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -381,7 +377,8 @@ TEST(SymbolOrderPage, ShowsEverySymbolAndIsWrittenAsPng) {
               sheet.Set((ox + x) * kScale + sx, (oy + y) * kScale + sy, static_cast<uint8_t>(colour));
         }
     }
-    EXPECT_TRUE(platform::WritePng(ega, sheet, (dir / ("symbol_sheet_" + std::to_string(first) + ".png")).string()));
+    EXPECT_TRUE(
+        platform::WritePng(ega, sheet, (dir / ("symbol_sheet_" + std::to_string(first) + ".png")).string()));
   }
 }
 

@@ -1,0 +1,134 @@
+// Line-by-line reading and whole-file writing through the error handler,
+// number fields and print zones; see file_lines.h.
+#include "files/file_lines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/number.h"
+#include "core/state.h"
+#include "platform/host.h"
+
+namespace zolt::files {
+namespace {
+
+using platform::host;
+
+constexpr std::size_t kZoneWidth = 14;
+constexpr double kNumberLimit = 1e9;
+
+// Reports a failed step to the handler; returns the error number.
+int Reported(int error_number) {
+  if (error_number != 0) core::HandleError(error_number);
+  return error_number;
+}
+
+// The scratch file beside a file: its extension replaced by "$$$".
+std::string ScratchName(std::string_view dos_name) {
+  const std::size_t folder_end = dos_name.find_last_of("\\/:");
+  const std::size_t base = folder_end == std::string_view::npos ? 0 : folder_end + 1;
+  const std::size_t dot = dos_name.find('.', base);
+  return std::string(dos_name.substr(0, dot)) + ".$$$";
+}
+
+// Removes the scratch file however the write ends (a fatal error unwinds).
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::string name) : name_(std::move(name)) {}
+  ~ScratchFile() { host().dir->Remove(name_); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+int WriteAll(platform::TextFile& file, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (const int error = core::Trapped([&] { return file.WriteLine(line); }); error != 0) return error;
+  }
+  return 0;
+}
+
+int WriteOpened(std::string_view dos_name, platform::FileMode mode, const std::vector<std::string>& lines) {
+  platform::TextFile file;
+  int error = core::Trapped([&] { return file.Open(*host().dir, dos_name, mode); });
+  if (error != 0) return error;
+  error = WriteAll(file, lines);
+  const int close_error = file.Close();
+  return error != 0 ? error : Reported(close_error);
+}
+
+}  // namespace
+
+int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& take) {
+  core::SetCurrentFile(dos_name);
+  platform::TextFile file;
+  const int error = core::Trapped([&] { return file.Open(*host().dir, dos_name, platform::FileMode::kInput); });
+  if (error != 0) return error;
+  std::string line;
+  for (;;) {
+    const int read_error = file.ReadLine(line);
+    if (read_error == platform::file_error::kPastEnd) break;
+    if (read_error != 0) {
+      // The lines read so far are kept; the error is shown, not carried on
+      // to the caller as a failed open.
+      core::HandleError(read_error);
+      core::station.error_code = 0;
+      break;
+    }
+    if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+    if (!take(line)) break;
+  }
+  file.Close();
+  return 0;
+}
+
+int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines) {
+  core::SetCurrentFile(dos_name);
+  const std::string scratch_name = ScratchName(dos_name);
+  if (core::Upper(scratch_name) == core::Upper(dos_name))
+    return WriteOpened(dos_name, platform::FileMode::kOutput, lines);
+  const ScratchFile scratch(scratch_name);
+  if (const int error = WriteOpened(scratch.name(), platform::FileMode::kOutput, lines); error != 0) return error;
+  return core::Trapped([&] { return host().dir->Copy(scratch.name(), dos_name); });
+}
+
+int AppendLines(std::string_view dos_name, const std::vector<std::string>& lines) {
+  core::SetCurrentFile(dos_name);
+  return WriteOpened(dos_name, platform::FileMode::kAppend, lines);
+}
+
+float ReadNumber(std::string_view field) {
+  const double value = core::Val(field);
+  if (std::isnan(value)) return 0;
+  return static_cast<float>(std::clamp(value, -kNumberLimit, kNumberLimit));
+}
+
+std::vector<float> ReadNumbers(std::string_view text, std::size_t limit) {
+  std::vector<float> numbers;
+  std::size_t i = 0;
+  while (i < text.size() && numbers.size() < limit) {
+    const std::size_t start = text.find_first_not_of(" ,\t", i);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" ,\t", start), text.size());
+    numbers.push_back(ReadNumber(text.substr(start, end - start)));
+    i = end;
+  }
+  return numbers;
+}
+
+std::string PrintZones(const std::vector<std::string>& items) {
+  std::string line;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) line.resize((line.size() / kZoneWidth + 1) * kZoneWidth, ' ');
+    line += items[i];
+  }
+  return line;
+}
+
+std::string Bare(float value) { return std::string(core::Trim(core::Str(value))); }
+
+}  // namespace zolt::files

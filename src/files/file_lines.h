@@ -1,0 +1,50 @@
+// What the configuration and backup files share: reading a text file line
+// by line and writing one whole through the run-time error handler, the
+// number fields of their lines, and the 14-column print zones of a line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolt::files {
+
+// The longest line kept from a file (a DOS program's longest string); the
+// rest of a longer line is dropped.
+constexpr std::size_t kMaxLineLength = 255;
+
+// Opens a DOS file for reading and hands its lines, in order, to `line`
+// until it returns false or the file ends. A failed open goes to the error
+// handler (which sets station.error_code: 53 for a missing file) and returns
+// its error number; a failed read ends the reading with the lines read so
+// far taken. Returns 0 when the file was opened.
+int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& line);
+
+// Writes `lines` as the whole new content of a DOS file. The lines go to a
+// scratch file beside it first, which then replaces the file in one step:
+// a failed write leaves the old file as it was. Errors go to the error
+// handler with the file's name; returns 0 or the error number.
+int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines);
+
+// Adds the lines to the end of a DOS file (a new file when there is none),
+// so that two writes under one name keep both. Returns 0 or the error number.
+int AppendLines(std::string_view dos_name, const std::vector<std::string>& lines);
+
+// The numeric value of a field, finite and within +-1e9, so that no value
+// read from a file can overflow a later conversion.
+float ReadNumber(std::string_view field);
+
+// The numbers of a text separated by blanks or commas, at most `limit`.
+std::vector<float> ReadNumbers(std::string_view text, std::size_t limit);
+
+// Items printed one after the other in 14-column print zones: each item
+// starts at the next zone start after the end of the one before (an item
+// that fills or passes its zone pushes the next one a zone further).
+std::string PrintZones(const std::vector<std::string>& items);
+
+// Number form of a number without its sign blank and trailing blank
+// ("38.5", "-76.25"), for fields joined by commas.
+std::string Bare(float value);
+
+}  // namespace zolt::files
