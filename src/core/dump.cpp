@@ -131,12 +131,87 @@ void DumpSettings(Dumper& d, const State& s) {
   d.Scalar("ErrorCode", s.error_code);
 }
 
+
+// Settings and working state of the link, reception, navigation and map.
+void DumpSubsystems(Dumper& d, const State& s) {
+  d.Scalar("LogOn", s.log_on);
+  d.Scalar("QueryCount", s.query_count);
+  d.Scalar("QueryText", s.query_text);
+  d.Scalar("FadeOn", s.fade_on);
+  d.Scalar("DrOn", s.dr_on);
+  d.Scalar("JustSymbols", s.just_symbols);
+  d.Scalar("FeatureAll", s.feature_all);
+  d.Scalar("FeatureBorders", s.feature_borders);
+  d.Scalar("FeatureCalls", s.feature_calls);
+  d.Scalar("FeatureHeadings", s.feature_headings);
+  d.Scalar("FeatureLabels", s.feature_labels);
+  d.Scalar("FeatureRoads", s.feature_roads);
+  d.Scalar("FeatureWater", s.feature_water);
+  d.Scalar("FeatureDim", s.feature_dim);
+  d.Scalar("FeatureTint", s.feature_tint);
+  d.Scalar("BorderThreshold", s.border_threshold);
+  d.Scalar("LockedSlot", s.locked_slot);
+  d.Scalar("UseListDefault", s.use_list_default);
+  d.Scalar("HomeLat", s.home_lat);
+  d.Scalar("HomeLong", s.home_long);
+  d.Scalar("HomeRange", s.home_range);
+  d.Scalar("PeriodicTime", s.periodic_time);
+  d.Scalar("LastKeyTime", s.last_key_time);
+  d.Scalar("NetconNext", s.netcon_next);
+  d.Scalar("NetconPeriod", s.netcon_period);
+  d.Scalar("LastSentTime", s.last_sent_time);
+  d.Scalar("LastDigiHeard", s.last_digi_heard);
+  d.Scalar("DeferredPosTime", s.deferred_pos_time);
+  d.Scalar("DeferredIndex", s.deferred_index);
+  d.Scalar("DeferredRecord", s.deferred_record.str());
+  d.Scalar("McrPort", s.mcr_port);
+  d.Scalar("GpsViaTnc", s.gps_via_tnc);
+  d.Scalar("AuxLastRead", s.aux_last_read);
+  d.Scalar("MyAlias", s.my_alias);
+  d.Scalar("AmtorMode", s.amtor_mode);
+  d.Scalar("LastTag", s.last_tag);
+  d.Scalar("PacketCount", s.packet_count);
+  d.Scalar("BeaconsOnly", s.beacons_only);
+  d.Scalar("SpclMode", s.spcl_mode);
+  d.Scalar("HearOwn", s.hear_own);
+  d.Scalar("GridPosits", s.grid_posits);
+  d.Scalar("PosFilter", s.pos_filter);
+  d.Scalar("QuietOn", s.quiet_on);
+  d.Scalar("LogRequest", s.log_request);
+  d.Scalar("PageMode", s.page_mode);
+  d.Scalar("DxMode", s.dx_mode);
+  d.Scalar("SsidSymbolTable", s.ssid_symbol_table);
+  d.Scalar("CommitIndex", s.commit_index);
+  d.Scalar("InfoGga", s.info_gga);
+  d.Scalar("Timesync", s.timesync);
+  d.Scalar("MapCount", s.map_count);
+  for (int i = 1; i <= std::min(Count(s.map_count), kMapCapacity); ++i) {
+    const auto& e = s.map_list[i];
+    d.Entry("MapList", i, std::string(e.name.Trimmed()) + "," + std::string(Trim(Str(e.latitude))) + "," +
+                              std::string(Trim(Str(e.longitude))) + "," + std::string(Trim(Str(e.range))));
+  }
+  d.Scalar("CurrentMap", s.current_map);
+  d.Scalar("AltMap", s.alt_map);
+  d.Scalar("CurrentSlot", s.current_slot);
+  for (int i = 0; i < State::kMapSlotCount; ++i)
+    if (!s.map_slots[i].loaded_name.empty())
+      d.Entry("MapSlot", i, std::string(RTrim(s.map_slots[i].loaded_name)) + "," + std::string(Trim(Str(s.map_slots[i].use_count))) +
+                                "," + std::string(Trim(Str(s.map_slots[i].point_count))));
+  d.Scalar("CursorLat", s.cursor_lat);
+  d.Scalar("CursorLong", s.cursor_long);
+  d.Scalar("BorderMode", s.border_mode);
+  d.Scalar("HierarchyFill", s.hierarchy_fill);
+  d.Scalar("OneSymbolOn", s.one_symbol_on);
+  d.Scalar("FilterSymbol", s.filter_symbol);
+}
+
 }  // namespace
 
 std::string DumpText() {
   Dumper d;
   DumpTables(d, station);
   DumpSettings(d, station);
+  DumpSubsystems(d, station);
   return d.str();
 }
 
