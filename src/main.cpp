@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zolt: %s\n", e.what());
     return 1;
   } catch (const zolt::core::ProgramEnd& end) {
+    if (!end.report.empty()) std::fprintf(stderr, "%s\n", end.report.c_str());
     return end.exit_status;
   }
   return 0;

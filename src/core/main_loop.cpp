@@ -14,6 +14,7 @@
 #include "core/tables.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
+#include "files/backup.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link/transmit.h"
@@ -269,6 +270,8 @@ void RunMainLoop() {
   // the dialogue then asks nothing, but still gives the TNC back its own
   // settings.
   if (!quit_dialogue_done) link::QuitTnc();
+  // Every way out keeps the lists in BACKUP.BK.
+  files::SaveQuitBackup();
 }
 
 void QuitCommand() {
@@ -289,6 +292,10 @@ void PeriodicTasks() {
   TransmitCycle();
   StatusLine();
   s.slowness_factor = On(s.hf_band) ? 2 : 1;
+  if (On(s.log_request)) {
+    s.log_request = 0;
+    files::WriteBeaconLog(false);
+  }
   if (Now() - s.fade_off_time > kFadeRestore_s) s.fade_on = kTrue;
 }
 

@@ -14,6 +14,8 @@
 #include "core/number.h"
 #include "core/state.h"
 #include "core/tables.h"
+#include "files/backup.h"
+#include "files/config_file.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/prompt.h"
@@ -133,14 +135,6 @@ void ShowMapDefaultedNotice() {
   ega.Print("** Non-US stations should use text editor to center this map on your country **");
   ega.Box(0, (row - 1) * station.row_height - 1, 639, (row + 1) * station.row_height, kLightRed);
   if (host().driver) host().driver->Present();
-}
-
-// The configuration reader of the files subsystem is not part of the
-// program yet, so the configuration counts as missing: the open reports
-// "not found" to the handler, which shows the name with "-NotFound".
-void ReadConfiguration() {
-  SetCurrentFile(station.config_name);
-  HandleError(error::kFileNotFound);
 }
 
 // ---- First-run answers ----
@@ -401,7 +395,7 @@ void Startup(const StartOptions& options) {
   s.border_threshold = 256;
   s.locked_slot = -1;
   s.error_code = 0;
-  ReadConfiguration();
+  files::ReadConfig();  // a missing file leaves error 53
   if (s.error_code != 0) {
     s.error_code = 0;
     if (options.first_run) {
@@ -427,6 +421,8 @@ void Startup(const StartOptions& options) {
   if (On(s.own_pos_unset)) ShowMapDefaultedNotice();
   // 9. What the TNC said meanwhile is not news.
   link::FlushTncInput();
+  // From here on a fatal error saves the lists as the quit does.
+  SetSaveBeforeExit(files::SaveQuitBackup);
 }
 
 }  // namespace zolt::core

@@ -36,7 +36,9 @@ std::string ScratchName(std::string_view dos_name) {
 class ScratchFile {
  public:
   explicit ScratchFile(std::string name) : name_(std::move(name)) {}
-  ~ScratchFile() { host().dir->Remove(name_); }
+  ~ScratchFile() {
+    if (host().dir) host().dir->Remove(name_);
+  }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
   const std::string& name() const { return name_; }
@@ -54,7 +56,10 @@ int WriteAll(platform::TextFile& file, const std::vector<std::string>& lines) {
 
 int WriteOpened(std::string_view dos_name, platform::FileMode mode, const std::vector<std::string>& lines) {
   platform::TextFile file;
-  int error = core::Trapped([&] { return file.Open(*host().dir, dos_name, mode); });
+  // Without a station directory no folder on the way exists.
+  int error = core::Trapped([&] {
+    return host().dir ? file.Open(*host().dir, dos_name, mode) : platform::file_error::kPathNotFound;
+  });
   if (error != 0) return error;
   error = WriteAll(file, lines);
   const int close_error = file.Close();
@@ -66,7 +71,9 @@ int WriteOpened(std::string_view dos_name, platform::FileMode mode, const std::v
 int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& take) {
   core::SetCurrentFile(dos_name);
   platform::TextFile file;
-  const int error = core::Trapped([&] { return file.Open(*host().dir, dos_name, platform::FileMode::kInput); });
+  const int error = core::Trapped([&] {
+    return host().dir ? file.Open(*host().dir, dos_name, platform::FileMode::kInput) : platform::file_error::kNotFound;
+  });
   if (error != 0) return error;
   std::string line;
   for (;;) {
@@ -94,6 +101,11 @@ int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines)
   const ScratchFile scratch(scratch_name);
   if (const int error = WriteOpened(scratch.name(), platform::FileMode::kOutput, lines); error != 0) return error;
   return core::Trapped([&] { return host().dir->Copy(scratch.name(), dos_name); });
+}
+
+int WriteLinesInPlace(std::string_view dos_name, const std::vector<std::string>& lines) {
+  core::SetCurrentFile(dos_name);
+  return WriteOpened(dos_name, platform::FileMode::kOutput, lines);
 }
 
 int AppendLines(std::string_view dos_name, const std::vector<std::string>& lines) {

@@ -27,6 +27,10 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
 // handler with the file's name; returns 0 or the error number.
 int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines);
 
+// Writes `lines` straight into a DOS file, replacing it (for a file that is
+// itself the scratch copy of another). Returns 0 or the error number.
+int WriteLinesInPlace(std::string_view dos_name, const std::vector<std::string>& lines);
+
 // Adds the lines to the end of a DOS file (a new file when there is none),
 // so that two writes under one name keep both. Returns 0 or the error number.
 int AppendLines(std::string_view dos_name, const std::vector<std::string>& lines);

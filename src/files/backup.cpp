@@ -1,0 +1,661 @@
+// Backups, track histories, beacon logs, the replay and the STREETS output;
+// see backup.h.
+//
+// Design: the file forms are plain functions of the state (BackupLines,
+// StreetsLines) and a reader fed one line at a time (BackupReader), so that
+// they can be tested and fuzzed without the screens and questions around
+// them. Every table index taken from a file is held inside its table.
+#include "files/backup.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "core/errors.h"
+#include "core/main_loop.h"
+#include "core/number.h"
+#include "core/state.h"
+#include "core/tables.h"
+#include "files/file_lines.h"
+#include "link/serial_link.h"
+#include "map/map_files.h"
+#include "map/plot.h"
+#include "map/projection.h"
+#include "map/prompt.h"
+#include "platform/host.h"
+
+namespace zolt::files {
+namespace {
+
+using core::State;
+using core::station;
+using platform::host;
+
+constexpr int kLightCyan = 11;
+constexpr int kYellow = 14;
+constexpr std::string_view kQuitBackup = "BACKUP.BK";
+constexpr std::string_view kBackupFolder = "BAKS";
+constexpr std::string_view kHistoryFolder = "HSTS";
+constexpr std::string_view kLogFolder = "LOGS";
+constexpr int kEndMark = 990;       // an hourly number of 990 or more ends its line
+constexpr int kHourNumbersRead = 25;
+constexpr int kHourColumnsKept = 22;
+constexpr int kAllKept = 48;        // ALL entries a backup fills at most
+constexpr int kOutMsgKept = 8;
+constexpr int kTrafficKept = 22;
+constexpr int kStreetsLast = 49;    // PositList records 0..49 go to STREETS.GPS
+constexpr float kNewMessageInterval_s = 8;
+constexpr float kNewObjectInterval_s = 8;
+constexpr std::size_t kMaxReplayRecords = 100000;
+
+int Index(float value) { return static_cast<int>(core::RoundHalfEven(value)); }
+int Count(float value, int top) { return std::clamp(Index(value), 0, top); }
+
+float Now() { return host().clock->SecondsSinceMidnight(); }
+
+void PrintAt(int row, int column, std::string_view text) {
+  auto& ega = host().ega;
+  ega.Locate(row, column);
+  ega.Print(text.substr(0, static_cast<std::size_t>(std::max(0, platform::Ega::kColumns - column + 1))));
+}
+
+void Present() {
+  if (host().driver) host().driver->Present();
+}
+
+void Beep() {
+  if (!core::On(station.quiet_on) && host().speaker) host().speaker->Beep();
+}
+
+// The present stamp's DDHHMM, for dated file names.
+std::string Ddhhmm() {
+  core::MakeStamps();
+  return station.stamp_recv.substr(0, 6);
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The name with `extension` added when it has no "." from the 1-based
+// position `from` on.
+std::string WithExtension(std::string name, std::size_t from, std::string_view extension) {
+  if (name.find('.', from - 1) == std::string::npos) name += extension;
+  return name;
+}
+
+// The entry a loaded record goes to: the next one while the list has room,
+// else the scratch entry above the last live one (not counted).
+int NextEntry(float& count, int capacity) {
+  const int next = Count(count, capacity) + 1;
+  if (next > capacity) return capacity + 1;
+  count = static_cast<float>(next);
+  return next;
+}
+
+int16_t HourCount(float value) { return static_cast<int16_t>(std::clamp(value, 0.0f, 32767.0f)); }
+
+// A notice of a file written: after the text already on the prompt row
+// (a backup's name), or on its own on the bottom row.
+void FileNotice(std::string_view text, bool continue_line) {
+  if (!continue_line) {
+    PrintAt(station.bottom_row, 1, std::string(platform::Ega::kColumns, ' '));
+    host().ega.Locate(station.bottom_row, 1);
+  }
+  host().ega.Print(text);
+  Present();
+}
+
+void ClearPromptRow() {
+  const int row = map::PromptRow();
+  PrintAt(row, 1, std::string(platform::Ega::kColumns, ' '));
+  map::FrameRow(row, station.text_background);
+}
+
+// The names of a folder's files, five to a row from `first_row` on.
+void ShowFolderListing(std::string_view folder, int first_row) {
+  int error = 0;
+  if (!host().dir) return;
+  const std::vector<std::string> names = host().dir->List(folder, "*.*", error);
+  if (error != 0) {
+    core::SetCurrentFile(folder);
+    core::HandleError(error);
+    return;
+  }
+  constexpr int kPerRow = 5, kWidth = 16;
+  const int last_row = station.bottom_row - 3;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int row = first_row + static_cast<int>(i) / kPerRow;
+    if (row > last_row) break;
+    PrintAt(row, 1 + static_cast<int>(i % kPerRow) * kWidth, core::Fit(names[i], kWidth - 1));
+  }
+}
+
+// A question on the prompt row in a light cyan frame.
+std::string AskFramed(std::string_view question) {
+  map::PromptBox();
+  auto& ega = host().ega;
+  ega.Print(question);
+  map::FrameRow(map::PromptRow(), kLightCyan);
+  return map::ReadAnswer(std::max(1, platform::Ega::kColumns - ega.cursor_column()));
+}
+
+// ---- Track history and beacon log ----
+
+void RestartTrackBuffer() {
+  State& s = station;
+  const int count = Count(s.posit_count, core::kPositCapacity);
+  for (int i = 1; i <= count; ++i) s.track_buffer[i] = s.posit_list[i];
+  s.track_index = static_cast<float>(count);
+}
+
+void WriteTrackHistoryNoted(bool force, bool continue_line) {
+  State& s = station;
+  const int last = Count(s.track_index, core::kTrackCapacity - 1);
+  if (last < 1) return;
+  if (core::On(s.log_on) || force) {
+    const std::string name = "TK" + Ddhhmm() + ".HST";
+    FileNotice(" | TRACK-HISTORY=" + name, continue_line);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= last; ++i) lines.emplace_back(s.track_buffer[i].Trimmed());
+    AppendLines(map::ResolveMapName(name, kHistoryFolder), lines);
+  }
+  RestartTrackBuffer();
+  Beep();
+}
+
+void WriteBeaconLogNoted(bool force, bool continue_line) {
+  State& s = station;
+  const int count = Count(s.all_count, core::kAllCapacity);
+  if (count < 1) return;
+  if (!core::On(s.log_on) && !force) return;
+  const std::string name = std::string(core::On(s.dx_mode) ? "DX" : "BL") + Ddhhmm() + ".LOG";
+  FileNotice(" | BEACON-LOG=" + name, continue_line);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.emplace_back(s.all_list[i].Trimmed());
+  if (AppendLines(map::ResolveMapName(name, kLogFolder), lines) == 0) {
+    s.last_logged_record = s.all_list[count - 1];
+    s.beacon_logged = core::kTrue;
+  }
+  Beep();
+}
+
+// ---- Replay ----
+
+class Replay {
+ public:
+  explicit Replay(std::string filter) : filter_(std::move(filter)) {}
+  // Plays the records; returns when they are done or Q was pressed.
+  void Play(const std::vector<core::Record80>& records);
+
+ private:
+  void ShowBanners();
+  // False when Q ends the replay.
+  bool WaitWhilePaused();
+  bool Step(const core::Record80& record);
+  bool ApplyKey(const platform::Key& key);
+
+  std::string filter_;
+  float delay_s_ = 0.4f;
+  bool paused_ = false;
+};
+
+void Replay::ShowBanners() {
+  const std::string title = " **** REPLAYING TRACKS *** ";
+  PrintAt(1, 51, title);
+  map::FrameRow(1, kLightCyan, 399, 400 + static_cast<int>(title.size()) * 8);
+  map::BoxedNotice(map::PromptRow(), kYellow,
+                   " REPLAY COMMANDS: PgUp/Dn, HOME, Calls, Grid, Slow, Fast, Pause, Quit ");
+  Present();
+}
+
+bool Replay::WaitWhilePaused() {
+  while (paused_ && !host().quit_requested) {
+    PrintAt(1, 51, " PAUSE!  Hit (P) to continue ");
+    Present();
+    const platform::Key key = host().keyboard.Read();
+    if (key.empty()) {
+      host().driver->Idle(0.25);
+    } else if (!ApplyKey(key)) {
+      return false;
+    }
+  }
+  return !host().quit_requested;
+}
+
+// The paging keys zoom about the cursor, as on the map.
+float ZoomFactor(int scan_code) {
+  switch (scan_code) {
+    case platform::scan::kPgUp: return 2;
+    case platform::scan::kPgDn: return 0.5f;
+    case platform::scan::kCtrlPgUp: return 8;
+    case platform::scan::kCtrlPgDn: return 0.125f;
+    case platform::scan::kHome: return 1;
+    default: return 0;
+  }
+}
+
+bool Replay::ApplyKey(const platform::Key& key) {
+  State& s = station;
+  if (platform::IsExtended(key)) {
+    if (const float factor = ZoomFactor(static_cast<unsigned char>(key[1])); factor > 0) {
+      map::ZoomAndRecentre(factor);
+      ShowBanners();
+    }
+    return true;
+  }
+  const std::string letter = core::Upper(key);
+  if (letter == "Q") return false;
+  if (letter == "C") s.feature_calls = core::Flag(!core::On(s.feature_calls));
+  if (letter == "F") delay_s_ = 0.1f;
+  if (letter == "S") delay_s_ = 0.4f;
+  if (letter == "P") paused_ = !paused_;
+  if (letter == " ") {
+    map::ChooseMap();
+    ShowBanners();
+  }
+  return true;
+}
+
+bool Replay::Step(const core::Record80& record) {
+  State& s = station;
+  if (!StartsWith(record.view(), filter_)) return true;
+  PrintAt(s.bottom_row, 1, record.view().substr(0, 79));
+  const float latitude = core::RecordLatitude(record);
+  const float longitude = core::RecordLongitude(record);
+  if (filter_.size() > 1 && map::IsOffScreen(latitude, longitude)) {
+    s.view_lat = latitude;
+    s.view_long = longitude;
+    map::ChooseMap();
+    ShowBanners();
+  }
+  map::PlotStation(false, record, 0, s.filter_symbol);
+  Present();
+  const platform::Key key = host().keyboard.Read();
+  if (!key.empty()) {
+    s.cursor_lat = latitude;
+    s.cursor_long = longitude;
+    if (!ApplyKey(key)) return false;
+  }
+  link::Pause(delay_s_);
+  return true;
+}
+
+void Replay::Play(const std::vector<core::Record80>& records) {
+  ShowBanners();
+  for (const core::Record80& record : records) {
+    if (!WaitWhilePaused() || !Step(record) || host().quit_requested) return;
+  }
+}
+
+void ShowReplayHelp() {
+  auto& ega = host().ega;
+  ega.Cls();
+  station.screen_name = "OTHR";
+  int row = 1;
+  for (const char* line :
+       {"Track history files are automatically saved when ever a system save (ctrl-S)",
+        "is performed, or periodically whenever 100 position reports have been logged.",
+        "Track history files are named TKddhhmm.HST where ddhhmm is the day, hour and",
+        "minute that the file was saved. If several files result from one event, they",
+        "can be concatenated together using any editor and renamed for easy recall.", "",
+        "The following TRACK HISTORY files are in this directory:"})
+    PrintAt(row++, 1, line);
+  ShowFolderListing(kHistoryFolder, row + 1);
+  Present();
+}
+
+// The records of a track history file; false when it could not be read.
+bool ReadHistoryFile(std::vector<core::Record80>& records) {
+  ShowReplayHelp();
+  const std::string answer = core::Upper(core::Trim(map::Ask("Enter Filename desired")));
+  if (host().quit_requested || answer.empty()) return false;
+  const std::string name = WithExtension(answer, 2, ".HST");
+  const int error = ReadLines(std::string(kHistoryFolder) + "\\" + name, [&](const std::string& line) {
+    records.emplace_back(line);
+    return records.size() < kMaxReplayRecords;
+  });
+  if (error != 0) {
+    map::PromptBox();
+    host().ega.Print("FILE ERROR!");
+    Present();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Backups ----
+
+std::vector<std::string> BackupLines() {
+  const State& s = station;
+  std::vector<std::string> out;
+  out.push_back("c," + core::NumForm(s.view_lat) + "," + core::NumForm(s.view_long) + "," +
+                core::NumForm(s.view_range));
+  const int latest = Count(s.latest_count, core::kLatestCapacity);
+  for (int i = 0; i <= latest; ++i) out.push_back("l," + std::string(s.latest_list[i].Trimmed()));
+  for (int i = 1; i <= Count(s.out_msg_count, core::kOutMsgBound); ++i) out.push_back("s," + s.out_msg_lines[i]);
+  for (int i = 1; i <= Count(s.traffic_count, core::kTrafficBound); ++i) out.push_back("t," + s.traffic_lines[i]);
+  for (int i = 1; i <= Count(s.posit_count, core::kPositCapacity); ++i)
+    out.push_back("p," + std::string(s.posit_list[i].Trimmed()));
+  for (int i = 1; i <= Count(s.all_count, core::kAllCapacity); ++i)
+    out.push_back("a," + std::string(s.all_list[i].Trimmed()));
+  // The ring oldest first: from the slot after the newest, round to it.
+  const int newest = Count(s.mail_ring_index, core::kMailRingSlots);
+  for (int k = 1; k <= core::kMailRingSlots; ++k) {
+    const int slot = (newest + k - 1) % core::kMailRingSlots + 1;
+    out.push_back("r," + std::string(s.mail_ring[slot].Trimmed()));
+  }
+  const int hours = Count(s.hour_index, core::kHourColumns - 1);
+  const auto hour_line = [&](std::string_view label, int row) {
+    std::string line = "h," + std::string(label) + ",";
+    for (int c = 1; c <= hours; ++c) line += core::NumForm(s.heard_counts[c][row]);
+    return line + ", 999";
+  };
+  out.push_back(hour_line("TIME      ", 0));
+  for (int n = 1; n <= latest; ++n) out.push_back(hour_line(s.latest_list[n].Get(1, 10), n));
+  return out;
+}
+
+BackupReader::BackupReader(bool replace) : replace_(replace) {
+  if (!replace_) return;
+  State& s = station;
+  for (int i = 1; i <= Count(s.latest_count, core::kStationBound); ++i) s.header_list[i].Blank();
+  core::ClearLists();
+  s.traffic_count = 0;
+  s.out_msg_count = 0;
+  s.hooked_index = -1;
+}
+
+void BackupReader::Take(std::string_view line) {
+  const std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos) return;
+  const std::string_view tag = core::Trim(line.substr(0, comma));
+  const std::string_view data = line.substr(comma + 1);
+  if (tag == "c") View(data);
+  else if (tag == "l") Latest(data);
+  else if (tag == "s") OutMessage(data);
+  else if (tag == "t") Traffic(data);
+  else if (tag == "p") Posit(data);
+  else if (tag == "a") All(data);
+  else if (tag == "r") Mail(data);
+  else if (tag == "h") Hours(data);
+}
+
+void BackupReader::View(std::string_view data) {
+  const std::vector<float> numbers = ReadNumbers(data, 3);
+  if (numbers.size() < 3 || !(numbers[2] > 0)) return;
+  station.view_lat = numbers[0];
+  station.view_long = numbers[1];
+  station.view_range = numbers[2];
+}
+
+void BackupReader::Latest(std::string_view data) {
+  State& s = station;
+  const core::Record120 record(data);
+  const int n = NextEntry(s.latest_count, core::kLatestCapacity);
+  if (replace_ && n == 1 && record.Get(1, 9) == s.latest_list[0].Get(1, 9)) {
+    own_ = true;
+    s.latest_count = 0;
+    return;
+  }
+  s.latest_list[n] = record;
+  // A loaded station has no header and no counts of its own yet; in DX mode
+  // the headers hold the DX mail and stay.
+  if (!core::On(s.dx_mode)) s.header_list[n].Blank();
+  for (auto& column : s.heard_counts) column[n] = 0;
+}
+
+void BackupReader::OutMessage(std::string_view data) {
+  State& s = station;
+  if (!replace_ || !own_ || Count(s.out_msg_count, core::kOutMsgBound) >= kOutMsgKept) return;
+  const int n = Count(s.out_msg_count, core::kOutMsgBound) + 1;
+  s.out_msg_count = static_cast<float>(n);
+  s.out_msg_lines[n] = std::string(data);
+  // The line starts its repeats again from the first interval.
+  s.msg_interval[n] = kNewMessageInterval_s;
+  s.msg_next_xmit[n] = Now() + kNewMessageInterval_s;
+}
+
+void BackupReader::Traffic(std::string_view data) {
+  State& s = station;
+  if (!replace_ || !own_ || Count(s.traffic_count, core::kTrafficBound) >= kTrafficKept) return;
+  const int n = Count(s.traffic_count, core::kTrafficBound) + 1;
+  s.traffic_count = static_cast<float>(n);
+  s.traffic_lines[n] = std::string(data);
+  s.traffic_stamps[n] = 0;
+}
+
+void BackupReader::Posit(std::string_view data) {
+  State& s = station;
+  core::Record80 record(data);
+  // Objects of the station that saved the file are other stations' objects
+  // now: they are shown, never transmitted from here.
+  if (record.At(18) == '+') record.SetAt(18, '*');
+  if (record.At(18) == '_') record.SetAt(18, '-');
+  const int n = NextEntry(s.posit_count, core::kPositCapacity);
+  s.posit_list[n] = record;
+  s.special_mark[n] = 0;
+  s.next_xmit[n] = 0;
+  s.xmit_interval[n] = kNewObjectInterval_s;
+}
+
+void BackupReader::All(std::string_view data) {
+  State& s = station;
+  const int count = Count(s.all_count, core::kAllCapacity);
+  int n = 0;
+  if (count < kAllKept) {
+    n = count + 1;
+    s.all_count = static_cast<float>(n);
+    all_top_loaded_ = n == kAllKept;
+  } else if (count == kAllKept && all_top_loaded_) {
+    n = kAllKept;  // later records take the last place this load fills
+  } else {
+    return;  // an ALL list already longer keeps its own entries
+  }
+  s.all_list[n].Assign(data);
+}
+
+void BackupReader::Mail(std::string_view data) {
+  State& s = station;
+  // The lists were emptied for a replacing load, so a blank slot of the
+  // file says nothing.
+  if (!replace_ || core::RTrim(data).empty()) return;
+  const int slot = Count(s.mail_ring_index, core::kMailRingSlots);
+  if (slot >= core::kMailRingSlots) return;
+  s.mail_ring_index = static_cast<float>(slot + 1);
+  s.mail_ring[slot + 1].Assign(data);
+}
+
+void BackupReader::Hours(std::string_view data) {
+  if (!replace_) return;
+  State& s = station;
+  std::string_view label;
+  std::string_view numbers;
+  if (data.size() > 10 && data[10] == ',') {
+    label = data.substr(0, 10);
+    numbers = data.substr(11);
+  } else {
+    const std::size_t comma = data.find(',');
+    if (comma == std::string_view::npos) return;
+    label = data.substr(0, comma);
+    numbers = data.substr(comma + 1);
+  }
+  const std::vector<float> values = ReadNumbers(numbers, kHourNumbersRead);
+  int taken = 0;
+  while (taken < static_cast<int>(values.size()) && values[taken] < kEndMark) ++taken;
+  taken = std::min(taken, kHourColumnsKept);
+
+  if (!hour_labels_read_ && core::Trim(label) == "TIME") {
+    hour_labels_read_ = true;
+    s.hour_index = static_cast<float>(taken);
+    for (int c = 1; c <= taken; ++c) s.heard_counts[c][0] = HourCount(values[c - 1]);
+    return;
+  }
+  // Rows go in LatestList order; a file whose own station took entry 1 (the
+  // backup of another station) has its rows one place on, found by name.
+  ++hour_row_;
+  const std::string key = core::Fit(label, 10);
+  const int latest = Count(s.latest_count, core::kLatestCapacity);
+  int row = -1;
+  if (hour_row_ <= latest && s.latest_list[hour_row_].Get(1, 10) == key) {
+    row = hour_row_;
+  } else {
+    for (int n = 1; n <= latest && row < 0; ++n)
+      if (s.latest_list[n].Get(1, 10) == key) row = n;
+  }
+  if (row < 1) return;
+  const int columns = std::min(taken, Count(s.hour_index, kHourColumnsKept));
+  for (int c = 1; c <= columns; ++c) s.heard_counts[c][row] = HourCount(values[c - 1]);
+}
+
+std::string BackupLoadName(std::string_view answer, bool hf_band) {
+  std::string name = core::Upper(core::Trim(answer));
+  if (name.empty()) return "";
+  if (name == "B") return std::string(kQuitBackup);
+  if (IsDigits(name)) {
+    if (!hf_band && name.size() < 5) name = "FREQ" + name;
+    if (hf_band && name.size() < 7) name = "HF" + name;
+  }
+  return WithExtension(name, 2, ".BK");
+}
+
+std::string BackupSaveName(std::string_view answer, std::string_view default_name) {
+  std::string name = core::Upper(core::Trim(answer));
+  if (name.empty()) name = std::string(default_name);
+  return WithExtension(name, 3, ".BK");
+}
+
+void SaveBackup(BackupSave kind) {
+  State& s = station;
+  std::string name;
+  if (kind == BackupSave::kQuit) {
+    name = std::string(kQuitBackup);
+  } else {
+    const std::string offered = s.last_freq_file.empty() ? "BK" + Ddhhmm() + ".BK" : s.last_freq_file;
+    map::BoxedNotice(s.bottom_row - 1, kLightCyan,
+                     "Consider using the format FREQxxxx or HFxxxxx for saving stations on this freq");
+    const std::string answer = AskFramed("Enter NONE or filename if other than (" + offered + ")");
+    if (host().quit_requested) return;
+    name = BackupSaveName(answer, offered);
+  }
+  if (name != "NONE.BK") {
+    map::PromptBox();
+    host().ega.Print("SAVING BACKUP=" + name);
+    Present();
+  }
+  const std::string path = map::ResolveMapName(name, kBackupFolder);
+  if (core::Upper(path) == "BAKS\\NONE.BK") return;
+  // At the quit nobody is left to make the folder: the lists would be lost.
+  if (kind == BackupSave::kQuit && !host().dir->Exists(kBackupFolder)) host().dir->MakeDir(kBackupFolder);
+  if (WriteLines(path, BackupLines()) != 0) return;
+  if (name != kQuitBackup) {
+    WriteTrackHistoryNoted(true, true);
+    WriteBeaconLogNoted(true, true);
+  }
+}
+
+void SaveQuitBackup() {
+  if (host().dir) SaveBackup(BackupSave::kQuit);
+}
+
+void LoadBackup(LoadMode mode) {
+  State& s = station;
+  auto& ega = host().ega;
+  ega.Cls();
+  s.screen_name = "OTHR";
+  PrintAt(1, 1, "The following backup files are available.  Typically you save files for special");
+  PrintAt(2, 1, "events and for each frequency you monitor.  To facilitate reloading frequency ");
+  PrintAt(3, 1, "files, you only need to type the numeric digits (for the band you are on).");
+  ShowFolderListing(kBackupFolder, 5);
+  Present();
+  const std::string answer = map::Ask("Enter file for reload (B for BACKUP or CR for none):");
+  if (host().quit_requested) return;
+  const std::string name = BackupLoadName(answer, core::On(s.hf_band));
+  if (name.empty()) {
+    map::PromptBox();
+    ega.Print("load aborted... ");
+    Present();
+    return;
+  }
+  if (StartsWith(name, "FREQ") || StartsWith(name, "HF")) s.last_freq_file = name;
+  const std::string path = std::string(kBackupFolder) + "\\" + name;
+  const bool replace = mode == LoadMode::kReplace || Index(s.posit_count) == 0 || Index(s.latest_count) == 0;
+  // The lists change only once the file is open.
+  std::optional<BackupReader> reader;
+  const int error = ReadLines(path, [&](const std::string& line) {
+    if (!reader) reader.emplace(replace);
+    reader->Take(line);
+    return true;
+  });
+  if (error != 0) return;
+  if (!reader) reader.emplace(replace);
+  if (core::Upper(path) != "BAKS\\BACKUP.BK") {
+    s.fade_on = 0;
+    s.fade_off_time = Now();
+  }
+}
+
+// ---- Track histories, beacon logs, STREETS output ----
+
+void WriteTrackHistory(bool force) { WriteTrackHistoryNoted(force, false); }
+
+void WriteBeaconLog(bool force) { WriteBeaconLogNoted(force, false); }
+
+bool BeaconLogDue() {
+  const State& s = station;
+  return !core::On(s.beacon_logged) || s.all_list[1] == s.last_logged_record || s.all_list[2] == s.last_logged_record;
+}
+
+std::vector<std::string> StreetsLines() {
+  const State& s = station;
+  std::vector<std::string> out;
+  const int last = std::min(Count(s.posit_count, core::kPositCapacity), kStreetsLast);
+  for (int i = 0; i <= last; ++i) {
+    const core::Record80& record = s.posit_list[i];
+    const float latitude = core::RecordLatitude(record);
+    const float longitude = core::RecordLongitude(record);
+    if (latitude == 0 || longitude == 0) continue;
+    out.push_back(PrintZones({core::NumForm(latitude), core::NumForm(-longitude),
+                              " Type" + std::string(1, record.At(44)) + " " + std::string(record.Get(1, 8))}));
+  }
+  return out;
+}
+
+void WriteStreets() {
+  PrintAt(1, 18, " *** outputing STREETS.GPS *** ");
+  Present();
+  if (WriteLinesInPlace("temp.pos", StreetsLines()) != 0) return;
+  core::SetCurrentFile("STREETS.GPS");
+  core::Trapped([] { return host().dir->Copy("temp.pos", "STREETS.GPS"); });
+}
+
+// ---- Replay ----
+
+void ReplayTracks(ReplaySource source) {
+  State& s = station;
+  std::vector<core::Record80> records;
+  if (source == ReplaySource::kFile) {
+    if (!ReadHistoryFile(records)) return;
+  } else {
+    const int last = Count(s.track_index, core::kTrackCapacity - 1);
+    records.assign(s.track_buffer.begin() + 1, s.track_buffer.begin() + 1 + last);
+  }
+  const std::string filter =
+      core::Upper(core::Trim(map::Ask("Enter one callsign to AUTOTRACK, or hit ENTER to see all")));
+  if (host().quit_requested) return;
+  if (s.screen_name != "MAP") {
+    map::ChooseMap();
+  } else {
+    ClearPromptRow();
+  }
+  Replay(filter).Play(records);
+  ClearPromptRow();
+  map::CursorToCentre();
+  core::PeriodicTasks();
+}
+
+}  // namespace zolt::files

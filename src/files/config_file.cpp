@@ -1,0 +1,239 @@
+// The configuration file; see config_file.h.
+//
+// Design: one table lists the 67 lines in file order with the form of each
+// and the setting it holds. The writer and the reader both walk that table,
+// so the two cannot disagree about which line holds what.
+#include "files/config_file.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "core/number.h"
+#include "core/state.h"
+#include "files/file_lines.h"
+#include "map/prompt.h"
+#include "platform/host.h"
+
+namespace zolt::files {
+namespace {
+
+using core::station;
+using core::State;
+
+constexpr int kYellow = 14;
+constexpr std::string_view kMaxPeriodNote = ", Maximum time period between packets";
+constexpr std::string_view kDefaultMapList = "MAPLIST.ZOL";
+constexpr int kFirstSavedView = 3;  // views of keys 3..9 are saved
+constexpr float kLongestTimeZone_h = 24;
+
+enum class Form {
+  kOwnPosition,    // PositList(0), trailing blanks removed
+  kOwnBeacon,      // LatestList(0), trailing blanks removed
+  kMapList,        // MapListName, taken only when it names a map list
+  kText,           // one text field
+  kWholeText,      // the whole line
+  kNumber,         // one number (or flag)
+  kTimeZone,       // hours, taken when less than a day either way
+  kMorseSpeed,     // words per minute, taken when above 0
+  kMaxPeriod,      // number, then the note after a comma
+  kReservedText,   // written empty, ignored
+  kReservedNumber, // written as 0, ignored
+  kWeatherAlarms,  // six numbers in print zones
+  kDigiPath,       // DigiPaths(index), trailing blanks removed
+  kView,           // ViewKeys(index): latitude,longitude,range
+};
+
+struct Line {
+  Form form;
+  std::string* text = nullptr;
+  float* number = nullptr;
+  int index = 0;
+};
+
+Line Text(std::string& text) { return {Form::kText, &text}; }
+Line Number(float& number) { return {Form::kNumber, nullptr, &number}; }
+
+std::vector<Line> Layout(State& s) {
+  std::vector<Line> lines = {
+      {Form::kOwnPosition},           {Form::kOwnBeacon},
+      {Form::kMapList},               Text(s.tnc_port),
+      Text(s.link_mode),              Number(s.aea_tnc),
+      Number(s.kam_tnc),              Number(s.tnc_present),
+      Text(s.tnc_baud),               Number(s.loran_on),
+      Number(s.view_lat),             Number(s.view_long),
+      Number(s.view_range),           {Form::kMaxPeriod, nullptr, &s.max_period},
+      {Form::kWholeText, &s.unproto_path}, {Form::kReservedText},
+      Number(s.hf_band),              Number(s.gps_on),
+      Text(s.aux_port),               Number(s.gps_via_tnc),
+      Number(s.hsp_on),               Text(s.aux_baud),
+      Number(s.wx_on),                Number(s.rain_gauge),
+      Number(s.df_on),                Number(s.streets_on),
+      Number(s.aux_interval),         Number(s.aux_xmit_period),
+      Number(s.dgps_on),              Number(s.arnav_on),
+      {Form::kReservedNumber},        {Form::kReservedNumber},
+      {Form::kReservedNumber},        {Form::kReservedNumber},
+      {Form::kReservedNumber},        {Form::kTimeZone, nullptr, &s.time_zone},
+      Number(s.zulu_clock),           Number(s.beacons_only),
+      Number(s.quiet_on),             Number(s.screen_saver_on),
+      Number(s.dx_mode),              {Form::kMorseSpeed, nullptr, &s.cw_speed},
+      Number(s.cw_freq_on),           Number(s.dx_band),
+      Number(s.amtor_mode),           {Form::kWeatherAlarms},
+      Text(s.my_alias),
+  };
+  for (int i = 1; i <= core::kDigiPathCount; ++i) lines.push_back({Form::kDigiPath, nullptr, nullptr, i});
+  for (int k = kFirstSavedView; k <= core::kViewKeyCount; ++k) lines.push_back({Form::kView, nullptr, nullptr, k});
+  return lines;
+}
+
+// The six weather alarm settings in the order of their line.
+std::vector<float*> WeatherAlarms(State& s) {
+  return {&s.high_temp_limit, &s.low_temp_limit, &s.rain_limit, &s.wind_limit, &s.wx_metric_entry, &s.alarm_range};
+}
+
+// ---- Writing ----
+
+std::string WriteLine(const Line& line, State& s) {
+  switch (line.form) {
+    case Form::kOwnPosition: return std::string(s.posit_list[0].Trimmed());
+    case Form::kOwnBeacon: return std::string(s.latest_list[0].Trimmed());
+    case Form::kMapList: return s.map_list_name;
+    case Form::kText:
+    case Form::kWholeText: return *line.text;
+    case Form::kNumber:
+    case Form::kTimeZone:
+    case Form::kMorseSpeed: return core::NumForm(*line.number);
+    case Form::kMaxPeriod: return core::NumForm(*line.number) + std::string(kMaxPeriodNote);
+    case Form::kReservedText: return "";
+    case Form::kReservedNumber: return core::NumForm(0);
+    case Form::kWeatherAlarms: {
+      std::vector<std::string> items;
+      for (float* value : WeatherAlarms(s)) items.push_back(core::NumForm(*value));
+      return PrintZones(items);
+    }
+    case Form::kDigiPath: return std::string(s.digi_paths[line.index].Trimmed());
+    case Form::kView: {
+      const core::ViewKey& v = s.view_keys[line.index];
+      return Bare(v.lat) + "," + Bare(v.lon) + "," + Bare(v.range);
+    }
+  }
+  return "";
+}
+
+// ---- Reading ----
+
+// The first field of a line: up to its first comma.
+std::string_view FirstField(std::string_view text) { return text.substr(0, text.find(',')); }
+
+bool StartsWithMapList(std::string_view name) { return core::Upper(name.substr(0, 7)) == "MAPLIST"; }
+
+void ReadOwnPosition(std::string_view text, State& s) {
+  core::Record80& own = s.posit_list[0];
+  own.Assign(text);
+  own.Put(11, 6, s.stamp_recv.substr(0, 6));
+  s.my_call = std::string(own.Get(1, 9));
+}
+
+// A saved view counts only with a range to show; otherwise it stays unsaved.
+void ReadView(std::string_view text, core::ViewKey& view) {
+  const std::vector<float> numbers = ReadNumbers(text, 3);
+  core::ViewKey read;
+  if (numbers.size() == 3 && numbers[2] > 0) read = {numbers[0], numbers[1], numbers[2]};
+  view = read;
+}
+
+void ReadWeatherAlarms(std::string_view text, State& s) {
+  const std::vector<float> numbers = ReadNumbers(text, 6);
+  const std::vector<float*> settings = WeatherAlarms(s);
+  for (std::size_t i = 0; i < numbers.size(); ++i) *settings[i] = numbers[i];
+}
+
+void ReadLine(const Line& line, std::string_view text, State& s) {
+  switch (line.form) {
+    case Form::kOwnPosition: ReadOwnPosition(text, s); break;
+    case Form::kOwnBeacon: s.latest_list[0].Assign(text); break;
+    case Form::kMapList: {
+      const std::string_view name = core::Trim(text);
+      s.map_list_name = StartsWithMapList(name) ? std::string(name) : std::string(kDefaultMapList);
+      break;
+    }
+    case Form::kText: *line.text = std::string(core::Trim(text)); break;
+    case Form::kWholeText: *line.text = std::string(text); break;
+    case Form::kNumber:
+    case Form::kMaxPeriod: *line.number = ReadNumber(FirstField(text)); break;
+    case Form::kTimeZone: {
+      const float hours = ReadNumber(FirstField(text));
+      if (std::fabs(hours) < kLongestTimeZone_h) *line.number = hours;
+      break;
+    }
+    case Form::kMorseSpeed: {
+      const float wpm = ReadNumber(FirstField(text));
+      if (wpm > 0) *line.number = wpm;
+      break;
+    }
+    case Form::kReservedText:
+    case Form::kReservedNumber: break;
+    case Form::kWeatherAlarms: ReadWeatherAlarms(text, s); break;
+    case Form::kDigiPath: s.digi_paths[line.index].Assign(text); break;
+    case Form::kView: ReadView(text, s.view_keys[line.index]); break;
+  }
+}
+
+// The view lines 11-13 read as numbers; a range that shows nothing keeps
+// the range there was.
+void KeepShowableRange(float range_before, State& s) {
+  if (!(s.view_range > 0)) s.view_range = range_before;
+}
+
+}  // namespace
+
+std::vector<std::string> ConfigLines() {
+  std::vector<std::string> out;
+  for (const Line& line : Layout(station)) out.push_back(WriteLine(line, station));
+  return out;
+}
+
+void ApplyConfigLines(const std::vector<std::string>& lines) {
+  const std::vector<Line> layout = Layout(station);
+  const float range_before = station.view_range;
+  for (std::size_t i = 0; i < layout.size() && i < lines.size(); ++i) ReadLine(layout[i], lines[i], station);
+  KeepShowableRange(range_before, station);
+}
+
+void ReadConfig() {
+  std::vector<std::string> lines;
+  const int error = ReadLines(station.config_name, [&](const std::string& line) {
+    lines.push_back(line);
+    return lines.size() < static_cast<std::size_t>(kConfigLineCount);
+  });
+  if (error == 0) ApplyConfigLines(lines);
+}
+
+int WriteConfig() {
+  station.home_lat = station.view_lat;
+  station.home_long = station.view_long;
+  station.home_range = station.view_range;
+  return WriteLines(station.config_name, ConfigLines());
+}
+
+std::string ConfigNameWithExtension(const std::string& config_name, const std::string& answer) {
+  std::string_view extension = core::Trim(answer);
+  if (!extension.empty() && extension.front() == '/') extension.remove_prefix(1);
+  const std::string three = extension.empty() ? "ZOL" : core::Upper(core::Fit(extension, 3));
+  const std::size_t dot = config_name.find('.');
+  return (dot == std::string::npos ? config_name + "." : config_name.substr(0, dot + 1)) + three;
+}
+
+void SaveConfig() {
+  State& s = station;
+  map::BoxedNotice(s.bottom_row - 1, kYellow,
+                   " You may specify a 3 char extension to your CFIG filename so that when you");
+  map::BoxedNotice(s.bottom_row, kYellow,
+                   " invoke ZOLT from DOS, you can use a /XXX switch to choose your CFIG file.");
+  const std::string answer = map::Ask("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (ZOL)");
+  s.config_name = ConfigNameWithExtension(s.config_name, answer);
+  map::PromptBox();
+  platform::host().ega.Print(" Saving Config to " + s.config_name + "...");
+  WriteConfig();
+}
+
+}  // namespace zolt::files

@@ -1,0 +1,49 @@
+// The configuration file: every station setting in one plain-text file
+// "\CFIG63A." + extension (ConfigName), 67 lines in a fixed order, read at
+// start-up and written by the SETUP menu's SAVE.
+//
+// Line forms: a number is written in the number form (sign or blank,
+// digits, one trailing blank) and read back with the blanks around it
+// skipped; a flag is -1 or 0; records and texts are written without
+// trailing blanks. A file with fewer lines sets what it holds and leaves the
+// rest of the settings as they were.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zolt::files {
+
+// Lines in the file: 60 setting lines and the seven saved map views.
+constexpr int kConfigLineCount = 67;
+
+// The configuration lines of the present settings, line 1 first.
+std::vector<std::string> ConfigLines();
+
+// Takes the settings from configuration lines (line 1 first): the own
+// position record gets the present receive stamp in columns 11-16 and
+// MyCall its columns 1-9. Lines missing at the end change nothing; numbers
+// that make no sense for their setting (a time zone of a day or more, a
+// view range not above 0, a Morse speed not above 0) leave it as it was.
+void ApplyConfigLines(const std::vector<std::string>& lines);
+
+// Start-up: reads ConfigName. A missing file leaves station.error_code at
+// 53 (the caller then asks the first-run questions); any other failed open
+// is reported by the error handler and leaves its number there.
+void ReadConfig();
+
+// Writes the settings to ConfigName, makes the present map view the home
+// view and returns 0 or the error number (reported by the error handler).
+int WriteConfig();
+
+// SAVE of the SETUP menu: explains the extension, asks for it ("ZOL" when
+// none is given), then writes the configuration under the new name.
+void SaveConfig();
+
+// The configuration name for an answer to the extension question: the
+// extension of `config_name` (everything after its first ".") replaced by
+// the answer without a leading "/", upper case, cut or padded to three
+// characters; an empty answer gives "ZOL".
+std::string ConfigNameWithExtension(const std::string& config_name, const std::string& answer);
+
+}  // namespace zolt::files
