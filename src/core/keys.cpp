@@ -16,6 +16,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/tables.h"
+#include "files/backup.h"
 #include "link/serial_link.h"
 #include "link/transmit.h"
 #include "map/features.h"
@@ -168,8 +169,15 @@ void DosShell() {
 
 void ZeroMemory() { ClearLists(); }
 
+void AppendBackup() { files::LoadBackup(files::LoadMode::kAppend); }
+void ReloadBackup() { files::LoadBackup(files::LoadMode::kReplace); }
+void ReplayHistoryFile() { files::ReplayTracks(files::ReplaySource::kFile); }
+void SaveNamedBackup() { files::SaveBackup(files::BackupSave::kFileSave); }
+
 const KeyTable& FileAnswers() {
-  static const KeyTable table = {{"C", map::ChangeMapList}, {"D", DosShell}, {"Z", ZeroMemory}};
+  static const KeyTable table = {{"A", AppendBackup},      {"C", map::ChangeMapList}, {"D", DosShell},
+                                 {"L", ReloadBackup},      {"R", ReplayHistoryFile},  {"S", SaveNamedBackup},
+                                 {"Z", ZeroMemory}};
   return table;
 }
 
@@ -224,9 +232,15 @@ void TerminalModes() {
   }
 }
 
+// ReplayTrks: the track memory drawn again, or one callsign followed.
+void ReplayTrackMemory() { files::ReplayTracks(files::ReplaySource::kMemory); }
+
 const KeyTable& OperationAnswers() {
-  static const KeyTable table = {
-      {"C", TerminalModes}, {"D", link::DigipathMenu}, {"P", link::Ping}, {"U", link::ShowPath}};
+  static const KeyTable table = {{"C", TerminalModes},
+                                 {"D", link::DigipathMenu},
+                                 {"P", link::Ping},
+                                 {"R", ReplayTrackMemory},
+                                 {"U", link::ShowPath}};
   return table;
 }
 

@@ -24,7 +24,8 @@ constexpr double kMaxIdle_s = 0.25;
 void MainLoopPass();
 
 // Passes until quit is requested (the Q key, a closed window, a signal),
-// then the orderly quit: the TNC gets its own settings back.
+// then the orderly quit: the TNC gets its own settings back and the lists
+// are saved in BACKUP.BK.
 void RunMainLoop();
 
 // The Q command: the quit dialogue; when the user confirms, the run ends

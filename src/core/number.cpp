@@ -8,35 +8,51 @@
 namespace zolt::core {
 
 double Val(std::string_view text) {
+  // The number is gathered into a small buffer (no allocation: this runs for
+  // every field of every received line); digits past its size cannot change
+  // a single-precision value, so they are counted as zeros or dropped.
+  char digits[80];
+  std::size_t n = 0;
+  long extra_whole_digits = 0;
+  const auto put = [&](char c) {
+    if (n + 1 < sizeof digits - 8) {
+      digits[n++] = c;
+      return true;
+    }
+    return false;
+  };
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  std::string digits;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits += text[i++];
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) put(text[i++]);
   bool any_digit = false;
   bool seen_point = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
-      digits += c;
+      if (!put(c) && !seen_point) ++extra_whole_digits;
       any_digit = true;
     } else if (c == '.' && !seen_point) {
-      digits += c;
+      put(c);
       seen_point = true;
     } else {
       break;
     }
   }
   if (!any_digit) return 0.0;
+  long exponent = extra_whole_digits;
   // An exponent only counts when digits follow it.
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
+    const bool negative = j < text.size() && text[j] == '-';
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
     const std::size_t first = j;
-    while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - first < 4) exponent += text[j++];
-    if (j > first) digits += exponent;
+    long value = 0;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - first < 4) value = value * 10 + (text[j++] - '0');
+    if (j > first) exponent += negative ? -value : value;
   }
-  return std::strtod(digits.c_str(), nullptr);
+  if (exponent != 0) n += static_cast<std::size_t>(std::snprintf(digits + n, sizeof digits - n, "e%ld", exponent));
+  digits[n] = '\0';
+  return std::strtod(digits, nullptr);
 }
 
 std::string Str(double value) {

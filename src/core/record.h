@@ -3,6 +3,7 @@
 // changes length, a longer text is cut and a shorter one padded.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -40,11 +41,15 @@ class Record {
   // Replaces columns column..column+width-1 with `text`, cut or padded with
   // blanks to the width. Columns outside the record are ignored.
   void Put(int column, int width, std::string_view text) {
-    for (int i = 0; i < width; ++i) {
-      const int pos = column - 1 + i;
-      if (pos < 0 || pos >= static_cast<int>(N)) continue;
-      chars_[pos] = i < static_cast<int>(text.size()) ? text[i] : ' ';
-    }
+    const long first = std::max(0L, static_cast<long>(column) - 1);
+    const long last = std::min(static_cast<long>(N), static_cast<long>(column) - 1 + width);  // one past
+    if (first >= last) return;
+    // Characters of `text` for columns first..last-1; the rest of the field is blank.
+    const long skipped = first - (static_cast<long>(column) - 1);
+    const long available = std::max(0L, static_cast<long>(text.size()) - skipped);
+    const long copied = std::min(available, last - first);
+    if (copied > 0) std::copy_n(text.data() + skipped, copied, chars_.begin() + first);
+    std::fill(chars_.begin() + first + std::max(0L, copied), chars_.begin() + last, ' ');
   }
   // Character at a 1-based column (blank outside the record).
   char At(int column) const { return column >= 1 && column <= static_cast<int>(N) ? chars_[column - 1] : ' '; }

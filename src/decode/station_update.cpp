@@ -11,6 +11,7 @@
 
 #include "core/number.h"
 #include "core/state.h"
+#include "files/backup.h"
 #include "platform/host.h"
 
 namespace zolt::decode {
@@ -100,18 +101,12 @@ void DropOldestLatest() {
   for (int h = 0; h <= last_hour; ++h) ShiftDown(s.heard_counts[h], 1, kListSize);
 }
 
-// Restarts the track memory with the stations' current records so that the
-// tracks go on from where they stand.
-void RestartTrackMemory() {
-  auto& s = station;
-  const int count = Count(s.posit_count, kListSize - 1);
-  for (int i = 1; i <= count; ++i) s.track_buffer[i] = s.posit_list[i];
-  s.track_index = static_cast<float>(count);
-}
-
+// A full track memory goes to a track history file and starts again from
+// the stations' current records, so that the tracks go on from where they
+// stand.
 void AddToTrackMemory(const Record80& record) {
   auto& s = station;
-  if (Count(s.track_index, core::kTrackCapacity - 1) >= kTrackFlushAt) RestartTrackMemory();
+  if (Count(s.track_index, core::kTrackCapacity - 1) >= kTrackFlushAt) files::WriteTrackHistory(false);
   const int next = Count(s.track_index, core::kTrackCapacity - 2) + 1;
   s.track_index = static_cast<float>(next);
   s.track_buffer[next] = record;
@@ -209,9 +204,9 @@ void AppendAllList(const Record120& record) {
   auto& s = station;
   int count = Count(s.all_count, kAllTop - 1) + 1;
   if (count >= kAllTop) {
-    // The beacon log keeps what is about to scroll away; the record of the
-    // last log is not kept yet, so every overflow asks for a log.
-    s.log_request = core::kTrue;
+    // The beacon log keeps what is about to scroll away: asked for when
+    // nothing was logged yet or the last log's record is about to go.
+    if (files::BeaconLogDue()) s.log_request = core::kTrue;
     ShiftDown(s.all_list, 1, kAllTop - 1);
     count = kAllTop - 1;
   }
@@ -245,7 +240,10 @@ void UpdateStation() {
   if (s.screen_name == "POSITS" || core::On(s.page_mode)) {
     OnPage(0, [&] { RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
   }
-  // The STREETS output waits for the file writers.
+  if (core::On(s.streets_on)) {
+    files::WriteStreets();
+    s.aux_last_read = platform::host().clock->SecondsSinceMidnight();
+  }
 }
 
 PositFix ReadPositRecord(const Record80& record) {

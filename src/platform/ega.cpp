@@ -7,6 +7,9 @@
 // plotted per column and per row of the page, so a huge radius costs no more
 // than a small one. The flood fill is a scanline fill whose marks are kept in
 // a page-sized buffer that is zero between fills and cleaned span by span.
+// Speed matters for text and straight lines, which every received line
+// draws on the status rows: a text cell is written one 8-pixel row at a time
+// from precomputed masks, and a horizontal or vertical line as one run.
 #include "platform/ega.h"
 
 #include <bit>
@@ -84,7 +87,8 @@ constexpr std::array<uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
 
 // Writes the rows of one glyph into its cell, one whole row of 8 pixels at a
 // time: the foreground colour where the row's mask is set, the background
-// elsewhere. The row count is fixed per font, so the loop unrolls.
+// elsewhere. The row count is a template argument so that the loop bound is
+// a constant of the font rather than a member read on every row.
 template <int kRows>
 void WriteGlyphRows(const uint8_t* glyph, uint8_t fg_colour, uint8_t bg_colour, uint8_t* cell, int width) {
   const uint64_t fg = EightPixels(fg_colour);

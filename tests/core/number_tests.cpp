@@ -1,6 +1,8 @@
 // The number form, the numeric value of a text and fixed-length records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/number.h"
 #include "core/record.h"
 
@@ -41,6 +43,13 @@ TEST(NumericValue, ReadsUntilTheNumberEnds) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(NumericValue, VeryLongNumbersKeepTheirSize) {
+  EXPECT_FLOAT_EQ(static_cast<float>(Val(std::string(100, '1'))), 1.1111111e99f);
+  EXPECT_FLOAT_EQ(static_cast<float>(Val("0." + std::string(100, '0') + "5")), 0.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(Val(std::string(90, '9') + "E-80")), 1e10f);
+  EXPECT_DOUBLE_EQ(Val("12.5E+9999"), HUGE_VAL);
+}
+
 TEST(NumericValue, RoundTripsThroughTheNumberForm) {
   for (double v : {38.5, -76.25, 750.0, 0.125, 8192.0, -0.001}) EXPECT_FLOAT_EQ(Val(Str(v)), v);
 }
@@ -76,6 +85,10 @@ TEST(Record, KeepsItsLengthWhateverIsWritten) {
   EXPECT_EQ(r.Get(78, 3), " xy");
   EXPECT_EQ(r.Get(81, 5), "");
   EXPECT_EQ(r.Get(0, 5), "");
+  r.Put(0, 3, "123");  // starts before column 1: only columns 1-2 change
+  EXPECT_EQ(r.Get(1, 3), "23C");
+  r.Put(5, 0, "zzz");  // no width, no change
+  EXPECT_EQ(r.At(5), 'E');
   r.Assign(std::string(200, 'q'));
   EXPECT_EQ(r.str(), std::string(80, 'q'));
   r.Assign("short");

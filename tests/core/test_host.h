@@ -66,6 +66,9 @@ inline StepDriver& InstallTestHost(const platform::ClockReading& start = Reading
   h.tnc_port.reset();
   h.aux_port.reset();
   h.open_port = nullptr;
+  // No station directory unless a test gives one: a file left by one test
+  // must not land in another's folder (or the source tree).
+  h.dir.reset();
   auto driver = std::make_unique<StepDriver>(time);
   auto& ref = *driver;
   h.driver = std::move(driver);

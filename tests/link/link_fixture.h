@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/state.h"
@@ -211,6 +215,28 @@ class PtyPair {
   bool ok() const { return master_ >= 0; }
   const std::string& slave_path() const { return slave_path_; }
   void Send(std::string_view bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  // Sends and waits until the bytes can be read at the station side: a
+  // pseudo-terminal hands written bytes over a moment later, and a test on
+  // the virtual clock must not race that hand-over.
+  void Deliver(std::string_view bytes) const {
+    const int before = WaitingAtStation();
+    Send(bytes);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (WaitingAtStation() < before + static_cast<int>(bytes.size())) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "bytes never reached the station side";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // The DTR line as the station side's device reports it, where the
+  // pseudo-terminal can report modem lines at all (Linux ptys cannot).
+  std::optional<bool> DeviceDtr() const {
+    int lines = 0;
+    if (::ioctl(slave_fd_, TIOCMGET, &lines) != 0) return std::nullopt;
+    return (lines & TIOCM_DTR) != 0;
+  }
   // Everything the station wrote, read until the line has been quiet for quiet_ms.
   std::string Received(int quiet_ms = 100) const {
     std::string text;
@@ -230,6 +256,11 @@ class PtyPair {
   }
 
  private:
+  int WaitingAtStation() const {
+    int waiting = 0;
+    return ::ioctl(slave_fd_, FIONREAD, &waiting) == 0 ? waiting : 0;
+  }
+
   int master_ = -1;
   int slave_fd_ = -1;
   std::string slave_path_;

@@ -1,0 +1,95 @@
+// Fuzz target for the configuration reader: the input is the configuration
+// file "\CFIG63A.ZOL" as start-up reads it. Whatever it holds, the settings
+// that later arithmetic relies on stay usable, and the settings read write
+// out again as 67 lines that read back without harm.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string_view>
+
+#include "core/errors.h"
+#include "core/state.h"
+#include "files/config_file.h"
+#include "platform/host.h"
+
+namespace {
+
+using namespace zolt;
+
+class FuzzDriver : public platform::Driver {
+ public:
+  explicit FuzzDriver(platform::VirtualTimeSource& time) : time_(time) {}
+  void Idle(double max_wait_s) override { time_.Advance(max_wait_s); }
+  void Sleep(double seconds) override { time_.Advance(seconds); }
+
+ private:
+  platform::VirtualTimeSource& time_;
+};
+
+const std::filesystem::path& Root() {
+  static const std::filesystem::path root = [] {
+    auto path = std::filesystem::temp_directory_path() / ("zolt-configfuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return root;
+}
+
+void ResetHost() {
+  auto& h = platform::host();
+  platform::ClockReading start;
+  start.year = 2026;
+  start.month = 12;
+  start.day = 22;
+  start.hour = 14;
+  auto source = std::make_unique<platform::VirtualTimeSource>(start);
+  auto& time = *source;
+  h.clock = std::make_unique<platform::Clock>(std::move(source));
+  h.driver = std::make_unique<FuzzDriver>(time);
+  h.ega.SetMode(platform::DisplayMode::kEga);
+  h.ega.SetTextRows(25);
+  h.dir = std::make_unique<platform::StationDir>(Root());
+  core::station = {};
+  core::station.quiet_on = core::kTrue;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The settings whose bad values would break later arithmetic.
+void CheckUsable() {
+  const auto& s = core::station;
+  Check(s.view_range > 0 && std::isfinite(s.view_range));
+  Check(std::fabs(s.time_zone) < 24);
+  Check(s.cw_speed > 0 && std::isfinite(s.cw_speed));
+  for (const core::ViewKey& v : s.view_keys) Check(std::isfinite(v.lat) && std::isfinite(v.lon) && v.range >= 0);
+  Check(s.my_call.size() == 9);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ResetHost();
+  std::ofstream(Root() / "CFIG63A.ZOL", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  try {
+    files::ReadConfig();
+    Check(core::station.error_code == 0);
+    CheckUsable();
+    Check(files::ConfigLines().size() == static_cast<size_t>(files::kConfigLineCount));
+    Check(files::WriteConfig() == 0);
+    core::station = {};
+    files::ReadConfig();
+    CheckUsable();
+  } catch (const core::ProgramEnd&) {
+    std::abort();  // reading a configuration never ends the program
+  }
+  return 0;
+}
