@@ -15,7 +15,7 @@ lines=$(wc -l <"$traffic")
 start=$(date +%s.%N)
 for _ in 1 2 3 4 5; do wc -l "$traffic" >/dev/null; done
 end=$(date +%s.%N)
-wc_rate=$(echo "$lines * 5 / ($end - $start)" | bc)
+wc_rate=$(awk -v l="$lines" -v s="$start" -v e="$end" 'BEGIN { printf "%d", l * 5 / (e - s) }')
 echo "wc -l:            $wc_rate lines/s ($lines lines, $(du -h "$traffic" | cut -f1))"
 "$build/receive_bench" --benchmark_format=console 2>/dev/null |
   awk '/^BM_/ { for (i = 1; i <= NF; i++) if ($i ~ /^lines_per_s=/) { sub("lines_per_s=", "", $i); printf "%-18s %s lines/s\n", $1, $i } }'
