@@ -19,7 +19,10 @@ TEST(RealWindow, ShowsTheVisiblePageStretchedToFourByThree) {
   WriteFile(dir / "test.zs", "wait 1\nscreenshot page.png\nwait 4\nquit\n");
   // The script shown in a window plays in real time: once its screenshot is
   // written the window keeps showing that page for four seconds.
-  WriteFile(dir / "capture.sh", std::string("'") + ZOLT_PROGRAM +
+  // The window's libraries (X, D-Bus) keep allocations of their own to the
+  // end, so the leak checker of a sanitizer build looks away for this run;
+  // the station's own code is leak-checked by every other test.
+  WriteFile(dir / "capture.sh", std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '") + ZOLT_PROGRAM +
                                     "' --dir . --script test.zs --scale 1 2>stderr.txt & pid=$!\n"
                                     "for i in $(seq 150); do [ -f page.png ] && break; sleep 0.1; done\n"
                                     "sleep 1\nimport -window ZOLT window.png\nwait $pid\n");
