@@ -119,9 +119,12 @@ std::unique_ptr<zolt::platform::SerialPort> OpenNamedPort(const std::string& nam
   return zolt::platform::OpenSerialDevice(device, baud, error_number);
 }
 
-// A station directory without a map list gets the default map set, so that
-// a first run has maps to show. Nothing already there is replaced.
-void ProvideDefaultMaps(const zolt::platform::StationDir& dir, const std::string& data) {
+// A station directory gets the folders the station writes into, and, when
+// it has no map list, the default map set, so that a first run has maps to
+// show. Nothing already there is replaced.
+void PrepareStationDir(zolt::platform::StationDir& dir, const std::string& data) {
+  for (const char* folder : {"BAKS", "HSTS", "LOGS"})
+    if (!dir.Exists(folder)) dir.MakeDir(folder);
   if (dir.Exists("MAPLIST.ZOL")) return;
   const std::filesystem::path source = std::filesystem::path(data) / "station";
   std::error_code ec;
@@ -164,7 +167,7 @@ void SetUpHost(const Options& o) {
   for (int i = 0; i < 4; ++i)
     if (!o.com[i].empty()) h.com_devices[i] = o.com[i];
   h.dir = std::make_unique<zolt::platform::StationDir>(std::filesystem::absolute(o.dir));
-  ProvideDefaultMaps(*h.dir, o.data);
+  PrepareStationDir(*h.dir, o.data);
   h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
   h.open_port = OpenNamedPort;
   if (!o.headless) {
@@ -197,7 +200,8 @@ int main(int argc, char** argv) {
                    zolt::platform::ProgramFolder().c_str());
       return 1;
     }
-    options.start.first_run = [device] { zolt::core::DemoStation(device); };
+    options.com[0] = device;
+    options.start.first_run = zolt::core::DemoStation;
   }
   try {
     SetUpHost(options);

@@ -6,10 +6,12 @@
 
 namespace zolt::core {
 
-void DemoStation(const std::string& tnc_device) {
+void DemoStation() {
   auto& s = station;
   s.my_call = Fit("N0ZLT", 9);
-  s.tnc_port = tnc_device;
+  // COM1: is mapped to the simulator's terminal, so a configuration saved
+  // in the demonstration stays valid on the next run.
+  s.tnc_port = "COM1:";
   s.tnc_baud = "9600";
   s.tnc_present = kTrue;
   s.link_mode = "TNC";

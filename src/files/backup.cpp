@@ -37,13 +37,13 @@ constexpr std::string_view kQuitBackup = "BACKUP.BK";
 constexpr std::string_view kBackupFolder = "BAKS";
 constexpr std::string_view kHistoryFolder = "HSTS";
 constexpr std::string_view kLogFolder = "LOGS";
-constexpr int kEndMark = 990;       // an hourly number of 990 or more ends its line
+constexpr int kEndMark = 990;  // an hourly number of 990 or more ends its line
 constexpr int kHourNumbersRead = 25;
 constexpr int kHourColumnsKept = 22;
-constexpr int kAllKept = 48;        // ALL entries a backup fills at most
+constexpr int kAllKept = 48;  // ALL entries a backup fills at most
 constexpr int kOutMsgKept = 8;
 constexpr int kTrafficKept = 22;
-constexpr int kStreetsLast = 49;    // PositList records 0..49 go to STREETS.GPS
+constexpr int kStreetsLast = 49;  // PositList records 0..49 go to STREETS.GPS
 constexpr float kNewMessageInterval_s = 8;
 constexpr float kNewObjectInterval_s = 8;
 constexpr std::size_t kMaxReplayRecords = 100000;
@@ -73,7 +73,9 @@ std::string Ddhhmm() {
   return station.stamp_recv.substr(0, 6);
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 bool IsDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -228,12 +230,18 @@ bool Replay::WaitWhilePaused() {
 // The paging keys zoom about the cursor, as on the map.
 float ZoomFactor(int scan_code) {
   switch (scan_code) {
-    case platform::scan::kPgUp: return 2;
-    case platform::scan::kPgDn: return 0.5f;
-    case platform::scan::kCtrlPgUp: return 8;
-    case platform::scan::kCtrlPgDn: return 0.125f;
-    case platform::scan::kHome: return 1;
-    default: return 0;
+    case platform::scan::kPgUp:
+      return 2;
+    case platform::scan::kPgDn:
+      return 0.5f;
+    case platform::scan::kCtrlPgUp:
+      return 8;
+    case platform::scan::kCtrlPgDn:
+      return 0.125f;
+    case platform::scan::kHome:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -295,13 +303,12 @@ void ShowReplayHelp() {
   ega.Cls();
   station.screen_name = "OTHR";
   int row = 1;
-  for (const char* line :
-       {"Track history files are automatically saved when ever a system save (ctrl-S)",
-        "is performed, or periodically whenever 100 position reports have been logged.",
-        "Track history files are named TKddhhmm.HST where ddhhmm is the day, hour and",
-        "minute that the file was saved. If several files result from one event, they",
-        "can be concatenated together using any editor and renamed for easy recall.", "",
-        "The following TRACK HISTORY files are in this directory:"})
+  for (const char* line : {"Track history files are automatically saved when ever a system save (ctrl-S)",
+                           "is performed, or periodically whenever 100 position reports have been logged.",
+                           "Track history files are named TKddhhmm.HST where ddhhmm is the day, hour and",
+                           "minute that the file was saved. If several files result from one event, they",
+                           "can be concatenated together using any editor and renamed for easy recall.", "",
+                           "The following TRACK HISTORY files are in this directory:"})
     PrintAt(row++, 1, line);
   ShowFolderListing(kHistoryFolder, row + 1);
   Present();
@@ -337,8 +344,10 @@ std::vector<std::string> BackupLines() {
                 core::NumForm(s.view_range));
   const int latest = Count(s.latest_count, core::kLatestCapacity);
   for (int i = 0; i <= latest; ++i) out.push_back("l," + std::string(s.latest_list[i].Trimmed()));
-  for (int i = 1; i <= Count(s.out_msg_count, core::kOutMsgBound); ++i) out.push_back("s," + s.out_msg_lines[i]);
-  for (int i = 1; i <= Count(s.traffic_count, core::kTrafficBound); ++i) out.push_back("t," + s.traffic_lines[i]);
+  for (int i = 1; i <= Count(s.out_msg_count, core::kOutMsgBound); ++i)
+    out.push_back("s," + s.out_msg_lines[i]);
+  for (int i = 1; i <= Count(s.traffic_count, core::kTrafficBound); ++i)
+    out.push_back("t," + s.traffic_lines[i]);
   for (int i = 1; i <= Count(s.posit_count, core::kPositCapacity); ++i)
     out.push_back("p," + std::string(s.posit_list[i].Trimmed()));
   for (int i = 1; i <= Count(s.all_count, core::kAllCapacity); ++i)
@@ -375,14 +384,22 @@ void BackupReader::Take(std::string_view line) {
   if (comma == std::string_view::npos) return;
   const std::string_view tag = core::Trim(line.substr(0, comma));
   const std::string_view data = line.substr(comma + 1);
-  if (tag == "c") View(data);
-  else if (tag == "l") Latest(data);
-  else if (tag == "s") OutMessage(data);
-  else if (tag == "t") Traffic(data);
-  else if (tag == "p") Posit(data);
-  else if (tag == "a") All(data);
-  else if (tag == "r") Mail(data);
-  else if (tag == "h") Hours(data);
+  if (tag == "c")
+    View(data);
+  else if (tag == "l")
+    Latest(data);
+  else if (tag == "s")
+    OutMessage(data);
+  else if (tag == "t")
+    Traffic(data);
+  else if (tag == "p")
+    Posit(data);
+  else if (tag == "a")
+    All(data);
+  else if (tag == "r")
+    Mail(data);
+  else if (tag == "h")
+    Hours(data);
 }
 
 void BackupReader::View(std::string_view data) {
@@ -607,7 +624,8 @@ void WriteBeaconLog(bool force) { WriteBeaconLogNoted(force, false); }
 
 bool BeaconLogDue() {
   const State& s = station;
-  return !core::On(s.beacon_logged) || s.all_list[1] == s.last_logged_record || s.all_list[2] == s.last_logged_record;
+  return !core::On(s.beacon_logged) || s.all_list[1] == s.last_logged_record ||
+         s.all_list[2] == s.last_logged_record;
 }
 
 std::vector<std::string> StreetsLines() {
@@ -619,8 +637,9 @@ std::vector<std::string> StreetsLines() {
     const float latitude = core::RecordLatitude(record);
     const float longitude = core::RecordLongitude(record);
     if (latitude == 0 || longitude == 0) continue;
-    out.push_back(PrintZones({core::NumForm(latitude), core::NumForm(-longitude),
-                              " Type" + std::string(1, record.At(44)) + " " + std::string(record.Get(1, 8))}));
+    out.push_back(
+        PrintZones({core::NumForm(latitude), core::NumForm(-longitude),
+                    " Type" + std::string(1, record.At(44)) + " " + std::string(record.Get(1, 8))}));
   }
   return out;
 }

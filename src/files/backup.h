@@ -66,7 +66,7 @@ class BackupReader {
   bool own_ = false;
   bool all_top_loaded_ = false;  // this load wrote the last ALL entry it keeps
   bool hour_labels_read_ = false;
-  int hour_row_ = 0;             // station rows of hourly counts read so far
+  int hour_row_ = 0;  // station rows of hourly counts read so far
 };
 
 // The file name for an answer to the reload question: "" for no answer,

@@ -17,8 +17,8 @@
 namespace zolt::files {
 namespace {
 
-using core::station;
 using core::State;
+using core::station;
 
 constexpr int kYellow = 14;
 constexpr std::string_view kMaxPeriodNote = ", Maximum time period between packets";
@@ -27,20 +27,20 @@ constexpr int kFirstSavedView = 3;  // views of keys 3..9 are saved
 constexpr float kLongestTimeZone_h = 24;
 
 enum class Form {
-  kOwnPosition,    // PositList(0), trailing blanks removed
-  kOwnBeacon,      // LatestList(0), trailing blanks removed
-  kMapList,        // MapListName, taken only when it names a map list
-  kText,           // one text field
-  kWholeText,      // the whole line
-  kNumber,         // one number (or flag)
-  kTimeZone,       // hours, taken when less than a day either way
-  kMorseSpeed,     // words per minute, taken when above 0
-  kMaxPeriod,      // number, then the note after a comma
-  kReservedText,   // written empty, ignored
-  kReservedNumber, // written as 0, ignored
-  kWeatherAlarms,  // six numbers in print zones
-  kDigiPath,       // DigiPaths(index), trailing blanks removed
-  kView,           // ViewKeys(index): latitude,longitude,range
+  kOwnPosition,     // PositList(0), trailing blanks removed
+  kOwnBeacon,       // LatestList(0), trailing blanks removed
+  kMapList,         // MapListName, taken only when it names a map list
+  kText,            // one text field
+  kWholeText,       // the whole line
+  kNumber,          // one number (or flag)
+  kTimeZone,        // hours, taken when less than a day either way
+  kMorseSpeed,      // words per minute, taken when above 0
+  kMaxPeriod,       // number, then the note after a comma
+  kReservedText,    // written empty, ignored
+  kReservedNumber,  // written as 0, ignored
+  kWeatherAlarms,   // six numbers in print zones
+  kDigiPath,        // DigiPaths(index), trailing blanks removed
+  kView,            // ViewKeys(index): latitude,longitude,range
 };
 
 struct Line {
@@ -55,62 +55,97 @@ Line Number(float& number) { return {Form::kNumber, nullptr, &number}; }
 
 std::vector<Line> Layout(State& s) {
   std::vector<Line> lines = {
-      {Form::kOwnPosition},           {Form::kOwnBeacon},
-      {Form::kMapList},               Text(s.tnc_port),
-      Text(s.link_mode),              Number(s.aea_tnc),
-      Number(s.kam_tnc),              Number(s.tnc_present),
-      Text(s.tnc_baud),               Number(s.loran_on),
-      Number(s.view_lat),             Number(s.view_long),
-      Number(s.view_range),           {Form::kMaxPeriod, nullptr, &s.max_period},
-      {Form::kWholeText, &s.unproto_path}, {Form::kReservedText},
-      Number(s.hf_band),              Number(s.gps_on),
-      Text(s.aux_port),               Number(s.gps_via_tnc),
-      Number(s.hsp_on),               Text(s.aux_baud),
-      Number(s.wx_on),                Number(s.rain_gauge),
-      Number(s.df_on),                Number(s.streets_on),
-      Number(s.aux_interval),         Number(s.aux_xmit_period),
-      Number(s.dgps_on),              Number(s.arnav_on),
-      {Form::kReservedNumber},        {Form::kReservedNumber},
-      {Form::kReservedNumber},        {Form::kReservedNumber},
-      {Form::kReservedNumber},        {Form::kTimeZone, nullptr, &s.time_zone},
-      Number(s.zulu_clock),           Number(s.beacons_only),
-      Number(s.quiet_on),             Number(s.screen_saver_on),
-      Number(s.dx_mode),              {Form::kMorseSpeed, nullptr, &s.cw_speed},
-      Number(s.cw_freq_on),           Number(s.dx_band),
-      Number(s.amtor_mode),           {Form::kWeatherAlarms},
-      Text(s.my_alias),
+      {Form::kOwnPosition},                        // 1
+      {Form::kOwnBeacon},                          // 2
+      {Form::kMapList},                            // 3
+      Text(s.tnc_port),                            // 4
+      Text(s.link_mode),                           // 5
+      Number(s.aea_tnc),                           // 6
+      Number(s.kam_tnc),                           // 7
+      Number(s.tnc_present),                       // 8
+      Text(s.tnc_baud),                            // 9
+      Number(s.loran_on),                          // 10
+      Number(s.view_lat),                          // 11
+      Number(s.view_long),                         // 12
+      Number(s.view_range),                        // 13
+      {Form::kMaxPeriod, nullptr, &s.max_period},  // 14
+      {Form::kWholeText, &s.unproto_path},         // 15
+      {Form::kReservedText},                       // 16
+      Number(s.hf_band),                           // 17
+      Number(s.gps_on),                            // 18
+      Text(s.aux_port),                            // 19
+      Number(s.gps_via_tnc),                       // 20
+      Number(s.hsp_on),                            // 21
+      Text(s.aux_baud),                            // 22
+      Number(s.wx_on),                             // 23
+      Number(s.rain_gauge),                        // 24
+      Number(s.df_on),                             // 25
+      Number(s.streets_on),                        // 26
+      Number(s.aux_interval),                      // 27
+      Number(s.aux_xmit_period),                   // 28
+      Number(s.dgps_on),                           // 29
+      Number(s.arnav_on),                          // 30
+      {Form::kReservedNumber},                     // 31
+      {Form::kReservedNumber},                     // 32
+      {Form::kReservedNumber},                     // 33
+      {Form::kReservedNumber},                     // 34
+      {Form::kReservedNumber},                     // 35
+      {Form::kTimeZone, nullptr, &s.time_zone},    // 36
+      Number(s.zulu_clock),                        // 37
+      Number(s.beacons_only),                      // 38
+      Number(s.quiet_on),                          // 39
+      Number(s.screen_saver_on),                   // 40
+      Number(s.dx_mode),                           // 41
+      {Form::kMorseSpeed, nullptr, &s.cw_speed},   // 42
+      Number(s.cw_freq_on),                        // 43
+      Number(s.dx_band),                           // 44
+      Number(s.amtor_mode),                        // 45
+      {Form::kWeatherAlarms},                      // 46
+      Text(s.my_alias),                            // 47
   };
+  // 48-60, then 61-67.
   for (int i = 1; i <= core::kDigiPathCount; ++i) lines.push_back({Form::kDigiPath, nullptr, nullptr, i});
-  for (int k = kFirstSavedView; k <= core::kViewKeyCount; ++k) lines.push_back({Form::kView, nullptr, nullptr, k});
+  for (int k = kFirstSavedView; k <= core::kViewKeyCount; ++k)
+    lines.push_back({Form::kView, nullptr, nullptr, k});
   return lines;
 }
 
 // The six weather alarm settings in the order of their line.
 std::vector<float*> WeatherAlarms(State& s) {
-  return {&s.high_temp_limit, &s.low_temp_limit, &s.rain_limit, &s.wind_limit, &s.wx_metric_entry, &s.alarm_range};
+  return {&s.high_temp_limit, &s.low_temp_limit,  &s.rain_limit,
+          &s.wind_limit,      &s.wx_metric_entry, &s.alarm_range};
 }
 
 // ---- Writing ----
 
 std::string WriteLine(const Line& line, State& s) {
   switch (line.form) {
-    case Form::kOwnPosition: return std::string(s.posit_list[0].Trimmed());
-    case Form::kOwnBeacon: return std::string(s.latest_list[0].Trimmed());
-    case Form::kMapList: return s.map_list_name;
+    case Form::kOwnPosition:
+      return std::string(s.posit_list[0].Trimmed());
+    case Form::kOwnBeacon:
+      return std::string(s.latest_list[0].Trimmed());
+    case Form::kMapList:
+      return s.map_list_name;
     case Form::kText:
-    case Form::kWholeText: return *line.text;
+    case Form::kWholeText:
+      return *line.text;
     case Form::kNumber:
     case Form::kTimeZone:
-    case Form::kMorseSpeed: return core::NumForm(*line.number);
-    case Form::kMaxPeriod: return core::NumForm(*line.number) + std::string(kMaxPeriodNote);
-    case Form::kReservedText: return "";
-    case Form::kReservedNumber: return core::NumForm(0);
+    case Form::kMorseSpeed:
+      return core::NumForm(*line.number);
+    case Form::kMaxPeriod:
+      return core::NumForm(*line.number) + std::string(kMaxPeriodNote);
+    case Form::kReservedText:
+      return "";
+    case Form::kReservedNumber:
+      return core::NumForm(0);
     case Form::kWeatherAlarms: {
       std::vector<std::string> items;
       for (float* value : WeatherAlarms(s)) items.push_back(core::NumForm(*value));
       return PrintZones(items);
     }
-    case Form::kDigiPath: return std::string(s.digi_paths[line.index].Trimmed());
+    case Form::kDigiPath:
+      return std::string(s.digi_paths[line.index].Trimmed());
     case Form::kView: {
       const core::ViewKey& v = s.view_keys[line.index];
       return Bare(v.lat) + "," + Bare(v.lon) + "," + Bare(v.range);
@@ -149,17 +184,27 @@ void ReadWeatherAlarms(std::string_view text, State& s) {
 
 void ReadLine(const Line& line, std::string_view text, State& s) {
   switch (line.form) {
-    case Form::kOwnPosition: ReadOwnPosition(text, s); break;
-    case Form::kOwnBeacon: s.latest_list[0].Assign(text); break;
+    case Form::kOwnPosition:
+      ReadOwnPosition(text, s);
+      break;
+    case Form::kOwnBeacon:
+      s.latest_list[0].Assign(text);
+      break;
     case Form::kMapList: {
       const std::string_view name = core::Trim(text);
       s.map_list_name = StartsWithMapList(name) ? std::string(name) : std::string(kDefaultMapList);
       break;
     }
-    case Form::kText: *line.text = std::string(core::Trim(text)); break;
-    case Form::kWholeText: *line.text = std::string(text); break;
+    case Form::kText:
+      *line.text = std::string(core::Trim(text));
+      break;
+    case Form::kWholeText:
+      *line.text = std::string(text);
+      break;
     case Form::kNumber:
-    case Form::kMaxPeriod: *line.number = ReadNumber(FirstField(text)); break;
+    case Form::kMaxPeriod:
+      *line.number = ReadNumber(FirstField(text));
+      break;
     case Form::kTimeZone: {
       const float hours = ReadNumber(FirstField(text));
       if (std::fabs(hours) < kLongestTimeZone_h) *line.number = hours;
@@ -171,10 +216,17 @@ void ReadLine(const Line& line, std::string_view text, State& s) {
       break;
     }
     case Form::kReservedText:
-    case Form::kReservedNumber: break;
-    case Form::kWeatherAlarms: ReadWeatherAlarms(text, s); break;
-    case Form::kDigiPath: s.digi_paths[line.index].Assign(text); break;
-    case Form::kView: ReadView(text, s.view_keys[line.index]); break;
+    case Form::kReservedNumber:
+      break;
+    case Form::kWeatherAlarms:
+      ReadWeatherAlarms(text, s);
+      break;
+    case Form::kDigiPath:
+      s.digi_paths[line.index].Assign(text);
+      break;
+    case Form::kView:
+      ReadView(text, s.view_keys[line.index]);
+      break;
   }
 }
 
@@ -230,9 +282,13 @@ void SaveConfig() {
   map::BoxedNotice(s.bottom_row, kYellow,
                    " invoke ZOLT from DOS, you can use a /XXX switch to choose your CFIG file.");
   const std::string answer = map::Ask("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (ZOL)");
+  // A quit asked for while the question waited is no answer.
+  if (platform::host().quit_requested) return;
   s.config_name = ConfigNameWithExtension(s.config_name, answer);
   map::PromptBox();
+  platform::host().ega.Locate(map::PromptRow(), 1);
   platform::host().ega.Print(" Saving Config to " + s.config_name + "...");
+  if (platform::host().driver) platform::host().driver->Present();
   WriteConfig();
 }
 

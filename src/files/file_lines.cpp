@@ -72,7 +72,8 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
   core::SetCurrentFile(dos_name);
   platform::TextFile file;
   const int error = core::Trapped([&] {
-    return host().dir ? file.Open(*host().dir, dos_name, platform::FileMode::kInput) : platform::file_error::kNotFound;
+    return host().dir ? file.Open(*host().dir, dos_name, platform::FileMode::kInput)
+                      : platform::file_error::kNotFound;
   });
   if (error != 0) return error;
   std::string line;
@@ -99,7 +100,8 @@ int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines)
   if (core::Upper(scratch_name) == core::Upper(dos_name))
     return WriteOpened(dos_name, platform::FileMode::kOutput, lines);
   const ScratchFile scratch(scratch_name);
-  if (const int error = WriteOpened(scratch.name(), platform::FileMode::kOutput, lines); error != 0) return error;
+  if (const int error = WriteOpened(scratch.name(), platform::FileMode::kOutput, lines); error != 0)
+    return error;
   return core::Trapped([&] { return host().dir->Copy(scratch.name(), dos_name); });
 }
 

@@ -209,6 +209,19 @@ void SwitchSharedPort() {
   }
 }
 
+// The control characters that lead the text after a carriage return (the
+// line feed of a CR LF ending, stray control bytes) belong to no line: they
+// go as soon as they arrive. A trailing line feed left waiting would look
+// like the start of another line, and the receive routine would wait the
+// whole line time-out for it and then take an empty line for a packet.
+// A carriage return stays: it ends an (empty) line of its own.
+void DropLeadingControls(std::string& pending) {
+  const auto first_kept = std::find_if(pending.begin(), pending.end(), [](char c) {
+    return c == '\r' || static_cast<unsigned char>(c) >= ' ';
+  });
+  pending.erase(pending.begin(), first_kept);
+}
+
 bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 // A minimal text terminal on the EGA text rows 1..last_row: printable
@@ -352,6 +365,7 @@ bool ReadTncLine(std::string& line, float timeout_s) {
   auto& pending = station.rx_pending;
   double start = h.clock->NowSeconds();
   bool found = false;
+  DropLeadingControls(pending);
   for (;;) {
     // A whole line already waiting is taken first, so that a time-out never
     // returns two lines glued together.
@@ -359,6 +373,7 @@ bool ReadTncLine(std::string& line, float timeout_s) {
     if (cr != std::string::npos) {
       line = pending.substr(0, cr);
       pending.erase(0, cr + 1);
+      DropLeadingControls(pending);
       found = true;
       break;
     }
@@ -373,15 +388,12 @@ bool ReadTncLine(std::string& line, float timeout_s) {
     }
     if (h.tnc_port && h.tnc_port->Available() > 0) {
       pending += h.tnc_port->Read(h.tnc_port->Available());
+      DropLeadingControls(pending);
       continue;
     }
     WaitForTncInput(start + timeout_s - now);
   }
-  const auto first_visible =
-      std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= ' '; });
-  const bool anything = found || !line.empty();
-  line.erase(line.begin(), first_visible);
-  return anything;
+  return found || !line.empty();
 }
 
 void WriteTnc(std::string_view bytes) {

@@ -46,8 +46,9 @@ void RestoreBiosComTable();
 
 // One line from the TNC: the text before the next carriage return, or what
 // has arrived when the time-out passes. Leading control characters (a line
-// feed after the previous carriage return) are removed. Returns false only
-// when nothing at all came within the time-out.
+// feed after the previous carriage return) are removed, from RxPending as
+// soon as they arrive. Returns false only when nothing but such characters
+// came within the time-out.
 bool ReadTncLine(std::string& line, float timeout_s = kLineTimeout_s);
 
 // Writes the text and a carriage return to the TNC.

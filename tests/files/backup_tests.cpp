@@ -1,8 +1,6 @@
 // Backups: the line forms, a save loaded back as the same tables, the
 // reload names, own and other stations' files, the bounds a file cannot
 // pass, and the folders a save needs.
-#include "files/backup.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include "core/number.h"
 #include "core/state.h"
 #include "core/tables.h"
+#include "files/backup.h"
 #include "files/file_lines.h"
 #include "files_fixture.h"
 
@@ -51,7 +50,8 @@ class Backup : public FilesTest {
     const int l = static_cast<int>(s.latest_count) + 1;
     s.latest_count = static_cast<float>(l);
     s.latest_list[l].Assign(core::Fit(call, 10) + "221405 !3858.40N/07629.80W-Comment of " + call);
-    for (int c = 1; c <= static_cast<int>(s.hour_index); ++c) s.heard_counts[c][l] = static_cast<int16_t>(counts + c);
+    for (int c = 1; c <= static_cast<int>(s.hour_index); ++c)
+      s.heard_counts[c][l] = static_cast<int16_t>(counts + c);
   }
 
   // A station with something in every list the backup holds.
@@ -164,9 +164,9 @@ TEST_F(Backup, ReloadNames) {
     const char* name;
   };
   const Case cases[] = {
-      {"4579", false, "FREQ4579.BK"}, {"7040", true, "HF7040.BK"},     {"12345", false, "12345.BK"},
-      {"123456", true, "HF123456.BK"}, {"1234567", true, "1234567.BK"}, {"b", false, "BACKUP.BK"},
-      {"event", false, "EVENT.BK"},   {"field.day", false, "FIELD.DAY"}, {"  ", false, ""},
+      {"4579", false, "FREQ4579.BK"},  {"7040", true, "HF7040.BK"},       {"12345", false, "12345.BK"},
+      {"123456", true, "HF123456.BK"}, {"1234567", true, "1234567.BK"},   {"b", false, "BACKUP.BK"},
+      {"event", false, "EVENT.BK"},    {"field.day", false, "FIELD.DAY"}, {"  ", false, ""},
       {".X", false, ".X.BK"},
   };
   for (const Case& c : cases) EXPECT_EQ(BackupLoadName(c.answer, c.hf), c.name) << c.answer;
@@ -245,8 +245,9 @@ TEST_F(Backup, AppendingAddsWithoutMessagesOrClearing) {
 }
 
 TEST_F(Backup, OwnObjectsComeBackAsOtherStationsObjects) {
-  LoadLines({"p," + PositRecord("OBJ1", '+'), "p," + PositRecord("OBJ2", '_'), "p," + PositRecord("OBJ3", '*')},
-            true);
+  LoadLines(
+      {"p," + PositRecord("OBJ1", '+'), "p," + PositRecord("OBJ2", '_'), "p," + PositRecord("OBJ3", '*')},
+      true);
   EXPECT_EQ(station.posit_list[1].At(18), '*');
   EXPECT_EQ(station.posit_list[2].At(18), '-');
   EXPECT_EQ(station.posit_list[3].At(18), '*');
@@ -254,7 +255,8 @@ TEST_F(Backup, OwnObjectsComeBackAsOtherStationsObjects) {
 
 TEST_F(Backup, SixtyAllRecordsLoadFortySevenAndTheLast) {
   std::vector<std::string> lines;
-  for (int n = 1; n <= 60; ++n) lines.push_back("a," + core::Fit(Call(n), 10) + "221405 beacon " + std::to_string(n));
+  for (int n = 1; n <= 60; ++n)
+    lines.push_back("a," + core::Fit(Call(n), 10) + "221405 beacon " + std::to_string(n));
   LoadLines(lines, true);
   ASSERT_EQ(station.all_count, 48);
   EXPECT_EQ(station.all_list[47].Get(1, 6), Call(47));
@@ -291,9 +293,9 @@ TEST_F(Backup, BrokenLinesReadAsFarAsTheyGo) {
       "",
       "no comma at all",
       "x,unknown tag",
-      "c,abc",                         // no view: the view stays
-      "c,1e999,-1e999,0",              // a range that shows nothing
-      "l," + std::string(5000, 'L'),   // overlong
+      "c,abc",                        // no view: the view stays
+      "c,1e999,-1e999,0",             // a range that shows nothing
+      "l," + std::string(5000, 'L'),  // overlong
       "h,TIME      ," + std::string(400, '9'),
       "h,TIME      , 1e999 -5 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27",
       "h,L         , 40000 , 999",
@@ -414,7 +416,7 @@ TEST_F(Backup, FailedSaveLeavesTheEarlierBackup) {
   host().dir = std::make_unique<platform::StationDir>(root(), calls);
   FillLists();
   core::SetSaveBeforeExit(nullptr);
-  host().quit_requested = true;  // nobody to press Enter on the diagnostic screen
+  host().quit_requested = true;                      // nobody to press Enter on the diagnostic screen
   EXPECT_THROW(SaveQuitBackup(), core::ProgramEnd);  // a full disk is fatal
   EXPECT_EQ(Read("BAKS/BACKUP.BK"), "c, 1 , 2 , 3 \r\n");
   EXPECT_FALSE(fs::exists(root() / "BAKS" / "BACKUP.$$$"));

@@ -1,8 +1,6 @@
 // The configuration file: its 67 lines in order and number form, a write
 // read back as the same settings, the extension question, and files that
 // are short, broken or hostile.
-#include "files/config_file.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +10,7 @@
 #include "core/number.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "files/config_file.h"
 #include "files_fixture.h"
 
 namespace zolt::files::testing {
@@ -198,8 +197,12 @@ TEST_F(ConfigFile, OwnRecordTakesThePresentStampAndGivesTheCallsign) {
 
 TEST_F(ConfigFile, MapListNameMustNameAMapList) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"MAPLIST.HF", "MAPLIST.HF"}, {"maplist.mob", "maplist.mob"}, {"  MAPLIST.ZOL  ", "MAPLIST.ZOL"},
-      {"US.MAP", "MAPLIST.ZOL"},    {"", "MAPLIST.ZOL"},            {"..\\..\\etc\\passwd", "MAPLIST.ZOL"},
+      {"MAPLIST.HF", "MAPLIST.HF"},
+      {"maplist.mob", "maplist.mob"},
+      {"  MAPLIST.ZOL  ", "MAPLIST.ZOL"},
+      {"US.MAP", "MAPLIST.ZOL"},
+      {"", "MAPLIST.ZOL"},
+      {"..\\..\\etc\\passwd", "MAPLIST.ZOL"},
   };
   for (const auto& [line, name] : cases) {
     station.map_list_name = "x";
@@ -245,7 +248,7 @@ TEST_F(ConfigFile, SaveMakesThePresentViewTheHomeView) {
 
 TEST_F(ConfigFile, ExtensionAnswers) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "\\CFIG63A.ZOL"},   {"GPS", "\\CFIG63A.GPS"}, {"/hf", "\\CFIG63A.HF "},
+      {"", "\\CFIG63A.ZOL"},       {"GPS", "\\CFIG63A.GPS"},  {"/hf", "\\CFIG63A.HF "},
       {"mobile", "\\CFIG63A.MOB"}, {" wx ", "\\CFIG63A.WX "},
   };
   for (const auto& [answer, name] : cases)
@@ -253,7 +256,8 @@ TEST_F(ConfigFile, ExtensionAnswers) {
 }
 
 TEST_F(ConfigFile, ShortFileSetsWhatItHoldsAndNotTheFirstRun) {
-  Write("CFIG63A.ZOL", "N0ZLT     010101 @010101/3858.70N/07629.50W-\r\nN0ZLT     beacon\r\nMAPLIST.ZOL\r\nCOM2:\r\n");
+  Write("CFIG63A.ZOL",
+        "N0ZLT     010101 @010101/3858.70N/07629.50W-\r\nN0ZLT     beacon\r\nMAPLIST.ZOL\r\nCOM2:\r\n");
   station.tnc_baud = "9600";
   ReadConfig();
   EXPECT_EQ(station.error_code, 0);
@@ -267,14 +271,14 @@ TEST_F(ConfigFile, BrokenNumbersReadWithoutHarm) {
   const float zone_before = station.time_zone;
   const float speed_before = station.cw_speed;
   std::vector<std::string> lines = ConfigLines();
-  lines[5] = "abc";            // AeaTnc
-  lines[10] = "1e999";         // ViewLat: huge
-  lines[11] = "-1e999999";     // ViewLong: huge the other way
-  lines[12] = "0";             // ViewRange: shows nothing
-  lines[35] = "1e30";          // TimeZone
-  lines[41] = "-3";            // Morse speed
-  lines[45] = "x y z 1e40";    // weather alarms
-  lines[60] = "1,2";           // a view without its range
+  lines[5] = "abc";          // AeaTnc
+  lines[10] = "1e999";       // ViewLat: huge
+  lines[11] = "-1e999999";   // ViewLong: huge the other way
+  lines[12] = "0";           // ViewRange: shows nothing
+  lines[35] = "1e30";        // TimeZone
+  lines[41] = "-3";          // Morse speed
+  lines[45] = "x y z 1e40";  // weather alarms
+  lines[60] = "1,2";         // a view without its range
   lines[61] = "nan,nan,nan";
   ApplyConfigLines(lines);
   EXPECT_EQ(station.aea_tnc, 0);

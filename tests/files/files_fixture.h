@@ -26,9 +26,8 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     driver_ = &zolt::testing::InstallTestHost(zolt::testing::Reading(2026, 12, 22, 14, 5));
-    root_ = fs::temp_directory_path() /
-            ("zolt-files-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("zolt-files-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     for (const char* folder : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(root_ / folder);
     host().dir = std::make_unique<platform::StationDir>(root_);

@@ -31,12 +31,14 @@ class History : public FilesTest {
     station.track_index = static_cast<float>(count);
   }
   static void FillAll(int count) {
-    for (int i = 1; i <= count; ++i) station.all_list[i].Assign(core::Fit("B" + std::to_string(i), 10) + "221405 text");
+    for (int i = 1; i <= count; ++i)
+      station.all_list[i].Assign(core::Fit("B" + std::to_string(i), 10) + "221405 text");
     station.all_count = static_cast<float>(count);
   }
   static int Beeps() {
     int n = 0;
-    for (const auto& tone : zolt::testing::TestSpeaker().tones()) n += tone.frequency_hz == 800 && tone.duration_ticks == 4;
+    for (const auto& tone : zolt::testing::TestSpeaker().tones())
+      n += tone.frequency_hz == 800 && tone.duration_ticks == 4;
     return n;
   }
 };
@@ -136,7 +138,8 @@ TEST_F(History, StreetsLinesStandInPrintZones) {
   ASSERT_EQ(lines.size(), 2u);  // the own record holds no position
   // Latitude from column 1, the longitude east positive from column 15,
   // the type from column 29.
-  EXPECT_EQ(lines[0], " 38.97334" + std::string(5, ' ') + "-76.49667" + std::string(5, ' ') + " Type- K3ANP-10");
+  EXPECT_EQ(lines[0],
+            " 38.97334" + std::string(5, ' ') + "-76.49667" + std::string(5, ' ') + " Type- K3ANP-10");
   EXPECT_EQ(lines[1], " 51.5" + std::string(9, ' ') + " .125" + std::string(9, ' ') + " Type> G3EAST  ");
 }
 
@@ -163,7 +166,8 @@ class Replay : public History {
  protected:
   void SetUp() override {
     History::SetUp();
-    fs::copy(ZOLT_SOURCE_DIR "/data/station", root(), fs::copy_options::recursive | fs::copy_options::skip_existing);
+    fs::copy(ZOLT_SOURCE_DIR "/data/station", root(),
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
     station.view_lat = 39;
     station.view_long = 76.5f;
     station.view_range = 32;

@@ -47,8 +47,8 @@ std::string StationConfig() {
 // Runs a script in `dir` (kept between runs); returns the exit status.
 int RunIn(const path& dir, const std::string& script) {
   scripts::WriteFile(dir / "test.zs", script);
-  const std::string command = "cd '" + dir.string() + "' && '" + ZOLT_PROGRAM +
-                              "' --headless --dir . --script test.zs 2> stderr.txt";
+  const std::string command =
+      "cd '" + dir.string() + "' && '" + ZOLT_PROGRAM + "' --headless --dir . --script test.zs 2> stderr.txt";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -104,7 +104,8 @@ int DemoUntilTerminated(const path& dir) {
     const std::string log = (dir / "stderr.txt").string();
     std::freopen(log.c_str(), "w", stderr);
     std::freopen("/dev/null", "r", stdin);
-    ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(), static_cast<char*>(nullptr));
+    ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // Long enough for the simulator's first stations to be heard.

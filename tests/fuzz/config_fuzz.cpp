@@ -69,7 +69,8 @@ void CheckUsable() {
   Check(s.view_range > 0 && std::isfinite(s.view_range));
   Check(std::fabs(s.time_zone) < 24);
   Check(s.cw_speed > 0 && std::isfinite(s.cw_speed));
-  for (const core::ViewKey& v : s.view_keys) Check(std::isfinite(v.lat) && std::isfinite(v.lon) && v.range >= 0);
+  for (const core::ViewKey& v : s.view_keys)
+    Check(std::isfinite(v.lat) && std::isfinite(v.lon) && v.range >= 0);
   Check(s.my_call.size() == 9);
 }
 

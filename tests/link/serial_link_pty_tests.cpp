@@ -193,6 +193,30 @@ TEST_F(PtyStationTest, TncOnCom4AndGpsOnCom3EachWorkOnTheirOwnLine) {
   EXPECT_EQ(station.bios_com_low[1], 0xF8);
 }
 
+// A TNC that ends its lines with CR LF (as the simulator does, or a TNC
+// whose AUTOLF stays on): the line feed after the last line of a burst is
+// no line of its own, so the pass neither waits for it nor counts it.
+TEST_F(PtyStationTest, CrLfLineEndsCostNoWaitAndNoEmptyPacket) {
+  OpenTncOnCom1();
+  core::MainLoopPass();  // the periodic tasks, due at once, done before
+  tnc_.Deliver("W3ABC>ZOLT:>one\r\nW3XYZ>ZOLT:>two\r\n");
+  const double start = ClockSeconds();
+  core::MainLoopPass();
+  EXPECT_LT(ClockSeconds() - start, 0.1) << "the loop waited for a line after the last line feed";
+  EXPECT_EQ(station.packet_count, 2);
+  EXPECT_EQ(station.view_ring[0], "W3ABC>ZOLT:>one");
+  EXPECT_EQ(station.view_ring[1], "W3XYZ>ZOLT:>two");
+  EXPECT_EQ(station.view_ring[2], "");
+  EXPECT_TRUE(station.rx_pending.empty());
+
+  // The line feed in a read of its own, ahead of the next line.
+  tnc_.Deliver("\n");
+  tnc_.Deliver("W3ABC>ZOLT:>three\r");
+  core::MainLoopPass();
+  EXPECT_EQ(station.packet_count, 3);
+  EXPECT_EQ(station.view_ring[2], "W3ABC>ZOLT:>three");
+}
+
 // One port, GPS and TNC behind a DTR switch: 30 s on the TNC side, then the
 // GPS side until a sentence has been decoded, or 2 s without one.
 TEST_F(PtyStationTest, HspCycleWithAuxInterval30OnARealLine) {
@@ -331,12 +355,3 @@ TEST_F(PtyStationTest, AuxTerminalTalksToTheSecondLineUntilEscape) {
 
 }  // namespace
 }  // namespace zolt::link
-namespace zolt::link { namespace {
-TEST_F(PtyStationTest, ZZProbe) {
-  OpenTncOnCom1();
-  tnc_.Deliver("W3ABC>ZOLT:>one\r\nW3ABC>ZOLT:>two\r\n");
-  const double t0 = ClockSeconds();
-  core::MainLoopPass();
-  printf("elapsed %f packets %f ring0 [%s] ring1 [%s] ring2 [%s]\n", ClockSeconds() - t0, station.packet_count, station.view_ring[0].c_str(), station.view_ring[1].c_str(), station.view_ring[2].c_str());
-}
-}}

@@ -153,7 +153,7 @@ class TopoJsonReader {
     if (!objects || !objects->IsObject() || objects->members.empty()) return Fail("Topology without \"objects\"");
     const JsonValue* object = nullptr;
     if (object_name.empty()) {
-      object = &objects->members.front().second;
+      object = &objects->members.front().value;
     } else {
       object = objects->Find(object_name);
       if (!object) {

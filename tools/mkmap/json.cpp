@@ -124,8 +124,8 @@ class Parser {
       if (pos_ >= text_.size() || text_[pos_] != ':') return Fail("expected ':' after a member name");
       ++pos_;
       SkipSpace();
-      out.members.emplace_back(std::move(name), JsonValue{});
-      if (!Value(out.members.back().second, depth + 1)) return false;
+      out.members.push_back(JsonMember{std::move(name), JsonValue{}});
+      if (!Value(out.members.back().value, depth + 1)) return false;
       SkipSpace();
       if (pos_ < text_.size() && text_[pos_] == ',') {
         ++pos_;

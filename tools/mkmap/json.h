@@ -11,6 +11,8 @@
 
 namespace zolt::mkmap {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
@@ -18,7 +20,7 @@ struct JsonValue {
   double number = 0.0;
   std::string text;
   std::vector<JsonValue> items;                              // array elements
-  std::vector<std::pair<std::string, JsonValue>> members;  // object members in file order
+  std::vector<JsonMember> members;  // object members in file order
 
   bool IsArray() const { return kind == Kind::kArray; }
   bool IsObject() const { return kind == Kind::kObject; }
@@ -29,6 +31,11 @@ struct JsonValue {
   // The string form of a scalar: strings as they are, numbers in their
   // shortest form, true/false; empty for null, arrays and objects.
   std::string AsText() const;
+};
+
+struct JsonMember {
+  std::string key;
+  JsonValue value;
 };
 
 inline constexpr int kMaxJsonDepth = 256;
