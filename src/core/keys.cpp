@@ -35,15 +35,11 @@ using Command = void (*)();
 using KeyTable = std::map<std::string, Command, std::less<>>;
 using ScanTable = std::map<int, Command>;
 
-constexpr int kRed = 4;
+using namespace platform::colour;
 
 float Now() { return host().clock->SecondsSinceMidnight(); }
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text);
-}
+using platform::PrintAt;
 
 // Shows a one-key menu and runs the command of its answer; no answer within
 // the menu's wait, or an answer without a command, does nothing.

@@ -40,9 +40,7 @@ constexpr int kLastHourColumn = 23;
 // Set when the Q command's quit dialogue has run and the user confirmed.
 bool quit_dialogue_done = false;
 
-constexpr int kLightRed = 12;
-constexpr int kLightMagenta = 13;
-constexpr int kYellow = 14;
+using namespace platform::colour;
 
 float Now() { return host().clock->SecondsSinceMidnight(); }
 
@@ -54,15 +52,11 @@ float SecondsSinceEarlier(float earlier) {
   return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;
 }
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text.substr(0, static_cast<size_t>(std::max(0, platform::Ega::kColumns - column + 1))));
-}
+using platform::PrintInRow;
 
 // Prints a text and frames exactly the columns it covers.
 void FramedText(int row, int column, std::string_view text, int colour) {
-  PrintAt(row, column, text);
+  PrintInRow(row, column, text);
   const int x_from = (column - 1) * 8;
   map::FrameRow(row, colour, std::max(0, x_from - 1), x_from + static_cast<int>(text.size()) * 8);
 }
@@ -146,7 +140,7 @@ void ScreenSaver() {
   const State& s = station;
   if (!On(s.screen_saver_on) || Now() - s.last_key_time <= kScreenSaverDelay_s) return;
   host().ega.Cls();
-  PrintAt(1, 1, "ScrnSaved...");
+  PrintInRow(1, 1, "ScrnSaved...");
 }
 
 bool IsTimeMark(int slot) { return station.mail_ring[slot].At(5) == '*'; }
@@ -199,12 +193,12 @@ bool NextMessageDue(float& due) {
 int ShowCountdowns(float now) {
   State& s = station;
   const bool xmt = On(s.xmt_on);
-  PrintAt(1, 60, std::string(xmt ? " ToGo:" : " OFF! ") + std::string(15, ' '));
+  PrintInRow(1, 60, std::string(xmt ? " ToGo:" : " OFF! ") + std::string(15, ' '));
   std::string text = "B" + FormatToGo(s.next_beacon - now) + " P" + FormatToGo(s.next_posit - now);
   text += On(s.object_pending) ? " O" + FormatToGo(s.next_object - now) : std::string(4, ' ');
   float message_due = 0;
   text += NextMessageDue(message_due) ? " M" + FormatToGo(message_due - now) : std::string(4, ' ');
-  PrintAt(1, 66, text);
+  PrintInRow(1, 66, text);
   if (s.query_count > 0) {
     link::SendPrefix();
     link::SendTnc(s.query_text);
@@ -216,10 +210,10 @@ int ShowCountdowns(float now) {
 // Notices in the middle of the row.
 void ShowModeNotices() {
   const State& s = station;
-  if (On(s.streets_on)) PrintAt(1, 18, std::string(31, ' '));
+  if (On(s.streets_on)) PrintInRow(1, 18, std::string(31, ' '));
   if (s.tracking_index >= 0) FramedText(1, 23, " AUTO-TRACK MODE IS ON ", kYellow);
-  if (On(s.timesync)) PrintAt(1, 17, " WAITING FOR NEXT GPS TIME... ");
-  if (On(s.dx_mode)) PrintAt(1, 18, " DX CLUSTER MODE  IS ON  ");
+  if (On(s.timesync)) PrintInRow(1, 17, " WAITING FOR NEXT GPS TIME... ");
+  if (On(s.dx_mode)) PrintInRow(1, 18, " DX CLUSTER MODE  IS ON  ");
 }
 
 // Once per transmission, 12 s after it, warn when no digipeater
@@ -349,7 +343,7 @@ void StatusLine() {
   const float now = Now();
   int frame_colour = 0;
   if (On(s.tnc_present)) frame_colour = ShowCountdowns(now);
-  PrintAt(1, 52, "At " + std::string(Field(s.stamp_recv, 3, 4)) + (On(s.zulu_clock) ? "z" : " "));
+  PrintInRow(1, 52, "At " + std::string(Field(s.stamp_recv, 3, 4)) + (On(s.zulu_clock) ? "z" : " "));
   map::FrameRow(1, frame_colour, 404, 639);
   ShowModeNotices();
   DigipeatCheck();

@@ -28,7 +28,7 @@ namespace {
 using platform::host;
 using platform::DisplayMode;
 
-constexpr int kLightRed = 12;
+using namespace platform::colour;
 constexpr float kCgaAspect = 4.0f / 7.0f;
 
 // ---- Display selection ----

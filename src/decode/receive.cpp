@@ -40,11 +40,7 @@ int Rounded(float value) { return static_cast<int>(std::lround(value)); }
 
 bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text);
-}
+using platform::PrintAt;
 
 bool TncDtrSet() {
   const auto& port = host().tnc_port;

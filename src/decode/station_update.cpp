@@ -149,11 +149,7 @@ void OnPage(int page, Draw draw) {
   if (switch_page) ega.SetPages(old_draw, visible);
 }
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = platform::host().ega;
-  ega.Locate(row, column);
-  ega.Print(text);
-}
+using platform::PrintAt;
 
 }  // namespace
 

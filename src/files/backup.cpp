@@ -31,8 +31,7 @@ using core::State;
 using core::station;
 using platform::host;
 
-constexpr int kLightCyan = 11;
-constexpr int kYellow = 14;
+using namespace platform::colour;
 constexpr std::string_view kQuitBackup = "BACKUP.BK";
 constexpr std::string_view kBackupFolder = "BAKS";
 constexpr std::string_view kHistoryFolder = "HSTS";
@@ -53,11 +52,7 @@ int Count(float value, int top) { return std::clamp(Index(value), 0, top); }
 
 float Now() { return host().clock->SecondsSinceMidnight(); }
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text.substr(0, static_cast<std::size_t>(std::max(0, platform::Ega::kColumns - column + 1))));
-}
+using platform::PrintInRow;
 
 void Present() {
   if (host().driver) host().driver->Present();
@@ -103,7 +98,7 @@ int16_t HourCount(float value) { return static_cast<int16_t>(std::clamp(value, 0
 // (a backup's name), or on its own on the bottom row.
 void FileNotice(std::string_view text, bool continue_line) {
   if (!continue_line) {
-    PrintAt(station.bottom_row, 1, std::string(platform::Ega::kColumns, ' '));
+    PrintInRow(station.bottom_row, 1, std::string(platform::Ega::kColumns, ' '));
     host().ega.Locate(station.bottom_row, 1);
   }
   host().ega.Print(text);
@@ -112,7 +107,7 @@ void FileNotice(std::string_view text, bool continue_line) {
 
 void ClearPromptRow() {
   const int row = map::PromptRow();
-  PrintAt(row, 1, std::string(platform::Ega::kColumns, ' '));
+  PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
   map::FrameRow(row, station.text_background);
 }
 
@@ -131,7 +126,7 @@ void ShowFolderListing(std::string_view folder, int first_row) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int row = first_row + static_cast<int>(i) / kPerRow;
     if (row > last_row) break;
-    PrintAt(row, 1 + static_cast<int>(i % kPerRow) * kWidth, core::Fit(names[i], kWidth - 1));
+    PrintInRow(row, 1 + static_cast<int>(i % kPerRow) * kWidth, core::Fit(names[i], kWidth - 1));
   }
 }
 
@@ -206,7 +201,7 @@ class Replay {
 
 void Replay::ShowBanners() {
   const std::string title = " **** REPLAYING TRACKS *** ";
-  PrintAt(1, 51, title);
+  PrintInRow(1, 51, title);
   map::FrameRow(1, kLightCyan, 399, 400 + static_cast<int>(title.size()) * 8);
   map::BoxedNotice(map::PromptRow(), kYellow,
                    " REPLAY COMMANDS: PgUp/Dn, HOME, Calls, Grid, Slow, Fast, Pause, Quit ");
@@ -215,7 +210,7 @@ void Replay::ShowBanners() {
 
 bool Replay::WaitWhilePaused() {
   while (paused_ && !host().quit_requested) {
-    PrintAt(1, 51, " PAUSE!  Hit (P) to continue ");
+    PrintInRow(1, 51, " PAUSE!  Hit (P) to continue ");
     Present();
     const platform::Key key = host().keyboard.Read();
     if (key.empty()) {
@@ -270,7 +265,7 @@ bool Replay::ApplyKey(const platform::Key& key) {
 bool Replay::Step(const core::Record80& record) {
   State& s = station;
   if (!StartsWith(record.view(), filter_)) return true;
-  PrintAt(s.bottom_row, 1, record.view().substr(0, 79));
+  PrintInRow(s.bottom_row, 1, record.view().substr(0, 79));
   const float latitude = core::RecordLatitude(record);
   const float longitude = core::RecordLongitude(record);
   if (filter_.size() > 1 && map::IsOffScreen(latitude, longitude)) {
@@ -309,7 +304,7 @@ void ShowReplayHelp() {
                            "minute that the file was saved. If several files result from one event, they",
                            "can be concatenated together using any editor and renamed for easy recall.", "",
                            "The following TRACK HISTORY files are in this directory:"})
-    PrintAt(row++, 1, line);
+    PrintInRow(row++, 1, line);
   ShowFolderListing(kHistoryFolder, row + 1);
   Present();
 }
@@ -584,9 +579,9 @@ void LoadBackup(LoadMode mode) {
   auto& ega = host().ega;
   ega.Cls();
   s.screen_name = "OTHR";
-  PrintAt(1, 1, "The following backup files are available.  Typically you save files for special");
-  PrintAt(2, 1, "events and for each frequency you monitor.  To facilitate reloading frequency ");
-  PrintAt(3, 1, "files, you only need to type the numeric digits (for the band you are on).");
+  PrintInRow(1, 1, "The following backup files are available.  Typically you save files for special");
+  PrintInRow(2, 1, "events and for each frequency you monitor.  To facilitate reloading frequency ");
+  PrintInRow(3, 1, "files, you only need to type the numeric digits (for the band you are on).");
   ShowFolderListing(kBackupFolder, 5);
   Present();
   const std::string answer = map::Ask("Enter file for reload (B for BACKUP or CR for none):");
@@ -645,7 +640,7 @@ std::vector<std::string> StreetsLines() {
 }
 
 void WriteStreets() {
-  PrintAt(1, 18, " *** outputing STREETS.GPS *** ");
+  PrintInRow(1, 18, " *** outputing STREETS.GPS *** ");
   Present();
   if (WriteLinesInPlace("temp.pos", StreetsLines()) != 0) return;
   core::SetCurrentFile("STREETS.GPS");

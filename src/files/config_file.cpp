@@ -20,7 +20,7 @@ namespace {
 using core::State;
 using core::station;
 
-constexpr int kYellow = 14;
+using namespace platform::colour;
 constexpr std::string_view kMaxPeriodNote = ", Maximum time period between packets";
 constexpr std::string_view kDefaultMapList = "MAPLIST.ZOL";
 constexpr int kFirstSavedView = 3;  // views of keys 3..9 are saved

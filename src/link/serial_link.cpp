@@ -25,8 +25,7 @@ namespace {
 using core::On;
 using platform::host;
 
-constexpr int kLightGreen = 10;
-constexpr int kYellow = 14;
+using namespace platform::colour;
 constexpr float kSecondsPerDay = 86400;
 // A GPS read drains a backlog above 500 characters in blocks of 250 and
 // reads sentences while at least 40 characters wait.
@@ -51,13 +50,7 @@ float SecondsSince(float then) {
   return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;
 }
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  const int room = platform::Ega::kColumns - column + 1;
-  if (room <= 0) return;
-  ega.Locate(row, column);
-  ega.Print(text.substr(0, static_cast<size_t>(room)));
-}
+using platform::PrintInRow;
 
 void Present() {
   if (host().driver) host().driver->Present();
@@ -249,7 +242,7 @@ class TerminalView {
         column_ = 1;
         NewRow();
       }
-      PrintAt(row_, column_, std::string(1, c));
+      PrintInRow(row_, column_, std::string(1, c));
       ++column_;
     }
   }
@@ -294,7 +287,7 @@ void PrepareConnectedTnc(std::string_view first_line) {
   TncPause(0.1f);
   ega.SetPages(0, 0);
   ega.Cls();
-  PrintAt(1, 1, first_line);
+  PrintInRow(1, 1, first_line);
   ega.Locate(3, 1);
   for (const char* command : {"FLOW on", "BK off", "Echo ON"}) {
     SendTnc(command);
@@ -304,7 +297,7 @@ void PrepareConnectedTnc(std::string_view first_line) {
     TncPause(0.2f);
     SendTnc("K");
   }
-  PrintAt(station.bottom_row, 1,
+  PrintInRow(station.bottom_row, 1,
           "****** ZOLT monitoring is disabled.      To return to ZOLT, hit ESCAPE  ******");
   Present();
 }
@@ -446,7 +439,7 @@ void ReturnToTncSide() {
 }
 
 void ShowStatusField(std::string_view text, int frame_colour) {
-  PrintAt(1, 60, text);
+  PrintInRow(1, 60, text);
   map::FrameRow(1, frame_colour, 59 * 8 - 1, platform::Ega::kWidth - 1);
   Present();
 }
@@ -454,8 +447,8 @@ void ShowStatusField(std::string_view text, int frame_colour) {
 void ShowResumed() {
   auto& ega = host().ega;
   ega.Cls();
-  PrintAt(1, 1, "ZOLT HAS RESUMED PROCESSING...");
-  PrintAt(station.bottom_row - 2, 1, "Enter next ZOLT command...");
+  PrintInRow(1, 1, "ZOLT HAS RESUMED PROCESSING...");
+  PrintInRow(station.bottom_row - 2, 1, "Enter next ZOLT command...");
   Present();
 }
 
@@ -536,7 +529,7 @@ void AuxTerminal() {
   }
   ega.SetPages(0, 0);
   ega.Cls();
-  PrintAt(s.bottom_row, 41, "[ ***  Hit ESC to return to ZOLT *** ]");
+  PrintInRow(s.bottom_row, 41, "[ ***  Hit ESC to return to ZOLT *** ]");
   Present();
   TerminalView view(s.bottom_row - 1);
   int input_column = 1;
@@ -550,19 +543,19 @@ void AuxTerminal() {
     }
     if (key == std::string(1, kEscape)) break;
     if (platform::IsExtended(key)) continue;
-    if (input_column == 1) PrintAt(s.bottom_row, 1, std::string(40, ' '));
+    if (input_column == 1) PrintInRow(s.bottom_row, 1, std::string(40, ' '));
     if (key == "\r") {
       if (h.aux_port) h.aux_port->Write("\r\n");
       input_column = 1;
       continue;
     }
-    if (input_column <= 40) PrintAt(s.bottom_row, input_column, key);
+    if (input_column <= 40) PrintInRow(s.bottom_row, input_column, key);
     ++input_column;
     if (h.aux_port) h.aux_port->Write(key);
     Present();
   }
   ega.Cls();
-  PrintAt(s.bottom_row - 2, 1, "Enter next ZOLT command...");
+  PrintInRow(s.bottom_row - 2, 1, "Enter next ZOLT command...");
   Present();
 }
 

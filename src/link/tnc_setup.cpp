@@ -19,17 +19,11 @@ namespace {
 using core::On;
 using platform::host;
 
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using namespace platform::colour;
 constexpr float kCommandPause_s = 0.02f;
 constexpr char kRestoreFile[] = "RESTORE.TNC";
 
-void PrintAt(int row, int column, std::string_view text) {
-  const int room = platform::Ega::kColumns - column + 1;
-  if (room <= 0) return;
-  host().ega.Locate(row, column);
-  host().ega.Print(text.substr(0, static_cast<size_t>(room)));
-}
+using platform::PrintInRow;
 
 void Present() {
   if (host().driver) host().driver->Present();
@@ -99,8 +93,8 @@ bool ConfirmQuit() {
                      " other than BACKUP or do a FILE-SAVE before you Quit, so that unique BK, LOG",
                      " and HST files are saved.  Filenames include the date/time as follows:",
                      "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST"})
-    PrintAt(row++, 1, line);
-  PrintAt(static_cast<int>(0.4 * station.bottom_row), 1, " Hit RETURN to go back to program.  Hit Q to quit..");
+    PrintInRow(row++, 1, line);
+  PrintInRow(static_cast<int>(0.4 * station.bottom_row), 1, " Hit RETURN to go back to program.  Hit Q to quit..");
   Present();
   // A quit asked for from outside (window closed, a signal) needs no answer.
   while (!host().quit_requested) {
@@ -116,8 +110,8 @@ bool ConfirmQuit() {
 void AskTncBeaconPeriod() {
   const int row = station.bottom_row - 4;
   host().speaker->Beep();
-  PrintAt(row, 1, "ZOLT has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
-  PrintAt(row + 1, 1, "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
+  PrintInRow(row, 1, "ZOLT has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
+  PrintInRow(row + 1, 1, "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
   host().ega.Box(0, (row - 1) * station.row_height - 1, platform::Ega::kWidth - 1,
                  (row + 2) * station.row_height, kYellow);
   host().ega.Locate(row + 2, 2);
@@ -135,7 +129,7 @@ void ShowRestoreNotice() {
                    " HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ",
                    " as set in the  RESTORE.TNC file.   Use an EDITOR  to modify them  as you like. ",
                    " If you have an AEA TNC,  use the N command to see what AEA commands were used. "})
-    PrintAt(row + i++, 1, line);
+    PrintInRow(row + i++, 1, line);
   Present();
 }
 
@@ -182,7 +176,7 @@ bool QuitTnc() {
   // 1.
   platform::TextFile restore;
   const bool restore_found = host().dir && restore.Open(*host().dir, kRestoreFile, platform::FileMode::kInput) == 0;
-  if (!restore_found) PrintAt(s.bottom_row - 4, 2, "File RESTORE.TNC not found!...");
+  if (!restore_found) PrintInRow(s.bottom_row - 4, 2, "File RESTORE.TNC not found!...");
   // 2.
   if (!ConfirmQuit()) {
     ShowResumed();
@@ -230,7 +224,7 @@ void ShowAeaNotes() {
       " Make your TNC work with any dumb-terminal program, and it will work with ZOLT!",
   };
   int row = 2;
-  for (const char* line : kLines) PrintAt(row++, 1, line);
+  for (const char* line : kLines) PrintInRow(row++, 1, line);
   ega.Box(0, station.row_height - 1, platform::Ega::kWidth - 1, row * station.row_height, kWhite);
   Present();
 }

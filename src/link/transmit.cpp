@@ -27,10 +27,7 @@ namespace {
 using core::On;
 using platform::host;
 
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using namespace platform::colour;
 constexpr char kPathKeys[] = "NESW1234BDHOR";
 // Column 26 onward of the own record holds the latitude; this value means
 // no position has been set yet.
@@ -38,12 +35,7 @@ constexpr std::string_view kNoLatitude = "0000.00";
 
 float Now() { return host().clock->SecondsSinceMidnight(); }
 
-void PrintAt(int row, int column, std::string_view text) {
-  const int room = platform::Ega::kColumns - column + 1;
-  if (room <= 0) return;
-  host().ega.Locate(row, column);
-  host().ega.Print(text.substr(0, static_cast<size_t>(room)));
-}
+using platform::PrintInRow;
 
 void Present() {
   if (host().driver) host().driver->Present();
@@ -72,7 +64,7 @@ void ShowPathWarning(std::initializer_list<const char*> lines) {
   const int foreground = ega.text_foreground(), background = ega.text_background();
   ega.SetTextColour(kWhite, kLightRed);
   int row = kFirstRow;
-  for (const char* line : lines) PrintAt(row++, kColumn, line);
+  for (const char* line : lines) PrintInRow(row++, kColumn, line);
   ega.SetTextColour(foreground, background);
   Present();
   Beep();
@@ -185,10 +177,10 @@ void ListDigiPaths() {
   auto& ega = host().ega;
   ega.Cls();
   station.screen_name = "DIGipath";
-  PrintAt(2, 1, " DIGIPEATER PATHS SAVED ");
+  PrintInRow(2, 1, " DIGIPEATER PATHS SAVED ");
   int row = 4;
   for (int i = 1; i <= core::kDigiPathCount; ++i)
-    if (!station.digi_paths[i].IsBlank()) PrintAt(row++, 2, station.digi_paths[i].Trimmed());
+    if (!station.digi_paths[i].IsBlank()) PrintInRow(row++, 2, station.digi_paths[i].Trimmed());
   Present();
 }
 
@@ -320,8 +312,8 @@ bool SendObject(char kind, int index, bool forced) {
 void ShowBeaconText() {
   auto& s = station;
   const auto& beacon = s.latest_list[0];
-  PrintAt(s.bottom_row - 1, 1, core::Fit(" Beacon Text is: " + std::string(beacon.Get(18, 63)), 80));
-  PrintAt(s.bottom_row, 1, core::Fit(beacon.From(81), 80));
+  PrintInRow(s.bottom_row - 1, 1, core::Fit(" Beacon Text is: " + std::string(beacon.Get(18, 63)), 80));
+  PrintInRow(s.bottom_row, 1, core::Fit(beacon.From(81), 80));
   host().ega.Box(0, (s.bottom_row - 2) * s.row_height - 1, platform::Ega::kWidth - 1, s.bottom_row * s.row_height,
                  kLightGreen);
   Present();

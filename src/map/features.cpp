@@ -19,16 +19,9 @@ using core::On;
 using core::State;
 using platform::host;
 
-constexpr int kBlack = 0;
-constexpr int kBrown = 6;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using namespace platform::colour;
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text);
-}
+using platform::PrintAt;
 
 void Toggle(float& flag) { flag = core::Flag(!On(flag)); }
 

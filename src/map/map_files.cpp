@@ -34,7 +34,7 @@ using core::State;
 using platform::host;
 using MapSlot = State::MapSlot;
 
-constexpr int kLightRed = 12;
+using namespace platform::colour;
 constexpr int kMaxListEntries = 170;
 constexpr float kMinRange = 0.125f;
 constexpr float kMaxRange = 8192;
@@ -107,11 +107,7 @@ std::string NextLine(platform::TextFile& file) {
 
 // ---- Map list ----
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text);
-}
+using platform::PrintAt;
 
 int RowAtFraction(float fraction) { return static_cast<int>(std::lround(fraction * station.bottom_row)); }
 

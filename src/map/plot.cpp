@@ -26,18 +26,7 @@ using core::Record80;
 using core::State;
 using platform::host;
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kBrown = 6;
-constexpr int kLightGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
-constexpr int kLightMagenta = 13;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using namespace platform::colour;
 
 constexpr float kDegreesPerRadian = 57.3f;
 constexpr float kFadeAge_h = 2;

@@ -29,22 +29,12 @@ using core::On;
 using core::State;
 using platform::host;
 
-constexpr int kBlack = 0;
-constexpr int kRed = 4;
-constexpr int kDarkGrey = 8;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using namespace platform::colour;
 constexpr uint16_t kDashed = 0x00FF;
 constexpr uint16_t kSolid = 0xFFFF;
 constexpr float kPixelAspect = 1.3714286f;  // height / width of a pixel at 640 x 350
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text);
-}
+using platform::PrintAt;
 
 float Now() { return host().clock->SecondsSinceMidnight(); }
 

@@ -15,7 +15,7 @@ namespace {
 
 using platform::host;
 
-constexpr int kYellow = 14;
+using namespace platform::colour;
 constexpr double kKeyWaitLimit_s = 20.0;
 // Longest single wait between looks at the keyboard and the quit request.
 constexpr double kPollWait_s = 0.5;
@@ -45,14 +45,7 @@ bool IsTypable(const platform::Key& key) {
   return key.size() == 1 && key[0] >= ' ' && key[0] <= '~';
 }
 
-// Prints `text` at a row and column, cut so that it never wraps past column 80.
-void PrintAt(int row, int column, std::string_view text) {
-  const int room = platform::Ega::kColumns - column + 1;
-  if (room <= 0) return;
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text.substr(0, static_cast<size_t>(room)));
-}
+using platform::PrintInRow;
 
 }  // namespace
 
@@ -64,7 +57,7 @@ void FrameRow(int row, int colour, int x_from, int x_to) {
 
 void PromptBox() {
   const int row = PromptRow();
-  PrintAt(row, 1, std::string(79, ' '));
+  PrintInRow(row, 1, std::string(79, ' '));
   FrameRow(row, kYellow);
   host().ega.Locate(row, 2);
   PresentDisplay();
@@ -85,9 +78,9 @@ std::string ReadAnswer(int max_chars) {
     if (IsBackspace(key)) {
       if (answer.empty()) continue;
       answer.pop_back();
-      PrintAt(row, first_column + static_cast<int>(answer.size()), " ");
+      PrintInRow(row, first_column + static_cast<int>(answer.size()), " ");
     } else if (IsTypable(key) && static_cast<int>(answer.size()) < max_chars) {
-      PrintAt(row, first_column + static_cast<int>(answer.size()), key);
+      PrintInRow(row, first_column + static_cast<int>(answer.size()), key);
       answer += key;
     } else {
       continue;
@@ -101,7 +94,7 @@ std::string ReadAnswer(int max_chars) {
 
 std::string Ask(std::string_view question, int max_chars) {
   PromptBox();
-  PrintAt(PromptRow(), 2, question);
+  PrintInRow(PromptRow(), 2, question);
   const int column = 2 + static_cast<int>(question.size());
   host().ega.Locate(PromptRow(), std::min(column, platform::Ega::kColumns));
   PresentDisplay();
@@ -132,18 +125,18 @@ std::string KeyWait() {
 std::string MenuPrompt(std::string_view text) {
   const int row = station.bottom_row;
   const std::string line = core::Fit(" " + std::string(text) + " ? _" + std::string(40, ' '), 80);
-  PrintAt(row, 1, line);
+  PrintInRow(row, 1, line);
   FrameRow(row, kYellow);
   PresentDisplay();
   const std::string key = KeyWait();
-  PrintAt(row, 1, std::string(80, ' '));
+  PrintInRow(row, 1, std::string(80, ' '));
   PresentDisplay();
   return key;
 }
 
 void BoxedNotice(int row, int colour, std::string_view text, int x_from, int x_to) {
   // The text starts at the left edge of its frame (column 1 for x 0).
-  PrintAt(row, std::max(x_from, 0) / 8 + 1, text);
+  PrintInRow(row, std::max(x_from, 0) / 8 + 1, text);
   FrameRow(row, colour, x_from, x_to);
   PresentDisplay();
 }

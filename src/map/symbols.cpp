@@ -32,12 +32,7 @@ namespace {
 
 using platform::host;
 
-constexpr int kBlack = 0;
-constexpr int kRed = 4;
-constexpr int kBrown = 6;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using namespace platform::colour;
 
 // Half the side of the window a symbol's fills are held to: larger than the
 // largest filled shape of any symbol.

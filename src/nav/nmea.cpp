@@ -42,11 +42,7 @@ constexpr int kNoticeColumn = 17;
 
 float Now() { return host().clock->SecondsSinceMidnight(); }
 
-void PrintAt(int row, int column, std::string_view text) {
-  auto& ega = host().ega;
-  ega.Locate(row, column);
-  ega.Print(text);
-}
+using platform::PrintAt;
 
 // The field that starts at `column`: up to its comma, at most `width`
 // characters, padded with blanks to the width so that a record built from

@@ -45,6 +45,13 @@ class Page {
   std::vector<uint8_t> pixels_;
 };
 
+// The sixteen colour attributes by name.
+namespace colour {
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kLightGrey = 7;
+constexpr int kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12, kLightMagenta = 13;
+constexpr int kYellow = 14, kWhite = 15;
+}  // namespace colour
+
 // An RGB colour of the presenter.
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;

@@ -12,4 +12,15 @@ Host& host() {
   return the_host;
 }
 
+void PrintAt(int row, int column, std::string_view text) {
+  Ega& ega = host().ega;
+  ega.Locate(row, column);
+  ega.Print(text);
+}
+
+void PrintInRow(int row, int column, std::string_view text) {
+  const int room = Ega::kColumns - column + 1;
+  if (room > 0) PrintAt(row, column, text.substr(0, static_cast<std::size_t>(room)));
+}
+
 }  // namespace zolt::platform

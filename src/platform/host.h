@@ -61,4 +61,9 @@ struct Host {
 // The one host of this process.
 Host& host();
 
+// Text at a row and column of the drawing page: PrintAt goes on past column
+// 80 into the next row as Print does; PrintInRow cuts the text at column 80.
+void PrintAt(int row, int column, std::string_view text);
+void PrintInRow(int row, int column, std::string_view text);
+
 }  // namespace zolt::platform
