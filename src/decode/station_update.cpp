@@ -3,6 +3,7 @@
 
 #include "map/map_files.h"
 #include "map/plot.h"
+#include "map/prompt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,12 +278,6 @@ bool FollowTracked(float latitude, float longitude) {
   return true;
 }
 
-void FrameRow(int row, int colour, int x_from, int x_to) {
-  auto& ega = platform::host().ega;
-  const int height = ega.row_height();
-  ega.Box(x_from, (row - 1) * height - 1, x_to, row * height, colour);
-}
-
 void RefreshListLine(std::string_view record, std::string_view kind, int first_index) {
   auto& s = station;
   const bool beacon = kind == " Bcn";
@@ -304,7 +299,7 @@ void RefreshListLine(std::string_view record, std::string_view kind, int first_i
     ega.Print(":");
     ega.Print(record.substr(0, 74));
   }
-  FrameRow(s.bottom_row - 1, colour);
+  map::FrameRow(s.bottom_row - 1, colour);
 }
 
 }  // namespace zolt::decode

@@ -60,8 +60,4 @@ bool FollowTracked(float latitude, float longitude);
 // `kind` is " Bcn" or " Pos"; `first_index` is the first entry on the page.
 void RefreshListLine(std::string_view record, std::string_view kind, int first_index);
 
-// Frames a text row (one pixel outside it) in a colour, by default across
-// the whole width.
-void FrameRow(int row, int colour, int x_from = 0, int x_to = 639);
-
 }  // namespace zolt::decode

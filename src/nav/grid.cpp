@@ -10,6 +10,7 @@
 #include "decode/line_columns.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
+#include "map/prompt.h"
 #include "platform/host.h"
 
 namespace zolt::nav {
@@ -105,7 +106,7 @@ std::string LastDigits(double value) {
   return std::string(decode::Right(core::Str(value), 3));
 }
 
-void FrameReadoutRow(int colour) { decode::FrameRow(4, colour, 0, 126); }
+void FrameReadoutRow(int colour) { map::FrameRow(4, colour, 0, 126); }
 
 }  // namespace
 

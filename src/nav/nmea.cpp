@@ -16,6 +16,7 @@
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
+#include "map/prompt.h"
 #include "platform/host.h"
 
 namespace zolt::nav {
@@ -114,7 +115,7 @@ void ShowGgaData(const Sentence& sentence) {
   const auto& s = station;
   const std::string text = core::Fit(" GGA DATA:  " + std::string(MidFrom(sentence.line, sentence.colon + 8)), 80);
   PrintAt(s.bottom_row - 1, 1, text);
-  decode::FrameRow(s.bottom_row - 1, 15);
+  map::FrameRow(s.bottom_row - 1, 15);
 }
 
 // An earlier fix still open is handed over for the station update, so that
@@ -280,7 +281,7 @@ std::string NmeaLatLon(std::string_view line, int& column, bool& bad) {
   if (bad) {
     const std::string shown = " BAD NMEA L/L: " + core::Fit(text, 19);
     PrintAt(kNoticeRow, kNoticeColumn, shown);
-    decode::FrameRow(kNoticeRow, 12, (kNoticeColumn - 1) * 8 - 1,
+    map::FrameRow(kNoticeRow, 12, (kNoticeColumn - 1) * 8 - 1,
                      (kNoticeColumn - 1 + static_cast<int>(shown.size())) * 8);
   }
   return text;
