@@ -14,6 +14,7 @@
 #include "core/main_loop.h"
 #include "core/number.h"
 #include "core/state.h"
+#include "files/backup.h"
 #include "link/tnc_setup.h"
 #include "map/prompt.h"
 #include "nav/nmea.h"
@@ -427,6 +428,11 @@ void PollAuxiliary() {
   const auto& aux = host().aux_port;
   if (On(s.gps_on) && aux && aux->Available() > kGpsLineMinimum && SecondsSince(s.aux_last_read) > s.aux_interval) {
     ReadGpsFix();
+  } else if (On(s.streets_on)) {
+    if (SecondsSince(s.aux_last_read) > s.aux_interval) {
+      files::WriteStreets();
+      s.aux_last_read = Now();
+    }
   } else if (On(s.hsp_on)) {
     SwitchSharedPort();
   }

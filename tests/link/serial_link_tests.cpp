@@ -3,13 +3,17 @@
 // and the two terminal modes.
 #include "link/serial_link.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "core/errors.h"
 #include "core/state.h"
 #include "link/tnc_setup.h"
 #include "link_fixture.h"
+#include "platform/files.h"
 #include "platform/headless_driver.h"
 
 namespace zolt::link {
@@ -291,6 +295,26 @@ TEST_F(LinkTest, HspIntervalCountsAcrossMidnight) {
   AdvanceClock(20);
   PollAuxiliary();
   EXPECT_FALSE(tnc.ModemControl() & platform::kMcrDtr);
+}
+
+TEST_F(LinkTest, StreetsFileIsWrittenEveryAuxInterval) {
+  const auto root = std::filesystem::temp_directory_path() / ("zolt-streets-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  platform::host().dir = std::make_unique<platform::StationDir>(root);
+  station.streets_on = core::kTrue;
+  station.aux_interval = 30;
+  station.posit_list[0].Assign("N0ZLT     221530 @221530/3858.70N/07629.50W-home");
+  station.aux_last_read = platform::host().clock->SecondsSinceMidnight();
+  AdvanceClock(20);
+  PollAuxiliary();
+  EXPECT_FALSE(std::filesystem::exists(root / "STREETS.GPS"));
+  AdvanceClock(11);
+  PollAuxiliary();
+  EXPECT_TRUE(std::filesystem::exists(root / "STREETS.GPS"));
+  EXPECT_NEAR(station.aux_last_read, platform::host().clock->SecondsSinceMidnight(), 0.01);
+  platform::host().dir.reset();
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(LinkTest, GpsReadHandsSentencesToTheNmeaDecoderWhenDue) {
