@@ -22,6 +22,7 @@
 #include "map/features.h"
 #include "map/map_files.h"
 #include "map/projection.h"
+#include "map/range_plots.h"
 #include "map/prompt.h"
 #include "map/symbols.h"
 #include "platform/host.h"
@@ -193,7 +194,10 @@ void InputsMenu() { RunMenu("INPUTS:  AddOBJ, DF-brg/sig, My-pos, PwrHtGain", In
 // ---- MAPcmds and PLOTS ----
 
 const KeyTable& PlotAnswers() {
-  static const KeyTable table = {};
+  static const KeyTable table = {
+      {"C", map::ChartGridCommand},  {"D", map::DfPlotCommand},     {"F", map::FadePlotCommand},
+      {"G", map::GridLinesCommand},  {"H", map::HeardDfCommand},    {"N", map::NotHeardDfCommand},
+      {"O", map::DfOverlayCommand},  {"P", map::PhgPlotCommand},    {"R", map::RangeRingsCommand}};
   return table;
 }
 
@@ -303,6 +307,7 @@ const ScanTable& ExtendedKeys() {
       {platform::scan::kRight, map::CursorEast},
       {platform::scan::kF1 + 2, map::SmallerBorders},  // F3
       {platform::scan::kF1 + 3, map::LargerBorders},   // F4
+      {platform::scan::kF1 + 4, map::AddFadePoint},    // F5
       {platform::AltLetterScan('B'), link::EnterBeaconText},
       {platform::scan::kF1 + 6, map::ToggleTextRows},  // F7
   };

@@ -19,6 +19,7 @@
 #include "link/tnc_setup.h"
 #include "link/transmit.h"
 #include "map/prompt.h"
+#include "map/range_plots.h"
 #include "platform/host.h"
 
 namespace zolt::core {
@@ -34,6 +35,7 @@ constexpr float kDeferredWait_s = 2;
 constexpr double kMinIdle_s = 0.01;
 constexpr float kScreenSaverDelay_s = 300;
 constexpr float kFadeRestore_s = 3600;
+constexpr float kChannelLoadCheck_s = 15;  // channel load updated this often
 constexpr float kObjectLookAhead_s = 600;
 constexpr int kLastHourColumn = 23;
 
@@ -290,6 +292,7 @@ void PeriodicTasks() {
     s.log_request = 0;
     files::WriteBeaconLog(false);
   }
+  if (SecondsSinceEarlier(s.load_time) > kChannelLoadCheck_s) map::ChannelLoad();
   if (Now() - s.fade_off_time > kFadeRestore_s) s.fade_on = kTrue;
 }
 

@@ -237,6 +237,16 @@ struct State {
   // First entries shown on the POSITS and LSL list screens (list paging).
   float posit_page = 1;
   float latest_page = 1;
+  // Weather (U-II raw data, own weather). MetricWx is the configuration's
+  // wx_metric_entry; the alarm limits and RainGauge are with the start-up
+  // defaults above.
+  std::string wx_text;             // WxText: the last weather text the U-II decoder made
+  // RainTen: rain count at the end of each 10-minute slot 0-5 of the hour;
+  // element 7 is the slot now running, 9 until the first reading.
+  std::array<int32_t, 8> rain_ten = {0, 0, 0, 0, 0, 0, 0, 9};
+  // RainHour: rain count at the end of each hour 0-23; element 26 is the
+  // hour now running.
+  std::array<int32_t, 27> rain_hour{};
 
   // ---- nav ----
   // NMEA decoding (the open fix itself is DeferredRecord above).
@@ -295,6 +305,11 @@ struct State {
   float border_mode = 0, hierarchy_fill = 0;  // BorderMode, HierarchyFill
   float plot_mode = 0;                        // PlotMode of the DF and range plots
   float df_plot_on = 0;                       // the DF plot display is selected
+  // DF and range plots (range_plots).
+  float heard_filter = -1;                    // HeardFilter of the DF plot: -1 all, 1 heard only, 0 not heard only
+  float fade_pass = 0, fade_point = 0;        // pass letter (1 = A) and point digit of the last fade point
+  static constexpr int kChartBound = 36;      // charts 0..36 of "CAPGRID.dat"
+  std::array<std::string, kChartBound + 1> chart_list{};  // one 24-character chart line each
   // Station plotting and symbols (plot, symbols).
   float one_symbol_on = 0;          // the just-one-symbol display is on
   std::string filter_symbol;        // its symbol; "L" selects stations heard within 2 hours
@@ -305,6 +320,16 @@ struct State {
   std::string hgdr_text;            // "HGDR=" figures of the last range circle, for the error report
 
   // ---- screens ----
+  // List screens (posit_page and latest_page are with the decode settings).
+  float all_page = 1;               // AllPage: first AllList entry shown
+  float dx_mail_page = 1;           // DxMailPage: first DX mail line shown
+  float dx_mail_count = 0;          // DxMailCount: DX mail lines in HeaderList
+  std::string page_letter = "L";    // list named by the last paging key (L, H, D, P, A)
+  // ListCursor: the mark on a list screen (pixels) and its pending move in rows.
+  int list_cursor_x = 131, list_cursor_y = 63, list_cursor_move = 0;
+  // Help: the on-screen help box (position 0 = off) and its lines (slots 0-39).
+  int help_box_position = 0;
+  std::array<std::string, 40> help_items{};
 
   // ---- files ----
   // Settings kept in the configuration file that no other section holds yet

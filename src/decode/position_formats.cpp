@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "decode/line_columns.h"
 #include "decode/station_update.h"
+#include "decode/weather.h"
 #include "nav/grid.h"
 
 namespace zolt::decode {
@@ -111,9 +112,13 @@ void DecodePosition(std::string& line, int colon, const std::string& source, std
     }
     append(MidFrom(line, c + 2));
     if (Col(line, c + 31) == '/') offset = kCourseSpeedCommentOffset;
-    // The weather alarm test of a weather station's report ("_" at C+27)
-    // joins here with the weather decoder; until then no alarm is raised.
-    StorePosit(line, time_prefix, source, beacon, c, offset, 0);
+    // A time-stamped weather station's report ("_" at C+27) is tested
+    // against the weather alarms laid out as a record: 16 blanks, then the
+    // line from column C, which puts its position and weather in their
+    // record columns.
+    int alarm = 0;
+    if (Col(line, c + 27) == '_') alarm = WxAlarmTest(core::Record80(std::string(16, ' ') + std::string(MidFrom(line, c))));
+    StorePosit(line, time_prefix, source, beacon, c, offset, alarm);
     return;
   }
   if (!checks && (type == '[' || type == '@')) DecodeGridSquare(line, c, source, beacon);
@@ -133,8 +138,9 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
   const int tail = std::max(0, static_cast<int>(line.size()) - colon - offset + 1);
   if (std::lround(s.found_index) == -1) AddPosit(source);
   if (alarm == 12) s.alarm_index = s.found_index;
-  // A report for the own callsign (only heard with HearOwn) would show the
-  // own weather here once the weather display exists.
+  // A report for the own callsign (only heard with HearOwn) shows the own
+  // weather.
+  if (std::lround(s.found_index) == 0) ShowWx(0);
 
   const int latest = static_cast<int>(std::lround(s.latest_index));
   if (latest > 0 && latest <= core::kStationBound) {

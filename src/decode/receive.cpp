@@ -17,6 +17,7 @@
 #include "decode/line_columns.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
+#include "decode/weather.h"
 #include "link/serial_link.h"
 #include "nav/nmea.h"
 #include "platform/host.h"
@@ -194,8 +195,11 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   if (info(1, 6) == "Ping! ") return;
   // 17.
   if (info(1, 7) == "!ZOLT1<" && info_length == 24) s.ssid_symbol_table = std::string(info(8, 17));
-  // 18. Raw weather-station data ("*" and 14 characters, or "#") goes to the
-  // weather decoder once it is part of the build; until then it goes on.
+  // 18. Raw weather-station data: "*" and 14 characters, or "#".
+  if ((info(1, 1) == "*" && info_length == 14) || info(1, 1) == "#") {
+    RemoteWeather(line, colon);
+    return;
+  }
   // 19. The path (destination and digipeaters) is read by the DX-cluster
   // database only.
   // 20.

@@ -14,9 +14,12 @@
 #include "core/main_loop.h"
 #include "core/number.h"
 #include "core/state.h"
+#include "decode/station_update.h"
+#include "decode/weather.h"
 #include "files/backup.h"
 #include "link/tnc_setup.h"
 #include "map/prompt.h"
+#include "map/range_plots.h"
 #include "nav/nmea.h"
 #include "platform/host.h"
 
@@ -133,7 +136,8 @@ void SetTncModemControl(uint8_t value) {
 }
 uint8_t TncModemControl() { return host().tnc_port ? host().tnc_port->ModemControl() : 0; }
 
-// A line from the auxiliary port, or what came within the time-out.
+}  // namespace
+
 std::string ReadAuxLine(double timeout_s) {
   auto& h = host();
   auto& pending = station.aux_pending;
@@ -163,6 +167,8 @@ std::string ReadAuxLine(double timeout_s) {
     if (h.clock->NowSeconds() == before) h.driver->Sleep(kRecheck_s);
   }
 }
+
+namespace {
 
 // 1. A GPS on the auxiliary port: drain a backlog, then hand sentences to
 // the NMEA decoder until it has a fix, for up to 3 s; then run the periodic
@@ -435,6 +441,22 @@ void PollAuxiliary() {
     }
   } else if (On(s.hsp_on)) {
     SwitchSharedPort();
+  } else if (On(s.wx_on) && aux && aux->Available() > 0 && SecondsSince(s.aux_poll_time) > s.aux_interval) {
+    // The weather station's reading goes into the own record, which then
+    // takes the road of every station update.
+    s.aux_poll_time = Now();
+    decode::ReadWxStation(s.update_record);
+    s.found_index = 0;
+    decode::UpdateStation();
+  } else if (On(s.df_on) && aux && aux->Available() > 0 && SecondsSince(s.aux_poll_time) > s.aux_interval) {
+    // The DF unit's bearing goes into the own record, which then takes the
+    // road of every station update.
+    const float since_last_poll_s = SecondsSince(s.aux_poll_time);
+    s.aux_poll_time = Now();
+    s.update_record = s.posit_list[0];
+    map::ReadDfUnit(s.update_record, since_last_poll_s);
+    s.found_index = 0;
+    decode::UpdateStation();
   }
 }
 

@@ -68,6 +68,10 @@ void Pause(float seconds);
 // port are discarded.
 void FlushTncInput();
 
+// A line from the auxiliary port (ended by CR, LF or both), or what came
+// within the time-out.
+std::string ReadAuxLine(double timeout_s);
+
 // The auxiliary-device step of a main loop pass: a GPS read when one is
 // due, or the HSP switching of a shared GPS/TNC port.
 void PollAuxiliary();

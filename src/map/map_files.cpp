@@ -16,6 +16,7 @@
 #include "core/state.h"
 #include "map/projection.h"
 #include "map/prompt.h"
+#include "map/range_plots.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -377,6 +378,7 @@ void ShowMap() {
   ClampViewRange();
   // 4. The picture, the cursor, the stations and the notes over them.
   Redraw();
+  if (core::On(s.df_plot_on)) DrawDfSignalDiscs();
   s.cursor_lat = s.view_lat;
   s.cursor_long = s.view_long;
   UpdateCursor();

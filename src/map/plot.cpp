@@ -14,6 +14,7 @@
 #include "core/number.h"
 #include "core/state.h"
 #include "core/tables.h"
+#include "decode/weather.h"
 #include "map/projection.h"
 #include "map/symbols.h"
 #include "platform/host.h"
@@ -92,8 +93,7 @@ int StationColour(const Record80& record, char& symbol, bool erase, UpdateKind u
   if (core::Upper(record.Get(45, 4)) == "WIDE" || core::Upper(record.Get(53, 4)) == "WIDE")
     colour = kLightGreen;
   if (record.Get(53, 3) == "raw") colour = kLightGrey;
-  // The weather alarm colour of weather stations joins here with the
-  // weather alarm test.
+  if (symbol == '_' && decode::WxAlarmTest(record) == 12) colour = kLightRed;
   if (StampAgeHours(record.Get(10, 8)) > kFadeAge_h && On(station.fade_on)) colour = kDarkGrey;
   if (type == '+') colour = kYellow;
   if (erase) colour = kLightCyan;

@@ -13,6 +13,8 @@
 #include "decode/position_formats.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
+#include "map/map_files.h"
+#include "platform/files.h"
 #include "platform/host.h"
 
 namespace {
@@ -20,6 +22,15 @@ namespace {
 using namespace zolt;
 
 constexpr std::size_t kMostLines = 64;
+
+// Waits pass on the virtual clock at once, as in a scripted run.
+class VirtualDriver : public zolt::platform::Driver {
+ public:
+  void Idle(double max_wait_s) override { Sleep(max_wait_s > 0 ? max_wait_s : 0.01); }
+  void Sleep(double seconds) override {
+    static_cast<zolt::platform::VirtualTimeSource&>(zolt::platform::host().clock->source()).Advance(seconds);
+  }
+};
 
 void SetUpHostOnce() {
   static bool done = false;
@@ -35,14 +46,28 @@ void SetUpHostOnce() {
   h.clock = std::make_unique<platform::Clock>(std::make_unique<platform::VirtualTimeSource>(start));
   h.ega.SetMode(platform::DisplayMode::kEga);
   h.speaker = std::make_unique<platform::RecordingSpeaker>();
+  h.driver = std::make_unique<VirtualDriver>();
+  // A tracked station that moves redraws the map: the shipped map set serves.
+  h.dir = std::make_unique<platform::StationDir>(ZOLT_SOURCE_DIR "/data/station");
+}
+
+// The station every input starts from: own records, the shipped map list
+// read once (reading it for every input would slow the fuzzer tenfold).
+const core::State& BaseStation() {
+  static const core::State base = [] {
+    station = {};
+    station.stamp_recv = "141020 ";
+    station.stamp_posit = "@141020/";
+    station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
+    station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
+    map::LoadMapList();
+    return station;
+  }();
+  return base;
 }
 
 void ResetStation(uint8_t settings) {
-  station = {};
-  station.stamp_recv = "141020 ";
-  station.stamp_posit = "@141020/";
-  station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
-  station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
+  station = BaseStation();
   station.beacons_only = core::Flag(settings & 1);
   station.spcl_mode = core::Flag(settings & 2);
   station.hear_own = core::Flag(settings & 4);
@@ -77,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A connection hands the port to the interactive terminal mode.
     if (line.rfind("*** CONN", 0) == 0) continue;
 
+    // A received line never ends the program: an escaping ProgramEnd is a finding.
     decode::ParseHeader(line);
     std::string rewritten = line;
     decode::RewriteZoltDe(rewritten);

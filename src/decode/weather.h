@@ -1,0 +1,59 @@
+// Weather stations: the weather text a weather station's record carries
+// from column 44 on, made from the raw hexadecimal data of a U-II weather
+// station (the own one on the auxiliary port, or another station's raw
+// data received in a packet) or typed in by the user; the readout of a
+// station's weather on the top row; and the weather alarm limits every
+// received report is tested against.
+//
+// The weather text: "_" + wind direction (3) + "/" + speed mph (3) + "/T" +
+// temperature F (3), then "/R" rain last hour, "/P" rain last 24 hours,
+// "/S" snow, "/D" dew point, "/B" pressure as present, and a source tag
+// ("/U-II(auto)", "/U-II(remote)", "/WX rept", "/NWS data").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/record.h"
+
+namespace zolt::decode {
+
+// Raw U-II data (15 characters; a non-hexadecimal digit counts 0) to the
+// weather text. `rain_gauge` is RainGauge (100 or 10; 0 for none) for the
+// own station, 99 for another station's data (no rain). Keeps the rain
+// history of the own station, sets WxText and brings the own position
+// report forward when the weather changed or the wind passed its limit.
+std::string DecodeUII(std::string_view raw, float rain_gauge);
+
+// Another station's raw data: the line from column `colon` (the ":" and the
+// information field). Stored only for a station already known as a weather
+// station ("_" in column 44); otherwise dropped.
+void RemoteWeather(const std::string& line, int colon);
+
+// Reads the own U-II on the auxiliary port: `record` becomes a copy of the
+// own record, with the new weather when a 15-character line came. The
+// caller applies it to entry 0.
+void ReadWxStation(core::Record80& record);
+
+// The typed own weather (WX menu "EnterWX"); the own position report and
+// beacon go out at once.
+void EnterWX();
+
+// The weather readout of PositList entry `index` on the top row.
+void ShowWx(int index);
+// The same readout for a record (the record about to be stored).
+void ShowWxOf(const core::Record80& record);
+
+// 12 when a weather report within AlarmRange of the map centre passes one
+// of the alarm limits, 0 otherwise.
+int WxAlarmTest(const core::Record80& record);
+
+// The WEATHER ALARMS line and its one-key change menu (WX menu "Alarms").
+// The wind limit kTrappingOffWindAlarm switches error trapping off.
+void WxAlarmSettings();
+
+// WX menu "EnterWX": EnterWX, then the own readout and the own station
+// plotted again.
+void EnterWxCommand();
+
+}  // namespace zolt::decode

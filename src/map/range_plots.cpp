@@ -1,0 +1,524 @@
+// DF, power-height-gain and range plots; see range_plots.h.
+#include "map/range_plots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "core/number.h"
+#include "core/record.h"
+#include "core/state.h"
+#include "core/tables.h"
+#include "decode/station_update.h"
+#include "map/map_files.h"
+#include "map/plot.h"
+#include "map/projection.h"
+#include "map/prompt.h"
+#include "nav/grid.h"
+#include "platform/files.h"
+#include "platform/host.h"
+
+namespace zolt::map {
+namespace {
+
+using core::Record80;
+using core::State;
+using platform::host;
+using platform::PrintAt;
+using namespace platform::colour;
+
+constexpr float kSecondsPerDay = 86400;
+constexpr float kChartCell_deg = 0.25f;
+constexpr int kRingsColour = kLightGrey;
+constexpr uint16_t kDashed = 0x00FF;
+constexpr uint16_t kDotted = 0x1111;
+constexpr uint16_t kBisectorDash = 0x0FF0;
+// A loop of grid lines stops here even when a broken scale would keep every
+// line on the page.
+constexpr int kMaxGridLines = 2000;
+
+float Now() { return host().clock->SecondsSinceMidnight(); }
+
+float SecondsSince(float then) {
+  const float elapsed = Now() - then;
+  return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;
+}
+
+int Round(float v) { return Pixel(v); }
+
+void Present() {
+  if (host().driver) host().driver->Present();
+}
+
+// The rows 1..rows frame of the top-left readout.
+void FrameTopLeft(int rows, int colour) {
+  host().ega.Box(0, 0, 126, rows * station.row_height, colour);
+}
+
+// ---- DF plot display ----
+
+void SelectDfDisplay(float heard_filter, bool over_picture) {
+  State& s = station;
+  s.df_plot_on = core::kTrue;
+  s.heard_filter = heard_filter;
+  if (over_picture) s.no_clear = core::kTrue;
+  ChooseMap();
+}
+
+// The signal levels drawn for a heard filter: all of 1..9 then 0 (largest
+// discs of the weakest signals first, not heard last), heard only, or not
+// heard only.
+std::string DiscLevels(float heard_filter) {
+  if (heard_filter == 0) return "0";
+  if (heard_filter == 1) return "123456789";
+  return "1234567890";
+}
+
+}  // namespace
+
+void DrawDfSignalDiscs() {
+  State& s = station;
+  s.plot_mode = 2;
+  const int count = static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kStationBound)));
+  for (const char level : DiscLevels(s.heard_filter)) {
+    for (int i = 0; i <= count; ++i) {
+      const Record80& record = s.posit_list[i];
+      if (record.Get(45, 3) != "DFS" || record.At(48) != level) continue;
+      PlotStation(false, record, s.special_mark[i], s.filter_symbol, static_cast<float>(level - '0'));
+    }
+  }
+  s.plot_mode = 3;
+}
+
+void ChartGridCommand() {
+  station.heard_filter = -1;
+  ChartGrid();
+}
+void DfPlotCommand() { SelectDfDisplay(-1, false); }
+void DfOverlayCommand() { SelectDfDisplay(-1, true); }
+void HeardDfCommand() { SelectDfDisplay(1, false); }
+void NotHeardDfCommand() { SelectDfDisplay(0, false); }
+void FadePlotCommand() {
+  station.heard_filter = -1;
+  FadePlot();
+}
+void GridLinesCommand() {
+  station.heard_filter = -1;
+  GridLines();
+}
+void PhgPlotCommand() {
+  State& s = station;
+  s.heard_filter = -1;
+  s.plot_mode = -1;
+  s.df_plot_on = 0;
+  ChooseMap();
+}
+void RangeRingsCommand() {
+  station.heard_filter = -1;
+  RangeRings();
+}
+
+// ---- Range rings ----
+
+void RangeRings() {
+  State& s = station;
+  auto& ega = host().ega;
+  const int cx = 320;
+  const int cy = Round(HalfHeight());
+  // 1. The view range and half of it.
+  ega.Circle(cx, cy, s.view_range * s.pixels_per_degree / 51, kRingsColour);
+  ega.Circle(cx, cy, s.view_range * s.pixels_per_degree / 102, kRingsColour);
+  // 2. Bearing and distance from the centre to the cursor.
+  const float dlat = s.cursor_lat - s.view_lat;
+  const float dlon = (s.cursor_long - s.view_long) * s.cos_view_lat;
+  const long distance = static_cast<long>(std::sqrt(dlon * dlon + dlat * dlat) * 73);
+  long bearing = 0;
+  if (dlon == 0) {
+    bearing = dlat >= 0 ? 0 : 180;
+  } else {
+    bearing = static_cast<long>(std::atan(dlat / dlon) * 57.3f) + (dlon > 0 ? 270 : 90);
+  }
+  // 3. The readout.
+  if (s.view_range < 512) {
+    PrintAt(4, 1, " B/R " + core::ZeroPad(bearing, 3) + core::NumForm(static_cast<double>(distance)) + "mi");
+    FrameTopLeft(4, kLightBlue);
+    ega.Line(cx, cy, s.cursor_mark_x, s.cursor_mark_y, kRingsColour, kDashed);
+  }
+  Present();
+}
+
+// ---- Maidenhead grid lines ----
+
+std::string GridLines() {
+  State& s = station;
+  auto& ega = host().ega;
+  // 1. Unit and the fractions of the centre above whole units.
+  const float unit = s.view_range < 600 ? 1 : 10;
+  const float lat_units = s.view_lat / unit, long_units = s.view_long / unit;
+  const float lat_fraction = (lat_units - std::floor(lat_units)) * unit;
+  const float long_fraction = (long_units - std::floor(long_units)) * unit;
+  const float vf = VerticalFactor();
+  const float half = HalfHeight();
+  const int bottom = Round(350 * vf);
+  // 2. Longitude lines every 2 units, on the even whole units.
+  const float whole_long = std::floor(long_units);
+  const float start = std::fmod(whole_long, 2.0f) == 0 ? 0 : unit;
+  const float x_per_degree = s.pixels_per_degree * s.x_scale;
+  for (int n = 0; n < kMaxGridLines; ++n) {
+    const float d = start + n * 2 * unit;
+    const float x1 = (long_fraction + d) * x_per_degree + 320;
+    const float x2 = (long_fraction - d) * x_per_degree + 320;
+    if (!(x1 < 9999)) break;
+    ega.Line(Round(x1), 0, Round(x1), bottom, kBlue);
+    ega.Line(Round(x2), 0, Round(x2), bottom, kBlue);
+  }
+  // 3. Latitude lines every unit.
+  const float y_per_degree = s.pixels_per_degree * vf;
+  for (int n = 0; n < kMaxGridLines; ++n) {
+    const float d = n * unit;
+    const float y1 = (lat_fraction + d) * y_per_degree + half;
+    const float y2 = (lat_fraction - d) * y_per_degree + half;
+    if (!(y1 < 9999 * vf)) break;
+    ega.Line(0, Round(y1), 639, Round(y1), kBlue);
+    ega.Line(0, Round(y2), 639, Round(y2), kBlue);
+  }
+  // 4. The cursor's locator.
+  const std::string locator = nav::MaidenheadLocator(s.cursor_lat, s.cursor_long);
+  PrintAt(4, 1, " Grid-SQ " + locator);
+  FrameTopLeft(4, kLightGreen);
+  Present();
+  return locator;
+}
+
+// ---- Chart grid ----
+
+namespace {
+
+struct Chart {
+  std::string name;
+  float north = 0, west = 0;
+  int columns = 0, rows = 0;
+  float South() const { return north - rows * kChartCell_deg; }
+  float East() const { return west - columns * kChartCell_deg; }
+};
+
+Chart ChartOf(const std::string& line) {
+  const core::Record<24> r(line);
+  Chart c;
+  c.name = std::string(core::RTrim(r.Get(1, 6)));
+  c.north = static_cast<float>(core::Val(r.Get(8, 5)));
+  c.west = static_cast<float>(core::Val(r.Get(14, 5)));
+  c.columns = std::clamp(static_cast<int>(core::Val(r.Get(20, 2))), 0, 99);
+  c.rows = std::clamp(static_cast<int>(core::Val(r.Get(23, 2))), 0, 99);
+  return c;
+}
+
+// The chart list is read once: its first entry then begins "ALB".
+void LoadChartList() {
+  State& s = station;
+  if (s.chart_list[0].starts_with("ALB") || !host().dir) return;
+  platform::TextFile file;
+  if (file.Open(*host().dir, "CAPGRID.dat", platform::FileMode::kInput) != 0) return;
+  for (int i = 0; i <= State::kChartBound && !file.Eof(); ++i) {
+    std::string line;
+    if (file.ReadLine(line) != 0) break;
+    s.chart_list[i] = line.substr(0, 24);
+  }
+  file.Close();
+}
+
+// Lines every eighth of a degree across the page: quarter degrees solid,
+// the others dotted at the shortest ranges.
+void DrawEighthDegreeGrid() {
+  const State& s = station;
+  auto& ega = host().ega;
+  const bool dotted_lines = s.view_range <= 16;
+  const int bottom = Round(350 * VerticalFactor());
+  const float x_per_degree = s.pixels_per_degree * s.x_scale;
+  const float y_per_degree = s.pixels_per_degree * VerticalFactor();
+  if (!(x_per_degree > 0) || !(y_per_degree > 0)) return;
+  const float half_width_deg = 320 / x_per_degree + 0.125f;
+  const float half_height_deg = HalfHeight() / y_per_degree + 0.125f;
+  const long first_long = static_cast<long>(std::floor((s.view_long - half_width_deg) * 8));
+  const long last_long = static_cast<long>(std::ceil((s.view_long + half_width_deg) * 8));
+  for (long n = first_long; n <= last_long && n - first_long < kMaxGridLines; ++n) {
+    const bool quarter = n % 2 == 0;
+    if (!quarter && !dotted_lines) continue;
+    const int x = Round(ProjectX(static_cast<float>(n) / 8));
+    ega.Line(x, 0, x, bottom, kLightMagenta, quarter ? 0xFFFF : kDotted);
+  }
+  const long first_lat = static_cast<long>(std::floor((s.view_lat - half_height_deg) * 8));
+  const long last_lat = static_cast<long>(std::ceil((s.view_lat + half_height_deg) * 8));
+  for (long n = first_lat; n <= last_lat && n - first_lat < kMaxGridLines; ++n) {
+    const bool quarter = n % 2 == 0;
+    if (!quarter && !dotted_lines) continue;
+    const int y = Round(ProjectY(static_cast<float>(n) / 8));
+    ega.Line(0, y, 639, y, kLightMagenta, quarter ? 0xFFFF : kDotted);
+  }
+}
+
+bool HoldsStrictly(const Chart& c, float latitude, float longitude) {
+  return latitude < c.north && latitude > c.South() && longitude < c.west && longitude > c.East();
+}
+
+void NumberCells(const Chart& c) {
+  int counter = 0;
+  for (int i = 1; i <= c.rows; ++i) {
+    for (int j = 1; j <= c.columns; ++j) {
+      ++counter;
+      std::string number = std::to_string(counter);
+      number.insert(0, 3 - std::min<size_t>(3, number.size()), ' ');
+      DrawLabel(ProjectX(c.west - j * kChartCell_deg), ProjectY(c.north - i * kChartCell_deg), number, 1);
+    }
+  }
+}
+
+}  // namespace
+
+void ChartGrid() {
+  State& s = station;
+  auto& ega = host().ega;
+  // 1.
+  LoadChartList();
+  // 2.
+  if (s.view_range <= 64) DrawEighthDegreeGrid();
+  // 3. The charts, and the one holding the cursor.
+  if (s.screen_name == "MAP") {
+    const Chart* chosen = nullptr;
+    Chart charts[State::kChartBound + 1];
+    for (int i = 0; i <= State::kChartBound; ++i) {
+      charts[i] = ChartOf(s.chart_list[i]);
+      const Chart& c = charts[i];
+      if (c.name.empty() && c.rows == 0 && c.columns == 0) continue;
+      const int x1 = Round(ProjectX(c.west)), y1 = Round(ProjectY(c.north));
+      ega.Box(x1, y1, Round(ProjectX(c.East())), Round(ProjectY(c.South())), kYellow);
+      if (s.view_range > 64) DrawLabel(ProjectX(c.west), ProjectY(c.north), c.name, 1);
+      if (HoldsStrictly(c, s.cursor_lat, s.cursor_long)) chosen = &c;
+    }
+    // 4.
+    if (s.view_range <= 64 && chosen) NumberCells(*chosen);
+  }
+  Present();
+}
+
+// ---- Fade points ----
+
+void FadePlot() {
+  const State& s = station;
+  auto& ega = host().ega;
+  const int count = static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kStationBound)));
+  const float cos_lat = s.cos_view_lat != 0 ? s.cos_view_lat : 1;
+  for (int i = 1; i <= count - 1; ++i) {
+    const Record80& a = s.posit_list[i];
+    if (a.At(1) != '(' || a.At(5) != ')') continue;
+    const float px = ProjectX(core::RecordLongitude(a)), py = ProjectY(core::RecordLatitude(a));
+    ega.Circle(Round(px), Round(py), 8, kWhite);
+    for (int j = i + 1; j <= count; ++j) {
+      const Record80& b = s.posit_list[j];
+      if (b.Get(1, 6) != a.Get(1, 6)) continue;
+      const float qx = ProjectX(core::RecordLongitude(b)), qy = ProjectY(core::RecordLatitude(b));
+      ega.Line(Round(px), Round(py), Round(qx), Round(qy), kLightBlue);
+      float dx = qx - px;
+      if (dx == 0) dx = 0.001f;
+      const float dy = qy - py;
+      const float mx = px + dx / 2, my = py + dy / 2;
+      ega.Circle(Round(mx), Round(my), 4, kLightGreen);
+      const float angle = std::atan(dy / (dx * cos_lat)) - 1.5707f;
+      const float ex = std::cos(angle) * 200 / cos_lat, ey = std::sin(angle) * 200;
+      ega.Line(Round(mx), Round(my), Round(mx + ex), Round(my + ey), kWhite, kBisectorDash);
+      ega.Line(Round(mx), Round(my), Round(mx - ex), Round(my - ey), kWhite, kBisectorDash);
+    }
+  }
+  Present();
+}
+
+namespace {
+
+// Three characters of the own callsign: those before an SSID dash at
+// position 5 to 7, otherwise those before the first blank from position 4.
+std::string CallLetters() {
+  const std::string call(station.posit_list[0].Get(1, 10));
+  const size_t dash = call.find('-');
+  size_t end = call.size();
+  if (dash != std::string::npos && dash + 1 >= 5 && dash + 1 <= 7) {
+    end = dash;
+  } else if (const size_t blank = call.find(' ', 3); blank != std::string::npos) {
+    end = blank;
+  }
+  end = std::max<size_t>(end, 3);
+  return call.substr(end - 3, 3);
+}
+
+}  // namespace
+
+Record80 FadePointRecord(int pass, int point) {
+  const State& s = station;
+  const std::string name = "(" + CallLetters() + ")" + static_cast<char>('A' + std::clamp(pass, 1, 26) - 1) +
+                           static_cast<char>('0' + std::clamp(point, 0, 9)) + "   ";
+  const std::string report_stamp = s.stamp_posit.size() > 1 ? s.stamp_posit.substr(1) : std::string();
+  return Record80(name + s.stamp_recv + "+" + report_stamp + s.cursor_position_text + "o" + "Fade point");
+}
+
+void AddFadePoint() {
+  State& s = station;
+  const std::string answer = core::Upper(core::Trim(Ask("New pass configuration (Y/N)?  (N)")));
+  if (answer.starts_with("Y")) {
+    s.fade_pass = s.fade_pass >= 26 ? 1 : s.fade_pass + 1;
+    s.fade_point = 0;
+  }
+  if (s.fade_pass < 1) s.fade_pass = 1;  // the first point of a run opens pass A
+  s.fade_point = s.fade_point >= 9 ? 0 : s.fade_point + 1;
+  const Record80 record = FadePointRecord(static_cast<int>(s.fade_pass), static_cast<int>(s.fade_point));
+  decode::AddPosit(record.Get(1, 10));
+  s.update_record = record;
+  decode::UpdateStation();
+}
+
+// ---- Channel load ----
+
+int ChannelLoadPercent(float count, float seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<int>(count * 200 / seconds);
+}
+
+void ChannelLoad() {
+  State& s = station;
+  const float seconds = SecondsSince(s.load_time);
+  if (seconds < 600) {
+    const int load = ChannelLoadPercent(s.packet_count, seconds);
+    const int colour = load > 90 ? kLightRed : (load > 60 ? kYellow : kLightGreen);
+    if (load > 30) {
+      platform::PrintInRow(s.bottom_row, 53, " Channel Load is at" + core::NumForm(load) + "% ");
+      FrameRow(s.bottom_row, colour, 416, 639);
+      Present();
+    }
+  }
+  s.load_time = Now();
+  s.packet_count = 0;
+}
+
+// ---- DF units ----
+
+namespace {
+
+struct BearingSums {
+  float sin_sum = 0, cos_sum = 0;
+  int count = 0;
+  void Add(float angle_rad) {
+    sin_sum += std::sin(angle_rad);
+    cos_sum += std::cos(angle_rad);
+    ++count;
+  }
+};
+
+// One number of the Doppler unit's output: blanks and line ends before it
+// are skipped; it ends at a comma, a blank, a line end or the last waiting
+// character.
+std::string ReadNumberField(platform::SerialPort& port) {
+  std::string field;
+  while (port.Available() > 0) {
+    const char c = port.Read(1)[0];
+    const bool separator = c == ',' || c == ' ' || c == '\r' || c == '\n';
+    if (separator) {
+      if (field.empty()) continue;
+      break;
+    }
+    field += c;
+  }
+  return field;
+}
+
+// Doppler Systems unit: bearings in degrees, one number each.
+BearingSums ReadDopplerUnit(platform::SerialPort& port) {
+  BearingSums sums;
+  while (port.Available() >= 6) {
+    const std::string field = ReadNumberField(port);
+    if (field.empty()) break;
+    const float b = static_cast<float>(core::Val(field));
+    if (b >= 361) continue;
+    sums.Add(1.57068f - b / 57.3f);
+  }
+  return sums;
+}
+
+// The other design: one character per reading, sixteen directions.
+BearingSums ReadLetterUnit(platform::SerialPort& port) {
+  BearingSums sums;
+  const std::string text = port.Read(port.Available());
+  for (const char ch : text) {
+    const int code = static_cast<unsigned char>(ch);
+    int k = 0;
+    if (code >= 64 && code <= 79) {
+      k = code - 64;
+    } else if (code >= 96 && code <= 111) {
+      k = 112 - code;
+    } else {
+      continue;
+    }
+    sums.Add(1.57068f - k * 0.39267f);
+  }
+  return sums;
+}
+
+int Hits(float readings, float interval_s) {
+  if (!(interval_s > 0)) return 8;
+  return std::min(8, static_cast<int>(readings / interval_s));
+}
+
+// Bearing of the summed readings in degrees clockwise from north. Readings
+// that meet exactly east or west of the vector (cos sum 0) point due north
+// or south.
+long MeanBearing(const BearingSums& sums) {
+  if (sums.cos_sum == 0) return sums.sin_sum < 0 ? 180 : 360;
+  const float base = sums.cos_sum > 0 ? 90 : 270;
+  return static_cast<long>(base - std::atan(sums.sin_sum / sums.cos_sum) * 57.3f);
+}
+
+// Consistency 0..8 of n readings (8 when all alike). The sum of squares of
+// n equal readings can come out a hair below n squared in single precision,
+// which must still count as all alike.
+int Quality(const BearingSums& sums) {
+  const float n = static_cast<float>(sums.count);
+  const float q = (sums.sin_sum * sums.sin_sum + sums.cos_sum * sums.cos_sum) / (n * n) * 8;
+  return std::clamp(static_cast<int>(q + 1e-4f), 0, 8);
+}
+
+}  // namespace
+
+std::string ReadDfUnit(Record80& own, float seconds_since_last) {
+  State& s = station;
+  auto& h = host();
+  if (!h.aux_port) return "none";
+  platform::SerialPort& port = *h.aux_port;
+  // 1.
+  while (port.Available() > 254) port.Read(80);
+  if (port.Available() < 8 && h.driver) h.driver->Sleep(1);
+  // 2-3.
+  const bool doppler = s.df_on == 99;
+  const BearingSums sums = doppler ? ReadDopplerUnit(port) : ReadLetterUnit(port);
+  const int hits = doppler ? Hits(static_cast<float>(sums.count) * 4, s.aux_interval)
+                           : Hits(static_cast<float>(sums.count), s.aux_interval);
+  const std::string tag = doppler ? "/DSInc DF" : "/Q9DFX DF";
+  // 4.
+  if (sums.count == 0) return "none";
+  long bearing = MeanBearing(sums);
+  if (core::On(s.gps_on) || core::On(s.gps_via_tnc)) {
+    bearing += static_cast<long>(core::Val(own.Get(45, 3)));
+    if (bearing > 360) bearing -= 360;
+  }
+  const std::string df_text =
+      core::ZeroPad(bearing, 3) + "/" + std::to_string(hits) + "0" + std::to_string(Quality(sums));
+  // 5.
+  own.SetAt(44, '\\');
+  const std::string field = "/" + df_text + tag;
+  own.Put(52, static_cast<int>(field.size()), field);
+  PrintAt(1, 17, std::string(34, ' '));
+  PrintAt(1, 17, " DF Bearing/Hits-Quality = " + df_text);
+  h.ega.Box(132, 0, 402, s.row_height, kLightMagenta);
+  Present();
+  if (seconds_since_last > s.aux_xmit_period) s.next_posit = Now();
+  return df_text;
+}
+
+}  // namespace zolt::map

@@ -1,0 +1,68 @@
+// The map as a direction-finding and coverage tool: the PLOTS menu choices
+// (DF signal discs, power-height-gain circles of all stations, fade-point
+// bisectors, range rings with a bearing and range readout, Maidenhead grid
+// lines, the chart grid of "CAPGRID.dat"), fade points entered at the
+// cursor, the channel-load notice and the DF units on the auxiliary port.
+//
+// Design: the PLOTS choices that pick a display only set plot_mode,
+// df_plot_on, heard_filter and no_clear and call ChooseMap; ShowMap then
+// draws the DF signal discs (DrawDfSignalDiscs) between the redraw and the
+// plot of all stations. The other choices draw straight over the picture.
+#pragma once
+
+#include <string>
+
+#include "core/record.h"
+
+namespace zolt::map {
+
+// ---- PLOTS menu answers (each first resets the heard filter to all) ----
+void ChartGridCommand();        // C
+void DfPlotCommand();           // D: DF signal discs, then all stations
+void DfOverlayCommand();        // O: the same over the present picture
+void HeardDfCommand();          // H: the discs of stations heard
+void NotHeardDfCommand();       // N: the discs of stations not heard
+void FadePlotCommand();         // F
+void GridLinesCommand();        // G
+void PhgPlotCommand();          // P: every station's power-height-gain circle
+void RangeRingsCommand();       // R
+
+// The DF signal discs of every "DFS" record, level by level as the heard
+// filter allows (run by ShowMap while the DF plot display is on). Leaves
+// plot mode 3, so the plot of all stations that follows draws the
+// power-height-gain circles of every station but the DFS ones.
+void DrawDfSignalDiscs();
+
+// The chart rectangles of "CAPGRID.dat" (read once), the eighth-degree grid
+// at short ranges, and the cell numbers of the chart holding the cursor.
+void ChartGrid();
+// A white circle on each fade point, and between two points of one pass
+// their joining line, its midpoint and its perpendicular bisector.
+void FadePlot();
+// Circles of the view range and half of it around the centre, and the
+// bearing and distance from the centre to the cursor.
+void RangeRings();
+// Maidenhead field or square lines; prints and returns the cursor's
+// 6-character locator.
+std::string GridLines();
+
+// F5: a fade-point object at the cursor (name "(" + 3 letters of the own
+// callsign + ")" + pass letter + point digit), added to the station tables.
+void AddFadePoint();
+// The fade-point object record for a pass (1 = A) and point digit.
+core::Record80 FadePointRecord(int pass, int point);
+
+// The channel load since the last check (station.load_time,
+// station.packet_count): a bottom-row notice above 30 %; then the count
+// starts again from now.
+void ChannelLoad();
+// The load in percent for `count` received lines in `seconds`.
+int ChannelLoadPercent(float count, float seconds);
+
+// Reads a DF unit on the auxiliary port into the own record: the averaged
+// bearing with its hits and quality go to columns 44 and 52 on and to the
+// row-1 readout. `seconds_since_last` above AuxXmitPeriod makes the next own
+// report due at once. Returns the DF text ("090/008") or "none".
+std::string ReadDfUnit(core::Record80& own, float seconds_since_last);
+
+}  // namespace zolt::map

@@ -1,0 +1,423 @@
+// The CONTROLS and SETUP menus and the table tasks reached from the menus;
+// see setup_menus.h.
+//
+// Each menu maps its answer letters to small functions; an answer without
+// a function changes nothing. A typed number takes the numeric value of the
+// answer (0 for text).
+#include "screens/setup_menus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string_view>
+
+#include "core/number.h"
+#include "core/state.h"
+#include "link/serial_link.h"
+#include "link/tnc_setup.h"
+#include "map/map_files.h"
+#include "map/prompt.h"
+#include "platform/ega.h"
+#include "platform/host.h"
+#include "screens/info_screens.h"
+
+namespace zolt::screens {
+namespace {
+
+using core::Flag;
+using core::kFalse;
+using core::kTrue;
+using core::On;
+using platform::host;
+using platform::PrintInRow;
+using namespace platform::colour;
+
+using Action = void (*)();
+using Answers = std::map<std::string, Action, std::less<>>;
+
+float Now() { return host().clock->SecondsSinceMidnight(); }
+
+void Invert(float& flag) { flag = Flag(!On(flag)); }
+
+void Present() {
+  if (host().driver) host().driver->Present();
+}
+
+// Runs the action of a menu's answer; returns the answer.
+std::string RunMenu(std::string_view text, const Answers& answers) {
+  const std::string answer = map::MenuPrompt(text);
+  if (const auto it = answers.find(answer); it != answers.end()) it->second();
+  return answer;
+}
+
+// A question whose answer is typed at a fixed column of the prompt row.
+std::string AskAtColumn(std::string_view question, int column) {
+  map::PromptBox();
+  host().ega.Print(question);
+  host().ega.Locate(map::PromptRow(), column);
+  return map::ReadAnswer(platform::Ega::kColumns - column);
+}
+
+bool Answered(std::string_view answer) { return !core::Trim(answer).empty(); }
+
+// ---- CONTROLS ----
+
+void BeaconsOnlyControl() {
+  station.beacons_only = kTrue;
+  station.dx_mode = kFalse;
+}
+
+void OtherPacketsControl() {
+  station.beacons_only = kFalse;
+  station.dx_mode = kFalse;
+}
+
+void DeadReckoningControl() { Invert(station.dr_on); }
+
+void FadeControl() {
+  Invert(station.fade_on);
+  if (!On(station.fade_on)) station.fade_off_time = Now();
+}
+
+void LogControl() { Invert(station.log_on); }
+void PositionFilterControl() { Invert(station.pos_filter); }
+void UplinksControl() { Invert(station.uplinks_on); }
+void TransmitControl() { Invert(station.xmt_on); }
+
+// HF and VHF: the default paths follow the band ("NONE" on HF, "RELAY" on
+// VHF). The TNC learns the new path and alias when the path changed; a KAM
+// selects its HF or VHF port by the initialisation.
+void SwitchBand(bool hf) {
+  auto& s = station;
+  const std::string before = s.unproto_path;
+  s.hf_band = Flag(hf);
+  if (hf && s.unproto_path.rfind("RELAY", 0) == 0) s.unproto_path = "NONE";
+  if (!hf && s.unproto_path.rfind("NONE", 0) == 0) s.unproto_path = "RELAY";
+  if (s.unproto_path != before || On(s.kam_tnc)) link::InitTnc();
+}
+
+void HfControl() { SwitchBand(true); }
+void VhfControl() { SwitchBand(false); }
+
+// DX cluster mode on: the whole world and Morse announcements; off: the
+// home view and the beacon list, HeaderList freed of the DX mail lines.
+void DxModeSwitch() {
+  auto& s = station;
+  if (On(s.dx_mode)) {
+    s.dx_mode = kFalse;
+    s.cw_enabled = kFalse;
+    s.beacons_only = kTrue;
+    s.view_lat = s.home_lat;
+    s.view_long = s.home_long;
+    s.view_range = s.home_range;
+    const int count = static_cast<int>(std::clamp(s.latest_count, 0.0f, static_cast<float>(core::kLatestCapacity)));
+    for (int i = 1; i <= count; ++i) s.header_list[i].Clear();
+  } else {
+    s.dx_mode = kTrue;
+    s.cw_enabled = kTrue;
+    s.beacons_only = kFalse;
+    s.view_long = 0;
+    s.view_lat = 15;
+    s.view_range = 8192;
+  }
+}
+
+void CwEnable() { station.cw_enabled = kTrue; }
+void CwDisable() { station.cw_enabled = kFalse; }
+
+// The DX frequency in the announcements only means something in DX mode.
+void CwFrequency() {
+  if (On(station.dx_mode)) Invert(station.cw_freq_on);
+}
+
+// A speed of 0 or less would make every Morse element endless: such an
+// answer keeps the speed as it was.
+void CwSetSpeed() {
+  ShowStatusLines();
+  const double speed = core::Val(map::Ask("Speed in WPM"));
+  if (speed > 0) station.cw_speed = static_cast<float>(speed);
+  ShowStatusLines();
+}
+
+// The Morse test ("test de" and the callsign) joins this table with the
+// Morse sender.
+void CwCommands() {
+  static const Answers answers = {{"E", CwEnable}, {"D", CwDisable}, {"F", CwFrequency}, {"S", CwSetSpeed}};
+  RunMenu("CW COMMANDS:  Enable,  Disable,  FREQ(dx), Setspeed, Test", answers);
+}
+
+const Answers& ControlAnswers() {
+  static const Answers answers = {
+      {"B", BeaconsOnlyControl}, {"O", OtherPacketsControl}, {"R", DeadReckoningControl},
+      {"F", FadeControl},        {"G", LogControl},          {"P", PositionFilterControl},
+      {"U", UplinksControl},     {"X", TransmitControl},     {"W", CwCommands},
+      {"D", DxModeSwitch},       {"H", HfControl},           {"V", VhfControl}};
+  return answers;
+}
+
+// ---- SETUP: OTHER SETTINGS ----
+
+void BeepsSetting() { Invert(station.quiet_on); }
+void ScreenSaverSetting() { Invert(station.screen_saver_on); }
+
+void MagVarSetting() {
+  const double value = core::Val(map::Ask("Enter your magnetic variation in degrees (W is -)"));
+  station.mag_var = static_cast<float>(std::trunc(value));
+  map::BoxedNotice(station.bottom_row - 3, kYellow,
+                   "MagVar only corrects Magnetic DF BEAM HEADINGS to TRUE.  All ZOLT is TRUE!");
+}
+
+// A zone of a day or more would put every time stamp outside the day (and
+// would not read back from the configuration): such an answer is not taken.
+void TimeZoneSetting() {
+  const double zone = core::Val(map::Ask("Enter new time zone (-5 = EST)"));
+  if (std::fabs(zone) < 24) station.time_zone = static_cast<float>(zone);
+}
+
+void OtherSettingsMenu() {
+  static const Answers answers = {
+      {"B", BeepsSetting}, {"M", MagVarSetting}, {"S", ScreenSaverSetting}, {"Z", TimeZoneSetting}};
+  RunMenu("OTHER SETTINGS:  Beeps,  MagVar,  ScreenSaver,  Zone", answers);
+}
+
+// ---- SETUP: GPS OPTIONS ----
+
+void ArnavOption() { station.arnav_on = kTrue; }
+void DgpsOption() { Invert(station.dgps_on); }
+void InfoGgaOption() { Invert(station.info_gga); }
+void StreetsOption() { station.streets_on = kTrue; }
+void TimesyncOption() { station.timesync = kTrue; }
+
+void HspOption() {
+  station.hsp_on = kTrue;
+  station.gps_via_tnc = kTrue;
+}
+
+void NoGpsOption() {
+  station.hsp_on = kFalse;
+  station.gps_via_tnc = kFalse;
+  station.gps_on = kFalse;
+}
+
+void SpmOption() { station.gps_via_tnc = kTrue; }
+
+void GpsOptionsMenu() {
+  static const Answers answers = {{"A", ArnavOption}, {"D", DgpsOption},   {"H", HspOption},
+                                  {"I", InfoGgaOption}, {"K", StreetsOption}, {"N", NoGpsOption},
+                                  {"S", SpmOption},   {"T", TimesyncOption}};
+  RunMenu("GPS OPTIONS:  ARNAV, DGPS, HSP, InfoGGA, Klynas, No-GPS, SPM, Timesync", answers);
+}
+
+// ---- SETUP: MODE OPTIONS ----
+
+void AmtorOption() { Invert(station.amtor_mode); }
+void SlaveOption() { Invert(station.hear_own); }
+
+// Own positions as grid squares list the other packets too.
+void GridSquareOption() {
+  auto& s = station;
+  Invert(s.grid_posits);
+  s.posit_page = 0;
+  s.beacons_only = On(s.grid_posits) ? kFalse : kTrue;
+}
+
+// Special-event mode sends to another destination: the TNC learns its
+// unproto command again.
+void IgnoreOption() {
+  auto& s = station;
+  Invert(s.spcl_mode);
+  if (On(s.spcl_mode)) {
+    s.dx_mode = kFalse;
+    s.beacons_only = kTrue;
+  }
+  link::InitTnc();
+  ShowControlsLine();
+}
+
+// Returns "DoPos" after the Grid-square answer.
+std::string ModeOptionsMenu() {
+  static const Answers answers = {{"A", AmtorOption}, {"G", GridSquareOption}, {"I", IgnoreOption},
+                                  {"S", SlaveOption}, {"W", WideAlias}};
+  const std::string answer =
+      RunMenu("MODE OPTIONS:  Amtor,  Grid-square,  Ignore,  Slave,  WIDE", answers);
+  return answer == "G" ? "DoPos" : "";
+}
+
+// ---- WIDE alias ----
+
+void WideExplanation() {
+  static const char* const kLines[] = {
+      " SETTING YOUR TNC ALIAS TO WIDE:",
+      "",
+      " Your TNC alias (MYALIAS) may be set to WIDE for the present run.  It stays",
+      " WIDE even after you leave ZOLT, unless you initialize the TNC with Alt-S",
+      " (TNC).  While it is WIDE, your own symbol shows in green.",
+      "",
+      " Only stations that are WELL SITUATED (high, in the clear, on the air all",
+      " the time) should act as WIDE area digipeaters.  A poorly placed WIDE digi",
+      " only adds collisions and slows the whole network down.",
+      "",
+      " The setting is not saved: repeat this command at each start of ZOLT.",
+  };
+  auto& ega = host().ega;
+  ega.Cls();
+  int row = 2;
+  for (const char* line : kLines) PrintInRow(row++, 1, line);
+  ega.Box(0, 0, platform::Ega::kWidth - 1, row * station.row_height, kLightCyan);
+}
+
+void TncCommand(std::string_view text) {
+  link::SendTnc(text);
+  link::TncPause(0.02f);
+}
+
+void BecomeWide() {
+  auto& s = station;
+  const int bottom = s.bottom_row;
+  PrintInRow(bottom - 7, 64, "Y");
+  PrintInRow(bottom - 5, 1, "YOU ARE NOW WIDE!  To change back from WIDE, please TALK to TNC using Ctrl-T");
+  PrintInRow(bottom - 4, 1, "and set MYA RELAY, or hit ctrl-I to re-initialize your TNC.");
+  Present();
+  link::SendCtrlC();
+  link::TncPause(0.02f);
+  TncCommand("MYA WIDE");
+  TncCommand("conv");
+  PrintInRow(1, 60, std::string(21, ' '));
+  s.posit_list[0].Put(45, 35, "WIDE area ZOLT digi (manually set) ");
+  s.my_alias = "WIDE";
+}
+
+// ---- PosRate ----
+
+constexpr float kMinTransmitPeriod_s = 10;
+
+// The refresh period holds to what the device needs: 1 s with a DF unit,
+// 5 s with a weather station, a GPS or the street-map output.
+void HoldRefreshMinimums() {
+  auto& s = station;
+  if (On(s.df_on)) s.aux_interval = std::max(s.aux_interval, 1.0f);
+  if (On(s.wx_on) || On(s.gps_on) || On(s.streets_on)) s.aux_interval = std::max(s.aux_interval, 5.0f);
+}
+
+}  // namespace
+
+std::string ControlsMenu() {
+  ShowControlsLine();
+  const std::string answer =
+      RunMenu("CONTROLS:   Bcns, DX, Fade, HF, loG, Othr, PosFil, dR, Xmt, Uplnks, VHF, cW", ControlAnswers());
+  ShowControlsLine();
+  return answer;
+}
+
+std::string SetupMenu() {
+  std::string result;
+  const std::string answer = map::MenuPrompt("SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC");
+  if (answer == "T") {
+    link::InitTnc();
+  } else if (answer == "P") {
+    PosRate();
+  } else if (answer == "S") {
+    result = "SAVE";
+  } else if (answer == "O") {
+    OtherSettingsMenu();
+  } else if (answer == "G") {
+    GpsOptionsMenu();
+  } else if (answer == "M") {
+    result = ModeOptionsMenu();
+  }
+  PrintInRow(station.bottom_row, 1, std::string(platform::Ega::kColumns, ' '));
+  ShowStatusLines();
+  return result;
+}
+
+void PosRate() {
+  auto& s = station;
+  // 1. A GPS that shares the TNC port without switching has no refresh
+  // period of its own.
+  if (!(On(s.gps_via_tnc) && !On(s.hsp_on))) {
+    const std::string refresh = AskAtColumn(
+        "Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" + core::NumForm(s.aux_interval) + ") ", 68);
+    if (Answered(refresh)) s.aux_interval = static_cast<float>(core::Val(refresh));
+  }
+  HoldRefreshMinimums();
+  // 2.-3. The own position goes out now, then at half the period. The
+  // position period is taken from the period as held to its minimum, so a
+  // too-short answer cannot make positions go out faster than that.
+  const std::string transmit = AskAtColumn(
+      "Enter transmit period for your GPS/WX/DF packet in secs (" + core::NumForm(s.aux_xmit_period) + ") ", 65);
+  if (Answered(transmit)) {
+    s.aux_xmit_period = std::max(static_cast<float>(core::Val(transmit)), kMinTransmitPeriod_s);
+    s.next_posit = Now();
+    s.posit_period = static_cast<float>(core::Int(s.aux_xmit_period / 2));
+  }
+  s.aux_xmit_period = std::max(s.aux_xmit_period, kMinTransmitPeriod_s);
+  ClearPromptRow();
+}
+
+void WideAlias() {
+  WideExplanation();
+  const int row = station.bottom_row - 7;
+  PrintInRow(row, 2, "PROCEED (Y/N) WITH SETTING THIS STATION TO ALIAS OF WIDE? (N)");
+  Present();
+  if (map::KeyWait() == "Y") BecomeWide();
+  host().ega.Box(0, 0, platform::Ega::kWidth - 1, station.bottom_row * station.row_height - 1, kYellow);
+  Present();
+}
+
+std::string QueryTextFor(float latitude, float longitude, float radius_mi) {
+  const std::string lat = core::Str(latitude).substr(0, 6);
+  const std::string lon = (core::Str(longitude) + "  ").substr(0, 7);
+  return "?ZOLT?" + lat + "," + lon + "," + core::Str(radius_mi);
+}
+
+void SendQuery() {
+  auto& s = station;
+  float radius = On(s.hf_band) ? 4096 : 64;
+  const std::string answer = map::Ask("Enter Query radius in miles if other than" + core::Str(radius));
+  if (Answered(answer)) radius = static_cast<float>(core::Val(answer));
+  const float longitude = On(s.query_signed_long) ? -s.cursor_long : s.cursor_long;
+  s.query_text = QueryTextFor(s.cursor_lat, longitude, radius);
+  ClearPromptRow();
+  s.query_count = 2;
+}
+
+void CentreOnAll() {
+  auto& s = station;
+  float min_lat = 60, min_long = 99, max_lat = 0, max_long = 0;
+  bool any = false;
+  const int count = static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kPositCapacity)));
+  for (int i = 1; i <= count; ++i) {
+    const auto& record = s.posit_list[i];
+    const float lat = static_cast<float>(core::Val(record.Get(26, 2)) + core::Val(record.Get(28, 5)) / 60);
+    const float lon = static_cast<float>(core::Val(record.Get(35, 3)) + core::Val(record.Get(38, 5)) / 60);
+    if (!(lat > 20 && lon > 63 && lon < 100)) continue;
+    any = true;
+    min_lat = std::min(min_lat, lat);
+    max_lat = std::max(max_lat, lat);
+    min_long = std::min(min_long, lon);
+    max_long = std::max(max_long, lon);
+  }
+  // With no station in the area the starting bounds would centre the map
+  // on the pole: the view stays as it is.
+  if (any) {
+    const float a = std::fabs(max_lat - min_lat) / 2;
+    const float b = std::fabs(max_long - min_long) / 2;
+    const float needed = a * 1.3f >= b ? a * 60 + 1 : b * 42 + 1;
+    const double k = core::Int(std::log2(needed));
+    s.view_range = static_cast<float>(std::pow(2.0, k + 1));
+    s.view_lat = min_lat + a;
+    s.view_long = min_long + b;
+  }
+  map::ChooseMap();
+}
+
+void EnterView() {
+  auto& s = station;
+  if (s.screen_name != "VIEW") {
+    s.screen_name = "VIEW";
+    host().ega.Cls();
+  }
+  ViewScreen(true);
+}
+
+}  // namespace zolt::screens
