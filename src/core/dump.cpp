@@ -180,6 +180,15 @@ void DumpSubsystems(Dumper& d, const State& s) {
   d.Scalar("LogRequest", s.log_request);
   d.Scalar("PageMode", s.page_mode);
   d.Scalar("DxMode", s.dx_mode);
+  d.Scalar("LatestIndex", s.latest_index);
+  d.Scalar("LatestPage", s.latest_page);
+  d.Scalar("PositPage", s.posit_page);
+  d.Scalar("AllPage", s.all_page);
+  d.Scalar("DxMailPage", s.dx_mail_page);
+  d.Scalar("DxMailCount", s.dx_mail_count);
+  d.Scalar("PageLetter", s.page_letter);
+  d.Scalar("HelpBoxPosition", s.help_box_position);
+  d.Scalar("MagVar", s.mag_var);
   d.Scalar("SsidSymbolTable", s.ssid_symbol_table);
   d.Scalar("CommitIndex", s.commit_index);
   d.Scalar("InfoGga", s.info_gga);
@@ -203,6 +212,22 @@ void DumpSubsystems(Dumper& d, const State& s) {
   d.Scalar("HierarchyFill", s.hierarchy_fill);
   d.Scalar("OneSymbolOn", s.one_symbol_on);
   d.Scalar("FilterSymbol", s.filter_symbol);
+  d.Scalar("PlotMode", s.plot_mode);
+  d.Scalar("DfPlotOn", s.df_plot_on);
+  d.Scalar("HeardFilter", s.heard_filter);
+  d.Scalar("FadePass", s.fade_pass);
+  d.Scalar("FadePoint", s.fade_point);
+  d.Scalar("WxText", s.wx_text);
+  d.Scalar("RainGauge", s.rain_gauge);
+  d.Scalar("MetricWx", s.wx_metric_entry);
+  d.Scalar("HighTempLimit", s.high_temp_limit);
+  d.Scalar("LowTempLimit", s.low_temp_limit);
+  d.Scalar("RainLimit", s.rain_limit);
+  d.Scalar("WindLimit", s.wind_limit);
+  d.Scalar("AlarmRange", s.alarm_range);
+  d.Scalar("MsgNumber", s.msg_number);
+  d.Scalar("MsgsShown", s.msgs_shown);
+  d.Scalar("NewBulletin", s.new_bulletin);
 }
 
 }  // namespace

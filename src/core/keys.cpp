@@ -16,7 +16,10 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/tables.h"
+#include "decode/nws.h"
+#include "decode/weather.h"
 #include "files/backup.h"
+#include "files/config_file.h"
 #include "link/serial_link.h"
 #include "link/transmit.h"
 #include "map/features.h"
@@ -26,6 +29,10 @@
 #include "map/prompt.h"
 #include "map/symbols.h"
 #include "platform/host.h"
+#include "screens/info_screens.h"
+#include "screens/list_screens.h"
+#include "screens/messages.h"
+#include "screens/setup_menus.h"
 
 namespace zolt::core {
 namespace {
@@ -67,9 +74,14 @@ void RecallView(int digit) {
   map::ChooseMap();
 }
 
-// Enter: on the map it hooks or releases the station under the cursor.
+// Enter: on the map it hooks or releases the station under the cursor; on a
+// list screen it picks the row under the cursor mark.
 void EnterKey() {
-  if (station.screen_name == "MAP") map::SelectUnderCursor();
+  if (station.screen_name == "MAP") {
+    map::SelectUnderCursor();
+  } else if (screens::HasListCursor(station.screen_name)) {
+    screens::PickRow();
+  }
 }
 
 // # or *: the map with only the objects marked on the POSITS list (the
@@ -79,12 +91,9 @@ void MarkedOnlyMap() {
   map::ChooseMap();
 }
 
-bool IsListScreen(std::string_view name) {
-  return name == "LSL" || name == "LSH" || name == "LSD" || name == "DXmsgs" || name == "POSITS" || name == "ALL";
-}
-
-// The paging and zoom keys: off the list screens they zoom the map by their
-// factor and recentre it on the cursor. Returns whether the key was one.
+// The paging and zoom keys: on a list screen they page it; elsewhere they
+// zoom the map by their factor and recentre it on the cursor. Returns
+// whether the key was one.
 bool PagingOrZoomKey(int scan_code) {
   float factor = 0;
   switch (scan_code) {
@@ -95,7 +104,11 @@ bool PagingOrZoomKey(int scan_code) {
     case platform::scan::kHome: factor = 1; break;
     default: return false;
   }
-  if (!IsListScreen(station.screen_name)) map::ZoomAndRecentre(factor);
+  if (screens::IsListScreen(station.screen_name)) {
+    screens::PageKey(scan_code);
+  } else {
+    map::ZoomAndRecentre(factor);
+  }
   return true;
 }
 
@@ -164,7 +177,10 @@ void DosShell() {
   StatusLine();
 }
 
-void ZeroMemory() { ClearLists(); }
+void ZeroMemory() {
+  ClearLists();
+  screens::ShowLatest();
+}
 
 void AppendBackup() { files::LoadBackup(files::LoadMode::kAppend); }
 void ReloadBackup() { files::LoadBackup(files::LoadMode::kReplace); }
@@ -173,7 +189,7 @@ void SaveNamedBackup() { files::SaveBackup(files::BackupSave::kFileSave); }
 
 const KeyTable& FileAnswers() {
   static const KeyTable table = {{"A", AppendBackup},      {"C", map::ChangeMapList}, {"D", DosShell},
-                                 {"L", ReloadBackup},      {"R", ReplayHistoryFile},  {"S", SaveNamedBackup},
+                                 {"L", ReloadBackup},      {"O", screens::OrderListsCommand}, {"R", ReplayHistoryFile},  {"S", SaveNamedBackup},
                                  {"Z", ZeroMemory}};
   return table;
 }
@@ -238,7 +254,9 @@ void ReplayTrackMemory() { files::ReplayTracks(files::ReplaySource::kMemory); }
 const KeyTable& OperationAnswers() {
   static const KeyTable table = {{"C", TerminalModes},
                                  {"D", link::DigipathMenu},
+                                 {"F", screens::FindStation},
                                  {"P", link::Ping},
+                                 {"Q", screens::SendQuery},
                                  {"R", ReplayTrackMemory},
                                  {"U", link::ShowPath}};
   return table;
@@ -264,7 +282,9 @@ void WxQuery() {
 }
 
 const KeyTable& WxAnswers() {
-  static const KeyTable table = {{"Q", WxQuery}, {"S", ShowNwsSites}};
+  static const KeyTable table = {{"A", decode::WxAlarmSettings}, {"E", decode::EnterWxCommand},
+                                 {"G", decode::GetNWSsites},     {"L", decode::LoadWXfile},
+                                 {"Q", WxQuery},                 {"S", ShowNwsSites}};
   return table;
 }
 
@@ -272,10 +292,74 @@ void WxMenu() {
   RunMenu("WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites", WxAnswers());
 }
 
-// J: just one symbol type on the map. (On the POSITS screen J belongs to the
-// list of selected types, which joins with the list screens.)
+// J: on the POSITS screen the list of chosen symbol types, elsewhere just
+// one symbol type on the map.
 void JustOneSymbolKey() {
-  if (station.screen_name != "POSITS") map::JustOneSymbolCommand();
+  if (station.screen_name == "POSITS") {
+    screens::SelectedTypesKey();
+  } else {
+    map::JustOneSymbolCommand();
+  }
+}
+
+// ---- List and help screens ----
+
+void ShowAllKey() { screens::ShowAll(true); }
+
+// D: the DIGIPEATERS list while no station is hooked. (Deleting the hooked
+// station belongs to the hooked-station commands.)
+void DigipeatersKey() {
+  if (station.hooked_index < 0) screens::ShowDigipeaters();
+}
+
+// V: the VIEW screen with the raw packets of the VIEW ring.
+void ViewKey() {
+  screens::EnterView();
+  screens::ViewScreen(true);
+}
+
+// Up and Down move the cursor mark on a list screen, the map cursor
+// elsewhere (the help box takes them first while it is on).
+void UpKey() {
+  if (screens::HasListCursor(station.screen_name)) {
+    screens::MoveListCursor(-1);
+  } else {
+    map::CursorUp();
+  }
+}
+
+void DownKey() {
+  if (screens::HasListCursor(station.screen_name)) {
+    screens::MoveListCursor(1);
+  } else {
+    map::CursorDown();
+  }
+}
+
+// ---- Controls and set-up ----
+
+// C: the CONTROLS menu; the map is drawn again after dead reckoning or fade
+// changed, the POSITS list shown after the position filter changed.
+void ControlsKey() {
+  const std::string answer = screens::ControlsMenu();
+  if (answer == "R" || answer == "F") map::ChooseMap();
+  if (answer == "P") screens::ShowPosits();
+}
+
+// Alt-S: the SETUP menu; SAVE writes the configuration, the grid-square
+// mode shows the POSITS list and the controls row.
+void SetupKey() {
+  const std::string answer = screens::SetupMenu();
+  if (answer == "SAVE") files::SaveConfig();
+  if (answer == "DoPos") {
+    screens::ShowPosits();
+    screens::ShowControlsLine();
+  }
+}
+
+// Alt-E erases the bulletins on the bulletin page only.
+void EraseBulletinsKey() {
+  if (station.screen_name == "BLTNS") screens::EraseBulletins();
 }
 
 // ---- Key tables ----
@@ -289,9 +373,17 @@ const KeyTable& SingleKeys() {
       {"2", map::CursorFarDown}, {"4", map::CursorFarWest},
       {"6", map::CursorFarEast}, {"8", map::CursorFarUp},
       {"I", InputsMenu},        {"J", JustOneSymbolKey},
-      {"M", MapMenu},
+      {">", screens::ShowLatest}, {"L", screens::ShowLatest},
+      {"H", screens::ShowHeardLog}, {"D", DigipeatersKey},
+      {"P", screens::ShowPosits}, {"A", ShowAllKey},
+      {"?", screens::HelpMenu}, {"\t", screens::ShowStatusLines},
+      {"V", ViewKey},
+      {"B", screens::ShowBulletins}, {"E", screens::EraseOutgoing},
+      {"K", screens::KillIncoming},  {"R", screens::ShowMail},
+      {"S", screens::ComposeMessage}, {"T", screens::TransmitTraffic},
+      {"M", MapMenu},           {"C", ControlsKey},
       {"O", OperationsMenu},    {"Q", QuitCommand},
-      {"U", link::ShowPath},    {"W", WxMenu},
+      {"U", screens::UnprotoKey},    {"W", WxMenu},
       {"X", TransmitNow},       {"Y", ShowGraphicsPage1},
       {"Z", ShowGraphicsPage0}, {"\x0e", ToggleNetcon},  // Ctrl-N
   };
@@ -301,14 +393,18 @@ const KeyTable& SingleKeys() {
 const ScanTable& ExtendedKeys() {
   static const ScanTable table = {
       {platform::scan::kEnd, map::HomeView},
-      {platform::scan::kUp, map::CursorUp},
-      {platform::scan::kDown, map::CursorDown},
+      {platform::scan::kUp, UpKey},
+      {platform::scan::kDown, DownKey},
+      {platform::scan::kF1, screens::HelpMenu},
       {platform::scan::kLeft, map::CursorWest},
       {platform::scan::kRight, map::CursorEast},
       {platform::scan::kF1 + 2, map::SmallerBorders},  // F3
       {platform::scan::kF1 + 3, map::LargerBorders},   // F4
       {platform::scan::kF1 + 4, map::AddFadePoint},    // F5
       {platform::AltLetterScan('B'), link::EnterBeaconText},
+      {platform::AltLetterScan('E'), EraseBulletinsKey},
+      {platform::AltLetterScan('S'), SetupKey},
+      {platform::scan::kF1 + 8, screens::CentreOnAll},  // F9
       {platform::scan::kF1 + 6, map::ToggleTextRows},  // F7
   };
   return table;
@@ -316,8 +412,12 @@ const ScanTable& ExtendedKeys() {
 
 void RunCommand(const platform::Key& key) {
   if (platform::IsExtended(key)) {
-    if (PagingOrZoomKey(static_cast<unsigned char>(key[1]))) return;
-    const auto it = ExtendedKeys().find(static_cast<unsigned char>(key[1]));
+    const int scan_code = static_cast<unsigned char>(key[1]);
+    const bool list_cursor_key = screens::HasListCursor(station.screen_name) &&
+                                 (scan_code == platform::scan::kUp || scan_code == platform::scan::kDown);
+    if (!list_cursor_key && screens::HelpBoxKey(scan_code)) return;
+    if (PagingOrZoomKey(scan_code)) return;
+    const auto it = ExtendedKeys().find(scan_code);
     if (it != ExtendedKeys().end()) it->second();
     return;
   }
@@ -341,6 +441,8 @@ void AfterCommand(const platform::Key& key) {
     s.hooked_index = -1;
     map::CancelBorderMode();
   }
+  if (s.screen_name == "VIEW") screens::ViewScreen(false);
+  screens::AnnounceNewBulletin();
 }
 
 }  // namespace

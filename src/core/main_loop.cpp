@@ -21,6 +21,7 @@
 #include "map/prompt.h"
 #include "map/range_plots.h"
 #include "platform/host.h"
+#include "screens/messages.h"
 
 namespace zolt::core {
 namespace {
@@ -174,22 +175,6 @@ void ObjectStep(float now, bool forced) {
 
 // ---- Status line ----
 
-bool IsAcknowledged(const std::string& line) { return Upper(std::string(Field(line, 10, 6))) == "*ACK* "; }
-
-// Earliest due time of the outgoing lines not yet acknowledged; false when
-// none is outstanding.
-bool NextMessageDue(float& due) {
-  const State& s = station;
-  bool any = false;
-  const int last = std::clamp(Index(s.out_msg_count), 0, kOutMsgBound);
-  for (int i = 1; i <= last; ++i) {
-    if (IsAcknowledged(s.out_msg_lines[i])) continue;
-    due = any ? std::min(due, s.msg_next_xmit[i]) : s.msg_next_xmit[i];
-    any = true;
-  }
-  return any;
-}
-
 // The countdowns, and a pending query sent; returns the frame colour of the
 // row's right part.
 int ShowCountdowns(float now) {
@@ -199,7 +184,7 @@ int ShowCountdowns(float now) {
   std::string text = "B" + FormatToGo(s.next_beacon - now) + " P" + FormatToGo(s.next_posit - now);
   text += On(s.object_pending) ? " O" + FormatToGo(s.next_object - now) : std::string(4, ' ');
   float message_due = 0;
-  text += NextMessageDue(message_due) ? " M" + FormatToGo(message_due - now) : std::string(4, ' ');
+  text += screens::NextMessageDue(message_due) ? " M" + FormatToGo(message_due - now) : std::string(4, ' ');
   PrintInRow(1, 66, text);
   if (s.query_count > 0) {
     link::SendPrefix();
@@ -337,6 +322,7 @@ void TransmitCycle() {
     link::SendBeacon(forced);
     link::SendOwnPosit(forced);
     ObjectStep(Now(), forced);
+    screens::RunMessageScheduler();
   }
   s.last_key.clear();
 }

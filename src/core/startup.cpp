@@ -21,6 +21,8 @@
 #include "map/prompt.h"
 #include "map/symbols.h"
 #include "platform/host.h"
+#include "screens/info_screens.h"
+#include "screens/setup_menus.h"
 
 namespace zolt::core {
 namespace {
@@ -201,35 +203,6 @@ void PortWarning(std::string_view text) {
   link::Pause(4);
 }
 
-// A question whose answer is typed at a fixed column of the prompt row.
-std::string AskAtColumn(std::string_view question, int column) {
-  map::PromptBox();
-  host().ega.Print(question);
-  host().ega.Locate(map::PromptRow(), column);
-  return map::ReadAnswer(platform::Ega::kColumns - column);
-}
-
-// The refresh and transmit periods of the auxiliary device, with their
-// minimums.
-void AskDevicePeriods() {
-  auto& s = station;
-  const std::string refresh = AskAtColumn(
-      "Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" + NumForm(s.aux_interval) + ") ", 68);
-  if (!Trim(refresh).empty()) s.aux_interval = static_cast<float>(Val(refresh));
-  if (On(s.df_on)) s.aux_interval = std::max(s.aux_interval, 1.0f);
-  if (On(s.wx_on) || On(s.gps_on) || On(s.streets_on)) s.aux_interval = std::max(s.aux_interval, 5.0f);
-
-  const std::string transmit = AskAtColumn(
-      "Enter transmit period for your GPS/WX/DF packet in secs (" + NumForm(s.aux_xmit_period) + ") ", 65);
-  if (!Trim(transmit).empty()) {
-    s.aux_xmit_period = static_cast<float>(Val(transmit));
-    s.next_posit = host().clock->SecondsSinceMidnight();
-    s.posit_period = static_cast<float>(Int(s.aux_xmit_period / 2));
-  }
-  s.aux_xmit_period = std::max(s.aux_xmit_period, 10.0f);
-  ClearPromptRowArea();
-}
-
 // The questions about the device on the auxiliary port.
 void AskDevice() {
   auto& s = station;
@@ -257,7 +230,8 @@ void AskDevice() {
     s.aux_port = "NONE";
     return;
   }
-  AskDevicePeriods();
+  // The refresh and transmit periods of the device.
+  screens::PosRate();
 }
 
 // Step 9: the auxiliary port, its device and the port warnings.
@@ -387,6 +361,8 @@ void Startup(const StartOptions& options) {
   s.config_name = ConfigNameFrom(options.command_line);
   SetDefaults();
   MakeStamps();
+  screens::FillHelpItems();
+  screens::ShowHelpBox(1);
   ShowSuspendedNotice();
   map::FillGlyphTable();
   // 5. The configuration, or the first-run questions.
@@ -418,7 +394,11 @@ void Startup(const StartOptions& options) {
   s.next_beacon = s.next_posit = now + 2;
   if (s.screen_mode == "EGA") host().ega.SetTextColour(15, 0);
   // 8. The first screen.
-  if (On(s.own_pos_unset)) ShowMapDefaultedNotice();
+  if (On(s.own_pos_unset)) {
+    ShowMapDefaultedNotice();
+  } else {
+    screens::ShowStatusLines();
+  }
   // 9. What the TNC said meanwhile is not news.
   link::FlushTncInput();
   // From here on a fatal error saves the lists as the quit does.

@@ -330,6 +330,14 @@ struct State {
   // Help: the on-screen help box (position 0 = off) and its lines (slots 0-39).
   int help_box_position = 0;
   std::array<std::string, 40> help_items{};
+  // Setup menus.
+  float mag_var = 0;                // MagVar: whole degrees, west negative (DF headings only)
+  // Messages and bulletins.
+  float msg_number = 0;             // MsgNumber: number of the last outgoing message (1-9)
+  float msgs_shown = 0;             // MsgsShown: the message window is on screen
+  float new_bulletin = 0;           // NewBulletin: a bulletin came that the B page has not shown
+  float bulletin_alert_time = 0;    // BulletinAlertTime: last new-bulletin notice
+  float bulletin_separators = 0;    // blank lines the B page put between senders last time
 
   // ---- files ----
   // Settings kept in the configuration file that no other section holds yet

@@ -117,7 +117,9 @@ void DecodePosition(std::string& line, int colon, const std::string& source, std
     // line from column C, which puts its position and weather in their
     // record columns.
     int alarm = 0;
-    if (Col(line, c + 27) == '_') alarm = WxAlarmTest(core::Record80(std::string(16, ' ') + std::string(MidFrom(line, c))));
+    if (Col(line, c + 27) == '_') {
+      alarm = WxAlarmTest(core::Record80(std::string(16, ' ') + std::string(MidFrom(line, c))));
+    }
     StorePosit(line, time_prefix, source, beacon, c, offset, alarm);
     return;
   }

@@ -21,6 +21,7 @@
 #include "link/serial_link.h"
 #include "nav/nmea.h"
 #include "platform/host.h"
+#include "screens/messages.h"
 
 namespace zolt::decode {
 
@@ -226,8 +227,11 @@ void ClassifyAndDispatch(std::string& line, int& length) {
       return;
     }
   }
-  // 25. Messages (":" at information character 10) go to the message
-  // decoder once it is part of the build; until then they go on.
+  // 25. Messages (":" at information character 10).
+  if (t == ':') {
+    screens::ReceiveMessage(line, colon, source);
+    return;
+  }
   // 26.
   if (t == '*' || t == '_') ReframeObject(line, header.source_length, colon, source);
   // 27.

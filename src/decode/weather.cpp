@@ -121,8 +121,8 @@ std::string TypedTemperature(std::string_view tag, std::string_view answer) {
   auto& s = station;
   if (!answer.empty() && UpperChar(answer.back()) == 'C') s.wx_metric_entry = core::kTrue;
   const float value = static_cast<float>(core::Val(answer));
-  const std::string number = On(s.wx_metric_entry) ? Digits(value * 1.8f + 32.5f)
-                                                    : std::string(core::Trim(core::Str(value)));
+  const std::string number =
+      On(s.wx_metric_entry) ? Digits(value * 1.8f + 32.5f) : std::string(core::Trim(core::Str(value)));
   std::string field = std::string(tag) + ZeroFilled(number, 3);
   if (field[3] == '-') field[2] = ' ';
   return field;
@@ -158,7 +158,8 @@ void ShowAlarmLine() {
 void ShowReadout(std::string_view text, int colour) {
   PrintInRow(1, kReadoutColumn, text);
   const int x_from = (kReadoutColumn - 1) * 8 - 1;
-  const int end_column = std::min<int>(kReadoutColumn - 1 + static_cast<int>(text.size()), platform::Ega::kColumns);
+  const int end_column =
+      std::min<int>(kReadoutColumn - 1 + static_cast<int>(text.size()), platform::Ega::kColumns);
   map::FrameRow(1, colour, x_from, std::min(end_column * 8, platform::Ega::kWidth - 1));
 }
 
@@ -304,7 +305,8 @@ void ShowWxOf(const core::Record80& record) {
     text += Mid(w, 2, 3);
     text += ":";
     const std::string_view speed = Mid(w, 7, 2);
-    text += metric ? Digits(static_cast<float>(core::Val(speed)) * 1.61f + 0.5f) + " KPH " : std::string(speed) + " MPH ";
+    text += metric ? Digits(static_cast<float>(core::Val(speed)) * 1.61f + 0.5f) + " KPH "
+                   : std::string(speed) + " MPH ";
     text += ShownTemperature(Mid(w, 11, 3)) + (metric ? "C " : "F ") + kDegreeSign;
     switch (Col(w, 15)) {
       case 'D':
@@ -325,7 +327,8 @@ int WxAlarmTest(const core::Record80& record) {
   // 1.
   const PositFix fix = ReadPositRecord(record);
   const float reach_deg = s.alarm_range / 60.0f;
-  if (!(std::fabs(fix.latitude - s.view_lat) < reach_deg && std::fabs(fix.longitude - s.view_long) < reach_deg))
+  if (!(std::fabs(fix.latitude - s.view_lat) < reach_deg &&
+        std::fabs(fix.longitude - s.view_long) < reach_deg))
     return 0;
   bool alarm = false;
   // 2.
@@ -350,7 +353,8 @@ int WxAlarmTest(const core::Record80& record) {
 void WxAlarmSettings() {
   auto& s = station;
   ShowAlarmLine();
-  const std::string key = map::MenuPrompt("Change settings: HighTEMP, LowTEMP, Rain, Wind, rAnge, CLEAR-alarm");
+  const std::string key =
+      map::MenuPrompt("Change settings: HighTEMP, LowTEMP, Rain, Wind, rAnge, CLEAR-alarm");
   if (key == "H") AskLimit("Enter High TEMP limit", s.high_temp_limit);
   if (key == "L") AskLimit("Enter Low TEMP limit", s.low_temp_limit);
   if (key == "R") AskLimit("Enter Rain limit in 10ths", s.rain_limit);

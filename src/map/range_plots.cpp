@@ -52,9 +52,7 @@ void Present() {
 }
 
 // The rows 1..rows frame of the top-left readout.
-void FrameTopLeft(int rows, int colour) {
-  host().ega.Box(0, 0, 126, rows * station.row_height, colour);
-}
+void FrameTopLeft(int rows, int colour) { host().ega.Box(0, 0, 126, rows * station.row_height, colour); }
 
 // ---- DF plot display ----
 
@@ -80,7 +78,8 @@ std::string DiscLevels(float heard_filter) {
 void DrawDfSignalDiscs() {
   State& s = station;
   s.plot_mode = 2;
-  const int count = static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kStationBound)));
+  const int count =
+      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kStationBound)));
   for (const char level : DiscLevels(s.heard_filter)) {
     for (int i = 0; i <= count; ++i) {
       const Record80& record = s.posit_list[i];
@@ -307,9 +306,11 @@ void ChartGrid() {
 void FadePlot() {
   const State& s = station;
   auto& ega = host().ega;
-  const int count = static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kStationBound)));
+  const int count =
+      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kStationBound)));
   const float cos_lat = s.cos_view_lat != 0 ? s.cos_view_lat : 1;
-  for (int i = 1; i <= count - 1; ++i) {
+  // Every fade point is circled, the last entry of the list too.
+  for (int i = 1; i <= count; ++i) {
     const Record80& a = s.posit_list[i];
     if (a.At(1) != '(' || a.At(5) != ')') continue;
     const float px = ProjectX(core::RecordLongitude(a)), py = ProjectY(core::RecordLatitude(a));

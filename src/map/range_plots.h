@@ -17,15 +17,15 @@
 namespace zolt::map {
 
 // ---- PLOTS menu answers (each first resets the heard filter to all) ----
-void ChartGridCommand();        // C
-void DfPlotCommand();           // D: DF signal discs, then all stations
-void DfOverlayCommand();        // O: the same over the present picture
-void HeardDfCommand();          // H: the discs of stations heard
-void NotHeardDfCommand();       // N: the discs of stations not heard
-void FadePlotCommand();         // F
-void GridLinesCommand();        // G
-void PhgPlotCommand();          // P: every station's power-height-gain circle
-void RangeRingsCommand();       // R
+void ChartGridCommand();   // C
+void DfPlotCommand();      // D: DF signal discs, then all stations
+void DfOverlayCommand();   // O: the same over the present picture
+void HeardDfCommand();     // H: the discs of stations heard
+void NotHeardDfCommand();  // N: the discs of stations not heard
+void FadePlotCommand();    // F
+void GridLinesCommand();   // G
+void PhgPlotCommand();     // P: every station's power-height-gain circle
+void RangeRingsCommand();  // R
 
 // The DF signal discs of every "DFS" record, level by level as the heard
 // filter allows (run by ShowMap while the DF plot display is on). Leaves

@@ -66,7 +66,8 @@ void TitledPage(std::string_view screen_name, int title_row, int title_column, s
 // of the help and info pages: they are what runs out on a busy channel.
 std::string MemoryFigures() {
   const int posits = std::clamp(static_cast<int>(std::lround(station.posit_count)), 0, core::kPositCapacity);
-  const int latest = std::clamp(static_cast<int>(std::lround(station.latest_count)), 0, core::kLatestCapacity);
+  const int latest =
+      std::clamp(static_cast<int>(std::lround(station.latest_count)), 0, core::kLatestCapacity);
   return " Memory:" + Spaced(static_cast<float>(core::kPositCapacity - posits)) +
          Spaced(static_cast<float>(core::kLatestCapacity - latest));
 }
@@ -105,12 +106,12 @@ std::string MorseItem() {
 
 constexpr std::array<const char*, 36> kHelpLines = {
     " ON SCREEN HELP", "  use up/down  ", " arrows to see ", " A ALL BCNS/DX ", " B BULLETINS ",
-    " C CONTROLS   ", " D DIGI's/DXmsg", " E Erase MsgsTO", " F FILES Menu ", " G Goto me/trak",
-    " H Heard log  ", " I INPUT MENU", " J Just 1 type", " K Kill MsgsFM", " L LATEST list",
-    " M MAP Menu", " N Next WX stn", " O OPS Menu   ", " P POSITIONS  ", " Q Quit   ",
-    " R Read Mail  ", " S Send Traffic", " T Traffic list", " U Unproto Via", " V VIEW packets",
-    " W WX Menu    ", " X XMT now", " @B Alter BText", " @S Alter SETUP", " @T TELEMETRY  ",
-    "TAB shows setup", " F1 Help menu", " F9 map all stn", "HOME map to cur", "END map to cfig",
+    " C CONTROLS   ",  " D DIGI's/DXmsg", " E Erase MsgsTO", " F FILES Menu ",  " G Goto me/trak",
+    " H Heard log  ",  " I INPUT MENU",   " J Just 1 type",  " K Kill MsgsFM",  " L LATEST list",
+    " M MAP Menu",     " N Next WX stn",  " O OPS Menu   ",  " P POSITIONS  ",  " Q Quit   ",
+    " R Read Mail  ",  " S Send Traffic", " T Traffic list", " U Unproto Via",  " V VIEW packets",
+    " W WX Menu    ",  " X XMT now",      " @B Alter BText", " @S Alter SETUP", " @T TELEMETRY  ",
+    "TAB shows setup", " F1 Help menu",   " F9 map all stn", "HOME map to cur", "END map to cfig",
     "+- selects next"};
 
 void OnScreenHelp() { ShowHelpBox(1); }
@@ -344,18 +345,14 @@ void SimplifiedHelp() {
   TitledPage("HELPNEW", 2, 3, " SIMPLIFIED HELP FOR NEW USERS ");
   PrintLines(4, {" The screens of ZOLT show either the ZOLT maps or the information gathered",
                  " from all the packets heard.  Each letter key below shows one of them;",
-                 " the SPACE bar always brings the map back.",
-                 "",
+                 " the SPACE bar always brings the map back.", "",
                  "     L - LATEST Beacons     D - DIGI's used     R - READ TRAFFIC",
                  "     P - POSITIONS list     H - HEARD log       V - VIEW all packets",
-                 "     B - BULLETINS          A - ALL BEACONS     alt-T TELEMETRY Page",
-                 "",
-                 "     S - SEND traffic       K - KILL traffic    E - ERASE outgoing lines       ",
-                 "",
+                 "     B - BULLETINS          A - ALL BEACONS     alt-T TELEMETRY Page", "",
+                 "     S - SEND traffic       K - KILL traffic    E - ERASE outgoing lines       ", "",
                  "     C - CONTROLS           F - FILES           I - INPUT POSITIONS",
                  "     M - MAP FUNCTIONS      O - OPERATIONS      W - WEATHER Functions",
-                 "     F1- HELP MENU !!!      alt-S SETUP menu",
-                 "",
+                 "     F1- HELP MENU !!!      alt-S SETUP menu", "",
                  " This screen will NOT show again, unless you select NEW on the F1-HELP menu."});
   FrameRows(2, 19, kWhite);
   PrintAt(25, 1, " Hit any key to continue...");
@@ -371,28 +368,22 @@ void InfoPages() {
   ega.SetTextColour(kWhite, kBlack);
   PrintLines(3, {" Set the TNC and this program to the same baud rate (9600 unless you chose",
                  " another in the set-up).  The documentation files are in the README folder",
-                 " and can be read with F1 and FILES.",
-                 "",
+                 " and can be read with F1 and FILES.", "",
                  " ZOLT monitors every packet the TNC hears and keeps the stations, objects,",
-                 " messages and weather reports it finds in its lists and on its maps.",
-                 "",
+                 " messages and weather reports it finds in its lists and on its maps.", "",
                  " To add an object, move the map cursor onto its place and use INPUT-ADD.",
-                 " Logging (control loG) writes the beacons and positions to disk.",
-                 "",
+                 " Logging (control loG) writes the beacons and positions to disk.", "",
                  " All times are day-hour-minute groups DDHHMM: 141305 is the 14th, 13:05."});
   PrintAt(25, 1, "Hit any key for PAGE 2... ");
   Present();
   map::KeyWait();
   TitledPage("INFO2", 1, 3, " INFO Page 2. ");
   PrintLines(3, {" The ALL list holds every beacon at the time it was first heard; the LATEST",
-                 " list holds the latest packet of each station.",
-                 "",
+                 " list holds the latest packet of each station.", "",
                  " Objects on the map: white automatic, purple manual, yellow your own,",
-                 " blue weather, cyan dead-reckoned, gray old.",
-                 "",
+                 " blue weather, cyan dead-reckoned, gray old.", "",
                  " Dead reckoning moves a moving station on along its course and speed until",
-                 " its next report.  Weather, DF and DX displays have their own menus.",
-                 "",
+                 " its next report.  Weather, DF and DX displays have their own menus.", "",
                  " The J key shows just one type of symbol.  V shows the raw packets as they",
                  " are heard, R reads the message traffic."});
   PrintAt(25, 1, " Hit any key to continue...");
@@ -404,18 +395,15 @@ void DigiHelp() {
   auto& ega = host().ega;
   ega.Cls();
   station.screen_name = "VIA";
-  PrintLines(2, {" UNPROTO DIGIPEATER CONSIDERATIONS:",
-                 "",
+  PrintLines(2, {" UNPROTO DIGIPEATER CONSIDERATIONS:", "",
                  " Every ZOLT station answers to the alias RELAY by default, and a new user",
                  " sends his packets via RELAY.  Any station within range of a RELAY will",
                  " then repeat them once, so that a new station is heard by its neighbours",
-                 " before it knows anything of the network around it.",
-                 "",
+                 " before it knows anything of the network around it.", "",
                  " Where permanent WIDE digipeaters cover an area, paths via WIDE reach much",
                  " further than RELAY.  Watch the DIGIPEATERS screen (D) to learn which",
                  " digipeaters carry your area's traffic, and then choose your own best path:",
-                 " the shortest path that reaches the stations you want to reach.",
-                 ""});
+                 " the shortest path that reaches the stations you want to reach.", ""});
   if (On(station.hf_band)) {
     PrintLines(14, {" On HF the default alias is ECHO.  Digipeating on HF is for the skip zone:",
                     " a path via a distant station reaches those too near to hear you direct.",
@@ -450,7 +438,8 @@ void ReadmeViewer() {
   if (!host().dir) return;
   platform::TextFile file;
   station.error_code = 0;
-  const int error_number = file.Open(*host().dir, "README\\" + ReadmeFileName(answer), platform::FileMode::kInput);
+  const int error_number =
+      file.Open(*host().dir, "README\\" + ReadmeFileName(answer), platform::FileMode::kInput);
   if (error_number != 0) {
     core::HandleError(error_number);
     station.error_code = 0;

@@ -63,10 +63,12 @@ void DrawFrame(std::string_view screen_name, int colour) {
   station.screen_name = std::string(screen_name);
   const int row_height = station.row_height;
   ega.FilledBox(0, 0, 639, static_cast<int>(2.3f * static_cast<float>(row_height)), colour);
-  if (station.bottom_row == 43) ega.Box(0, 0, 639, static_cast<int>(22.5f * static_cast<float>(row_height)), colour);
+  if (station.bottom_row == 43)
+    ega.Box(0, 0, 639, static_cast<int>(22.5f * static_cast<float>(row_height)), colour);
 }
 
-void DrawHeader(int title_column, std::string_view title, int colour, std::string_view header, std::string_view rule) {
+void DrawHeader(int title_column, std::string_view title, int colour, std::string_view header,
+                std::string_view rule) {
   PrintOnBand(2, title_column, title, colour);
   PrintAt(4, 1, header);
   PrintAt(5, 1, rule);
@@ -110,8 +112,8 @@ void PrintLatestRows(const PageSpan& span) {
 void LatestFrame() {
   DrawFrame("LSL", kGreen);
   const bool dx = core::On(station.dx_mode);
-  DrawHeader(5, dx ? " LATEST  packet  from  each  station  " : " LATEST BCNS time of latest receipt ", kGreen,
-             "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)",
+  DrawHeader(5, dx ? " LATEST  packet  from  each  station  " : " LATEST BCNS time of latest receipt ",
+             kGreen, "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)",
              "--------- ------ ------------------------------------------------------------ ");
   PrintOnBand(2, 54, " Hook with cursr & Enter ", kGreen);
 }
@@ -134,7 +136,8 @@ std::string LastTwo(int n) {
 std::string HourLine() {
   std::string line = "Time(Hrs) ";
   const auto [newest, oldest] = HourColumns();
-  for (int column = newest; column >= oldest; --column) line += LastTwo(station.heard_counts[column][0]) + " ";
+  for (int column = newest; column >= oldest; --column)
+    line += LastTwo(station.heard_counts[column][0]) + " ";
   return line;
 }
 
@@ -218,16 +221,20 @@ void TrackMemoryNote() {
 
 // ---- ALL ----
 
-bool SameStation(const core::Record120& entry, std::string_view first_nine) { return entry.Get(1, 9) == first_nine; }
+bool SameStation(const core::Record120& entry, std::string_view first_nine) {
+  return entry.Get(1, 9) == first_nine;
+}
 
 void AllFrame() {
   const bool dx = core::On(station.dx_mode);
   DrawFrame("ALL", kLightRed);
   if (dx) {
-    const std::string header = "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ";
+    const std::string header =
+        "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ";
     DrawHeader(3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ", kLightRed, header, RuleUnder(header));
     const int band = Whole(station.dx_band);
-    if (band == 1 || band == 2) PrintOnBand(2, 60, std::string(band == 1 ? " HF " : " VHF") + " spots only! ", kLightRed);
+    if (band == 1 || band == 2)
+      PrintOnBand(2, 60, std::string(band == 1 ? " HF " : " VHF") + " spots only! ", kLightRed);
   } else {
     const std::string header = "STATION   RECVED BEACON TEXT                      ";
     DrawHeader(4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ", kLightRed, header,
@@ -294,7 +301,8 @@ void SwapLatest(int i, int j) {
   auto& s = station;
   std::swap(s.latest_list[i], s.latest_list[j]);
   if (!core::On(s.dx_mode)) std::swap(s.header_list[i], s.header_list[j]);
-  for (int column = 0; column <= HourIndex(); ++column) std::swap(s.heard_counts[column][i], s.heard_counts[column][j]);
+  for (int column = 0; column <= HourIndex(); ++column)
+    std::swap(s.heard_counts[column][i], s.heard_counts[column][j]);
 }
 
 void SwapPosit(int i, int j) {
@@ -329,7 +337,8 @@ std::string PageIndicator(int page_start, int count) {
 }
 
 bool IsListScreen(std::string_view name) {
-  return name == "LSL" || name == "LSH" || name == "LSD" || name == "DXmsgs" || name == "POSITS" || name == "ALL";
+  return name == "LSL" || name == "LSH" || name == "LSD" || name == "DXmsgs" || name == "POSITS" ||
+         name == "ALL";
 }
 
 bool HasListCursor(std::string_view name) {
@@ -530,7 +539,8 @@ void DeleteLatestEntry(int index) {
   for (int i = index; i < count; ++i) {
     s.latest_list[i] = s.latest_list[i + 1];
     if (!core::On(s.dx_mode)) s.header_list[i] = s.header_list[i + 1];
-    for (int column = 1; column <= HourIndex(); ++column) s.heard_counts[column][i] = s.heard_counts[column][i + 1];
+    for (int column = 1; column <= HourIndex(); ++column)
+      s.heard_counts[column][i] = s.heard_counts[column][i + 1];
   }
   // The freed slot is left blank so that the next station added there
   // starts without the old one's text or hourly counts.

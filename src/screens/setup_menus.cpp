@@ -13,13 +13,17 @@
 
 #include "core/number.h"
 #include "core/state.h"
+#include "core/tables.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "map/map_files.h"
+#include "map/projection.h"
 #include "map/prompt.h"
+#include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
 #include "screens/info_screens.h"
+#include "screens/list_screens.h"
 
 namespace zolt::screens {
 namespace {
@@ -110,8 +114,9 @@ void DxModeSwitch() {
     s.view_lat = s.home_lat;
     s.view_long = s.home_long;
     s.view_range = s.home_range;
-    const int count = static_cast<int>(std::clamp(s.latest_count, 0.0f, static_cast<float>(core::kLatestCapacity)));
-    for (int i = 1; i <= count; ++i) s.header_list[i].Clear();
+    const int count =
+        static_cast<int>(std::clamp(s.latest_count, 0.0f, static_cast<float>(core::kLatestCapacity)));
+    for (int i = 1; i <= count; ++i) s.header_list[i].Blank();
   } else {
     s.dx_mode = kTrue;
     s.cw_enabled = kTrue;
@@ -202,9 +207,9 @@ void NoGpsOption() {
 void SpmOption() { station.gps_via_tnc = kTrue; }
 
 void GpsOptionsMenu() {
-  static const Answers answers = {{"A", ArnavOption}, {"D", DgpsOption},   {"H", HspOption},
+  static const Answers answers = {{"A", ArnavOption},   {"D", DgpsOption},    {"H", HspOption},
                                   {"I", InfoGgaOption}, {"K", StreetsOption}, {"N", NoGpsOption},
-                                  {"S", SpmOption},   {"T", TimesyncOption}};
+                                  {"S", SpmOption},     {"T", TimesyncOption}};
   RunMenu("GPS OPTIONS:  ARNAV, DGPS, HSP, InfoGGA, Klynas, No-GPS, SPM, Timesync", answers);
 }
 
@@ -213,12 +218,32 @@ void GpsOptionsMenu() {
 void AmtorOption() { Invert(station.amtor_mode); }
 void SlaveOption() { Invert(station.hear_own); }
 
+// The stamp field (columns 18-25) of the own records: "@", the cursor's
+// locator and "]" while own positions go out as grid squares, the own
+// position then carrying the beacon text as its comment; otherwise the
+// report time stamp.
+void RefreshOwnGridReport() {
+  auto& s = station;
+  auto& own_posit = s.posit_list[0];
+  auto& own_beacon = s.latest_list[0];
+  if (On(s.grid_posits)) {
+    const std::string field = "@" + nav::MaidenheadLocator(s.cursor_lat, s.cursor_long) + "]";
+    own_posit.Put(18, 8, field);
+    own_beacon.Put(18, 8, field);
+    own_posit.Put(45, 36, own_beacon.From(26));
+  } else {
+    own_posit.Put(18, 8, s.stamp_posit);
+    own_beacon.Put(18, 8, s.stamp_posit);
+  }
+}
+
 // Own positions as grid squares list the other packets too.
 void GridSquareOption() {
   auto& s = station;
   Invert(s.grid_posits);
   s.posit_page = 0;
   s.beacons_only = On(s.grid_posits) ? kFalse : kTrue;
+  RefreshOwnGridReport();
 }
 
 // Special-event mode sends to another destination: the TNC learns its
@@ -236,10 +261,9 @@ void IgnoreOption() {
 
 // Returns "DoPos" after the Grid-square answer.
 std::string ModeOptionsMenu() {
-  static const Answers answers = {{"A", AmtorOption}, {"G", GridSquareOption}, {"I", IgnoreOption},
-                                  {"S", SlaveOption}, {"W", WideAlias}};
-  const std::string answer =
-      RunMenu("MODE OPTIONS:  Amtor,  Grid-square,  Ignore,  Slave,  WIDE", answers);
+  static const Answers answers = {
+      {"A", AmtorOption}, {"G", GridSquareOption}, {"I", IgnoreOption}, {"S", SlaveOption}, {"W", WideAlias}};
+  const std::string answer = RunMenu("MODE OPTIONS:  Amtor,  Grid-square,  Ignore,  Slave,  WIDE", answers);
   return answer == "G" ? "DoPos" : "";
 }
 
@@ -299,12 +323,126 @@ void HoldRefreshMinimums() {
   if (On(s.wx_on) || On(s.gps_on) || On(s.streets_on)) s.aux_interval = std::max(s.aux_interval, 5.0f);
 }
 
+// ---- Find ----
+
+constexpr int kListPageEntries = 16;
+constexpr int kFirstListRow = 6;
+
+// The last entry 1..count whose callsign begins with `prefix` (compared in
+// upper case), or -1.
+template <typename List>
+int LastEntryStartingWith(const List& list, float count, std::string_view prefix) {
+  const int last = static_cast<int>(std::clamp(count, 0.0f, static_cast<float>(list.size() - 1)));
+  for (int i = last; i >= 1; --i)
+    if (core::Upper(list[i].Get(1, static_cast<int>(prefix.size()))) == prefix) return i;
+  return -1;
+}
+
+float PageOf(int entry) { return static_cast<float>(entry / kListPageEntries * kListPageEntries); }
+
+// Off the map the station is shown on the list it is in, its row framed.
+void ShowFoundInList(int posit_index, int latest_index) {
+  auto& s = station;
+  int entry = 0;
+  float page = 0;
+  if (posit_index >= 0 && (s.screen_name == "POSITS" || latest_index < 0)) {
+    entry = posit_index;
+    s.posit_page = page = PageOf(entry);
+    ShowPosits();
+  } else {
+    entry = latest_index;
+    s.latest_page = page = PageOf(entry);
+    if (s.screen_name == "LSH") {
+      ShowHeardLog();
+    } else if (s.screen_name == "LSD") {
+      ShowDigipeaters();
+    } else {
+      ShowLatest();
+    }
+  }
+  map::FrameRow(entry - static_cast<int>(page) + kFirstListRow, kYellow);
+  Present();
+}
+
+// On the map the cursor moves to a station with a position; a station only
+// heard is named above the status rows.
+void ShowFoundOnMap(int posit_index, int latest_index) {
+  auto& s = station;
+  if (posit_index >= 0) {
+    s.cursor_lat = core::RecordLatitude(s.posit_list[posit_index]);
+    s.cursor_long = core::RecordLongitude(s.posit_list[posit_index]);
+    map::UpdateCursor();
+    return;
+  }
+  PrintInRow(s.bottom_row - 3, 1,
+             " CALL:  " + std::string(core::RTrim(s.latest_list[latest_index].Get(1, 9))));
+  Present();
+}
+
+// A grid square answer ("[FM18"): the map centre moves to the square, the
+// range to 64 or 512 miles when it was outside those, and the square is
+// marked at the centre.
+bool FindGridSquare(const std::string& answer) {
+  auto& s = station;
+  std::string line = ":" + answer + "]";
+  const nav::GridSquare square = nav::ParseGdSq(line, 1, s.my_call);
+  if (square.position.empty()) return false;
+  core::Record80 record;
+  record.Put(25, square.position.size(), square.position);
+  s.view_lat = core::RecordLatitude(record);
+  s.view_long = core::RecordLongitude(record);
+  if (s.view_range < 128) s.view_range = 64;
+  if (s.view_range > 512) s.view_range = 512;
+  map::ChooseMap();
+  const int x = map::Pixel(map::ProjectX(s.view_long));
+  const int y = map::Pixel(map::ProjectY(s.view_lat));
+  host().ega.Box(x - 4, y - 4, x + 4, y + 4, kYellow);
+  Present();
+  return true;
+}
+
+void NotFound(const std::string& answer) {
+  map::PromptBox();
+  host().ega.Print("STATION " + answer + " NOT FOUND!");
+  map::FrameRow(map::PromptRow(), kLightRed);
+  host().speaker->Beep();
+  Present();
+}
+
 }  // namespace
+
+void FindStation() {
+  auto& s = station;
+  const std::string answer = core::Upper(core::Trim(map::Ask("Enter CALLSIGN or [GridSquare")));
+  // An empty answer would match every station: it finds nothing.
+  if (answer.empty()) {
+    ClearPromptRow();
+    return;
+  }
+  if (answer[0] == '[') {
+    if (answer.size() <= 3 || !FindGridSquare(answer)) NotFound(answer);
+    return;
+  }
+  const int latest_index = LastEntryStartingWith(s.latest_list, s.latest_count, answer);
+  const int posit_index = LastEntryStartingWith(s.posit_list, s.posit_count, answer);
+  s.latest_index = static_cast<float>(latest_index);
+  s.found_index = static_cast<float>(posit_index);
+  if (latest_index < 0 && posit_index < 0) {
+    NotFound(answer);
+    return;
+  }
+  ClearPromptRow();
+  if (s.screen_name == "MAP") {
+    ShowFoundOnMap(posit_index, latest_index);
+  } else {
+    ShowFoundInList(posit_index, latest_index);
+  }
+}
 
 std::string ControlsMenu() {
   ShowControlsLine();
-  const std::string answer =
-      RunMenu("CONTROLS:   Bcns, DX, Fade, HF, loG, Othr, PosFil, dR, Xmt, Uplnks, VHF, cW", ControlAnswers());
+  const std::string answer = RunMenu(
+      "CONTROLS:   Bcns, DX, Fade, HF, loG, Othr, PosFil, dR, Xmt, Uplnks, VHF, cW", ControlAnswers());
   ShowControlsLine();
   return answer;
 }
@@ -335,18 +473,19 @@ void PosRate() {
   // 1. A GPS that shares the TNC port without switching has no refresh
   // period of its own.
   if (!(On(s.gps_via_tnc) && !On(s.hsp_on))) {
-    const std::string refresh = AskAtColumn(
-        "Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" + core::NumForm(s.aux_interval) + ") ", 68);
+    const std::string refresh = AskAtColumn("Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" +
+                                                core::NumForm(s.aux_interval) + ") ",
+                                            68);
     if (Answered(refresh)) s.aux_interval = static_cast<float>(core::Val(refresh));
   }
   HoldRefreshMinimums();
-  // 2.-3. The own position goes out now, then at half the period. The
-  // position period is taken from the period as held to its minimum, so a
-  // too-short answer cannot make positions go out faster than that.
+  // 2.-3. The own position goes out now, then at half the period as
+  // answered; the period itself is held to its minimum afterwards.
   const std::string transmit = AskAtColumn(
-      "Enter transmit period for your GPS/WX/DF packet in secs (" + core::NumForm(s.aux_xmit_period) + ") ", 65);
+      "Enter transmit period for your GPS/WX/DF packet in secs (" + core::NumForm(s.aux_xmit_period) + ") ",
+      65);
   if (Answered(transmit)) {
-    s.aux_xmit_period = std::max(static_cast<float>(core::Val(transmit)), kMinTransmitPeriod_s);
+    s.aux_xmit_period = static_cast<float>(core::Val(transmit));
     s.next_posit = Now();
     s.posit_period = static_cast<float>(core::Int(s.aux_xmit_period / 2));
   }
@@ -385,7 +524,8 @@ void CentreOnAll() {
   auto& s = station;
   float min_lat = 60, min_long = 99, max_lat = 0, max_long = 0;
   bool any = false;
-  const int count = static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kPositCapacity)));
+  const int count =
+      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kPositCapacity)));
   for (int i = 1; i <= count; ++i) {
     const auto& record = s.posit_list[i];
     const float lat = static_cast<float>(core::Val(record.Get(26, 2)) + core::Val(record.Get(28, 5)) / 60);
@@ -415,9 +555,9 @@ void EnterView() {
   auto& s = station;
   if (s.screen_name != "VIEW") {
     s.screen_name = "VIEW";
+    s.msgs_shown = kFalse;
     host().ega.Cls();
   }
-  ViewScreen(true);
 }
 
 }  // namespace zolt::screens

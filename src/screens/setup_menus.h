@@ -28,6 +28,11 @@ void PosRate();
 // MODE OPTIONS WIDE: after a warning page, the TNC's alias becomes WIDE.
 void WideAlias();
 
+// OPERATIONS Find: a station by the beginning of its callsign (the last
+// one listed), shown on the map or on its list; or a grid square ("[FM18")
+// that the map is centred on.
+void FindStation();
+
 // OPERATIONS Query: asks for a radius and leaves an area query at the map
 // cursor to be sent twice by the status step.
 void SendQuery();

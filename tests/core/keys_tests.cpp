@@ -91,7 +91,9 @@ TEST_F(Keys, MenuWithoutAnAnswerWithinTwentySecondsDoesNothing) {
   Press("m");
   EXPECT_GE(Now() - before, 20);
   EXPECT_LT(Now() - before, 21);
-  Type("s5");  // too late for that menu: S and 5 are now keys of their own
+  // Too late for that menu: S and 5 are now keys of their own (S asks for a
+  // message: "5" is its addressee, and an empty text queues nothing).
+  Type("s5\r\r");
   Dispatch();
   for (int k = 1; k <= kViewKeyCount; ++k) EXPECT_EQ(station.view_keys[k].lat, 0) << k;
 }

@@ -186,7 +186,9 @@ TEST_F(PtyStationTest, TncOnCom4AndGpsOnCom3EachWorkOnTheirOwnLine) {
   core::MainLoopPass();
   EXPECT_EQ(station.gps_seen, core::kTrue);
   EXPECT_EQ(h.aux_port->Available(), 0);
-  EXPECT_EQ(station.packet_count, 2) << "no GPS sentence reached the TNC reader";
+  // (The channel load restarts its line count every 15 s, so the VIEW ring
+  // tells what the TNC reader took.)
+  EXPECT_EQ(station.view_ring[2], "") << "no GPS sentence reached the TNC reader";
 
   RestoreBiosComTable();
   EXPECT_EQ(station.bios_com_low[0], 0xF8);

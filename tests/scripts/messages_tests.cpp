@@ -1,0 +1,198 @@
+// Messaging end to end: a scripted station receives a message and
+// acknowledges it on the TNC line, answers with a message of its own, and
+// marks that one when its acknowledgement comes back; and two stations, each
+// on its own simulated TNC, message each other over a shared channel.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../link/link_fixture.h"
+#include "core/keys.h"
+#include "core/state.h"
+#include "decode/receive.h"
+#include "harness.h"
+#include "link/serial_link.h"
+#include "platform/headless_driver.h"
+#include "platform/serial.h"
+#include "screens/messages.h"
+
+extern char** environ;
+
+namespace zolt::scripts {
+namespace {
+
+// A first run with no TNC questions (callsign, port 1, then defaults).
+const std::string kSetUp =
+    "clock 2026-12-22 14:05:00\n"
+    "wait 1\n"
+    "type n0zlt\nkey Enter\ntype 1\nkey Enter\n"
+    "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+    "wait 5\n";
+
+TEST(MessagesScript, MessageIsAcknowledgedAndTheAnswerRepeatsUntilAcknowledged) {
+  // The first beacon has gone out (its command-mode answers are read off
+  // the line) before the message comes in.
+  const std::string script = kSetUp +
+                             "wait 20\n"
+                             "tnc W3ABC>ZOLT,RELAY*:N0ZLT    :hello from w3abc{3\n"
+                             "wait 2\n"
+                             "sent after-receive.txt\n"
+                             "type s\ntype w3abc\nkey Enter\ntype got it, thanks\nkey Enter\n"
+                             "wait 60\n"
+                             "sent after-answer.txt\n"
+                             "tnc W3ABC>ZOLT,RELAY*:N0ZLT    :ack1\n"
+                             "wait 2\n"
+                             "dump state.txt\n"
+                             "wait 120\n"
+                             "sent at-end.txt\n"
+                             "quit\n";
+  const RunResult run = RunScript("messages", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+
+  const std::string after_receive = ReadFile(run / "after-receive.txt");
+  EXPECT_NE(after_receive.find("W3ABC    :ack3\\r"), std::string::npos) << after_receive;
+
+  // Sent at once, then again after 8 and 14 more seconds, and so on.
+  const std::string answer_line = "W3ABC    :got it, thanks{1\\r";
+  const std::string after_answer = ReadFile(run / "after-answer.txt");
+  size_t repeats = 0;
+  for (size_t at = after_answer.find(answer_line); at != std::string::npos; at = after_answer.find(answer_line, at + 1))
+    ++repeats;
+  EXPECT_GE(repeats, 3u) << after_answer;
+  EXPECT_LE(repeats, 5u) << "the interval grows: 60 s hold only a few repeats";
+
+  auto dump = ReadDump(run / "state.txt");
+  EXPECT_EQ(dump["TrafficCount"], "1");
+  EXPECT_EQ(dump["TrafficLines[1]"], "W3ABC    :hello from w3abc{3");
+  EXPECT_EQ(dump["OutMsgCount"], "1");
+  EXPECT_EQ(dump["OutMsgLines[1]"], "W3ABC    *ACK* t, thanks{1");
+
+  // Acknowledged: no repeat after the acknowledgement.
+  const std::string at_end = ReadFile(run / "at-end.txt");
+  EXPECT_EQ(at_end.rfind(answer_line), after_answer.rfind(answer_line)) << "sent again after its acknowledgement";
+}
+
+// ---- Two stations over two simulated TNCs ----
+
+const std::string kSimulator = std::string(ZOLT_BINARY_DIR) + "/zolt-tncsim";
+
+// One simulator process; SIGKILL at the end if it is still there.
+class Simulator {
+ public:
+  bool Start(std::vector<std::string> arguments) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    arguments.insert(arguments.begin(), kSimulator);
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, kSimulator.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+      ::close(out[0]);
+      pid_ = -1;
+      return false;
+    }
+    char c;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') path_ += c;
+    ::close(out[0]);
+    return !path_.empty();
+  }
+  ~Simulator() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string path_;
+};
+
+// This process is station N0ZLT; the far station W3AAA is a plain terminal
+// on the other simulator that reads what it hears and types its answers.
+class TwoStations : public link::testing::LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    if (!fs::exists(kSimulator)) GTEST_SKIP() << "build zolt-tncsim first";
+    auto& h = platform::host();
+    h.clock = std::make_unique<platform::Clock>(platform::MakeSystemTimeSource());
+    h.driver = std::make_unique<platform::HeadlessDriver>();
+    h.open_port = link::testing::OpenByName;
+    station.my_call = "N0ZLT    ";
+    station.posit_list[0].Assign("N0ZLT     141020 @141020/3858.70N/07629.50W-Annapolis");
+  }
+  // Runs this station's reception until `done` holds, at most timeout_s.
+  template <typename Done>
+  bool ReceiveUntil(Done done, double timeout_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < end) {
+      if (platform::host().tnc_port->Available() > 0) decode::ReceiveLines();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // What the far station hears until a line contains `wanted`.
+  bool FarStationHears(platform::SerialPort& far, const std::string& wanted, double timeout_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < end) {
+      while (far.Available() > 0) heard_ += far.Read(far.Available());
+      if (heard_.find(wanted) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  std::string heard_;
+};
+
+TEST_F(TwoStations, MessageEachWayIsAcknowledgedOverTheSharedChannel) {
+  const std::string channel = (dir_ / "channel").string();
+  Simulator near_tnc, far_tnc;
+  ASSERT_TRUE(near_tnc.Start({"--channel", channel, "--open-timeout", "20"}));
+  ASSERT_TRUE(far_tnc.Start({"--channel", channel, "--open-timeout", "20"}));
+  int error = 0;
+  auto far = platform::OpenSerialDevice(far_tnc.path(), 9600, error);
+  ASSERT_TRUE(far);
+  station.tnc_port = near_tnc.path();
+  ASSERT_TRUE(link::OpenTncPort());
+  link::SendCtrlC();
+  link::SendTnc("MYCALL N0ZLT");
+  link::SendTnc("UNPROTO ZOLT");
+  link::SendTnc("conv");
+  far->Write("\x03MYCALL W3AAA\rUNPROTO ZOLT\rconv\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  link::FlushTncInput();
+
+  // W3AAA to N0ZLT: stored here, and the acknowledgement reaches W3AAA.
+  far->Write("N0ZLT    :hello from A{4\r");
+  ASSERT_TRUE(ReceiveUntil([] { return station.traffic_count == 1; }, 5));
+  EXPECT_EQ(station.traffic_lines[1], "W3AAA    :hello from A{4");
+  EXPECT_TRUE(FarStationHears(*far, "N0ZLT>ZOLT:W3AAA    :ack4", 5)) << heard_;
+
+  // N0ZLT answers with S; W3AAA hears it and acknowledges it.
+  TypeKeys("S\ranswer from N0ZLT\r");
+  core::DispatchKeys();
+  ASSERT_EQ(station.out_msg_count, 1);
+  EXPECT_TRUE(FarStationHears(*far, "N0ZLT>ZOLT:W3AAA    :answer from N0ZLT{1", 5)) << heard_;
+  far->Write("N0ZLT    :ack1\r");
+  EXPECT_TRUE(ReceiveUntil([] { return station.out_msg_lines[1] == "W3AAA    *ACK* r from N0ZLT{1"; }, 5))
+      << station.out_msg_lines[1];
+}
+
+}  // namespace
+}  // namespace zolt::scripts
