@@ -23,10 +23,12 @@ void DemoStation() {
   s.aux_port = "NONE";
   s.screen_name = "MAP";
   MakeStamps();
-  s.posit_list[0].Assign(s.my_call + " " + s.stamp_recv + s.stamp_posit +
-                         "3858.70N/07629.50W-ZOLT demonstration station");
-  s.latest_list[0].Assign(s.my_call + " " + s.stamp_recv + s.stamp_posit + "ZOLT " + kVersion +
-                          " on line.  Demonstration.");
+  std::string head = s.my_call;
+  head += ' ';
+  head += s.stamp_recv;
+  head += s.stamp_posit;
+  s.posit_list[0].Assign(head + "3858.70N/07629.50W-ZOLT demonstration station");
+  s.latest_list[0].Assign(head + "ZOLT " + kVersion + " on line.  Demonstration.");
   // Centred on the demonstration area, between Annapolis and Baltimore.
   s.view_lat = 39.1f;
   s.view_long = 76.55f;

@@ -44,7 +44,7 @@ TEST(NumericValue, ReadsUntilTheNumberEnds) {
 }
 
 TEST(NumericValue, VeryLongNumbersKeepTheirSize) {
-  EXPECT_FLOAT_EQ(static_cast<float>(Val(std::string(100, '1'))), 1.1111111e99f);
+  EXPECT_NEAR(Val(std::string(100, '1')) / 1.1111111e99, 1.0, 1e-6);
   EXPECT_FLOAT_EQ(static_cast<float>(Val("0." + std::string(100, '0') + "5")), 0.0f);
   EXPECT_FLOAT_EQ(static_cast<float>(Val(std::string(90, '9') + "E-80")), 1e10f);
   EXPECT_DOUBLE_EQ(Val("12.5E+9999"), HUGE_VAL);

@@ -353,9 +353,9 @@ TEST_F(Start, DisplayTestsFallBackAsTheDisplayRefusesModes) {
     platform::DisplayMode mode;
   } const cases[] = {
       {"full EGA", {}, "EGA", 43, 1, 14, 175, 1, platform::DisplayMode::kEga},
-      {"no 43 rows", {"", false, true, false}, "EGA", 25, 1, 14, 175, 1, platform::DisplayMode::kEga},
-      {"one page", {"", false, false, true}, "EGA", 43, 0, 14, 175, 1, platform::DisplayMode::kEga},
-      {"CGA", {"", true, false, false}, "CGA", 25, 0, 8, 100, 4.0f / 7.0f, platform::DisplayMode::kCga},
+      {"no 43 rows", {"", false, true, false, {}}, "EGA", 25, 1, 14, 175, 1, platform::DisplayMode::kEga},
+      {"one page", {"", false, false, true, {}}, "EGA", 43, 0, 14, 175, 1, platform::DisplayMode::kEga},
+      {"CGA", {"", true, false, false, {}}, "CGA", 25, 0, 8, 100, 4.0f / 7.0f, platform::DisplayMode::kCga},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -386,7 +386,9 @@ TEST_F(Start, MissingConfigurationLeadsToTheFirstRunWithDefaults) {
     if (driver_->idle_calls == 1) not_found_shown = ShowsText(1, 52, "\\CFIG63A.GPS-NotFound");
     host().keyboard.Push("\r");
   };
-  Startup({"/GPS"});
+  StartOptions options;
+  options.command_line = "/GPS";
+  Startup(options);
   const auto& s = station;
   EXPECT_EQ(s.config_name, "\\CFIG63A.GPS");
   EXPECT_TRUE(not_found_shown);

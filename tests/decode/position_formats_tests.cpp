@@ -47,7 +47,9 @@ TEST_F(PositionDecode, FieldIsAPositionOnlyWhenItsSeparatorsHold) {
   for (const auto& c : cases) {
     SetUp();
     EXPECT_EQ(Decode(c.info), c.position) << c.info;
-    if (c.position) EXPECT_EQ(station.new_posit.Get(18, 34), c.columns_18_to_51) << c.info;
+    if (c.position) {
+      EXPECT_EQ(station.new_posit.Get(18, 34), c.columns_18_to_51) << c.info;
+    }
   }
 }
 

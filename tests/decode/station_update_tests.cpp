@@ -138,7 +138,9 @@ TEST_F(StationUpdate, MovedTestUsesTheFilterThreshold) {
     Apply(Report(c.new_minutes, c.new_rest));
     EXPECT_EQ(station.posit_list[1], Report(c.new_minutes, c.new_rest));
     EXPECT_EQ(station.track_index, c.moved ? 1 : 0) << c.old_minutes << " -> " << c.new_minutes << c.new_rest;
-    if (c.moved) EXPECT_EQ(station.track_buffer[1], Report(c.new_minutes, c.new_rest));
+    if (c.moved) {
+      EXPECT_EQ(station.track_buffer[1], Report(c.new_minutes, c.new_rest));
+    }
   }
 }
 

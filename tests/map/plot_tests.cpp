@@ -60,14 +60,14 @@ void SetUpPlot(float range = 64) {
 
 // Minutes as the position text writes them.
 std::string LatText(float lat) {
-  char buf[16];
+  char buf[48];
   const float a = std::fabs(lat);
   const int deg = static_cast<int>(a);
   std::snprintf(buf, sizeof buf, "%02d%05.2f%c", deg, (a - deg) * 60, lat < 0 ? 'S' : 'N');
   return buf;
 }
 std::string LongText(float lon) {
-  char buf[16];
+  char buf[48];
   const float a = std::fabs(lon);
   const int deg = static_cast<int>(a);
   std::snprintf(buf, sizeof buf, "%03d%05.2f%c", deg, (a - deg) * 60, lon < 0 ? 'E' : 'W');

@@ -161,7 +161,9 @@ TEST_F(Projection, LabelIsWrittenOnlyInsideItsLimits) {
     host().ega.Cls();
     DrawLabel(c.x, c.y, "ABC", 0);
     EXPECT_EQ(CountColour(15) > 0, c.written);
-    if (c.written) EXPECT_TRUE(ShowsText(c.row, c.column, "ABC"));
+    if (c.written) {
+      EXPECT_TRUE(ShowsText(c.row, c.column, "ABC"));
+    }
   }
   host().ega.Cls();
   DrawLabel(200, 100, "ABC", 1);  // a row offset moves it a row up
@@ -373,8 +375,12 @@ TEST(MapScreenshots, ShippedMapSetFitsEveryRange) {
     station.view_range = c.range;
     ChooseMap();
     const std::string shown = MapEntryName(static_cast<int>(station.current_map));
-    if (*c.map) EXPECT_EQ(shown, c.map);
-    if (c.range < 8192) EXPECT_NE(shown, "WORLD.MAP") << "only the world map fits";
+    if (*c.map) {
+      EXPECT_EQ(shown, c.map);
+    }
+    if (c.range < 8192) {
+      EXPECT_NE(shown, "WORLD.MAP") << "only the world map fits";
+    }
     int drawn = 0;
     for (uint8_t p : host().ega.page(0).pixels()) drawn += p != 0;
     EXPECT_GT(drawn, 2000);

@@ -52,12 +52,6 @@ Extent DrawnExtent(const Page& page) {
   return e;
 }
 
-int CountColour(const Page& page, int colour) {
-  int n = 0;
-  for (uint8_t p : page.pixels()) n += p == colour;
-  return n;
-}
-
 std::filesystem::path ScreenshotDir() {
   if (const char* dir = std::getenv("ZOLT_SCREENSHOT_DIR")) return dir;
   return std::filesystem::path(::testing::TempDir());
