@@ -1,8 +1,36 @@
 #!/usr/bin/env bash
-# Builds the station and runs it: the demonstration when no radio is configured.
+# Builds the station and runs it. With no options and no configuration in the
+# current directory, it runs the demonstration: a simulated TNC plays a
+# region's traffic and the station shows it. Without a display, the
+# demonstration plays headless and its screen is saved as zolt-demo.png.
 set -euo pipefail
+here=$(pwd)
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target zolt
+cmake --build build -j "$(nproc)" --target zolt zolt-tncsim
+
+if [ $# -eq 0 ] && [ ! -e "$here/CFIG63A.ZOL" ]; then
+  set -- --demo
+else
+  set -- --dir "$here" "$@"
+fi
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "$*" = "--demo" ]; then
+  # No display: the demonstration traffic fed to a headless scripted run.
+  script=$(mktemp /tmp/zolt-demo.XXXXXX)
+  trap 'rm -f "$script"' EXIT
+  {
+    echo "clock $(date '+%Y-%m-%d %H:%M:%S')"
+    echo "wait 2"
+    sed -n 's/^+[0-9]* /tnc /p' data/demo/traffic.txt |
+      sed "s/{time}/$(date +%d%H%M)/g; s/{utc}/$(date -u +%d%H%M)/g" |
+      awk '{ print; print "wait 3" }'
+    echo "screenshot $here/zolt-demo.png"
+    echo "quit"
+  } >"$script"
+  build/zolt --demo --headless --script "$script"
+  echo "No display: the demonstration ran headless; its screen is in $here/zolt-demo.png"
+  exit 0
+fi
 exec build/zolt "$@"
