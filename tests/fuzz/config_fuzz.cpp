@@ -16,45 +16,20 @@
 #include "core/errors.h"
 #include "core/state.h"
 #include "files/config_file.h"
+#include "fuzz_host.h"
 #include "platform/host.h"
 
 namespace {
 
 using namespace zolt;
 
-class FuzzDriver : public platform::Driver {
- public:
-  explicit FuzzDriver(platform::VirtualTimeSource& time) : time_(time) {}
-  void Idle(double max_wait_s) override { time_.Advance(max_wait_s); }
-  void Sleep(double seconds) override { time_.Advance(seconds); }
-
- private:
-  platform::VirtualTimeSource& time_;
-};
-
 const std::filesystem::path& Root() {
-  static const std::filesystem::path root = [] {
-    auto path = std::filesystem::temp_directory_path() / ("zolt-configfuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
+  static const std::filesystem::path root = fuzzing::MakeScratchDir("configfuzz");
   return root;
 }
 
 void ResetHost() {
-  auto& h = platform::host();
-  platform::ClockReading start;
-  start.year = 2026;
-  start.month = 12;
-  start.day = 22;
-  start.hour = 14;
-  auto source = std::make_unique<platform::VirtualTimeSource>(start);
-  auto& time = *source;
-  h.clock = std::make_unique<platform::Clock>(std::move(source));
-  h.driver = std::make_unique<FuzzDriver>(time);
-  h.ega.SetMode(platform::DisplayMode::kEga);
-  h.ega.SetTextRows(25);
-  h.dir = std::make_unique<platform::StationDir>(Root());
+  fuzzing::InstallFuzzHost(2026, 12, 22, 14, Root());
   core::station = {};
   core::station.quiet_on = core::kTrue;
 }

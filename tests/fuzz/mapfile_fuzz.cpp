@@ -17,28 +17,15 @@
 #include "core/errors.h"
 #include "core/state.h"
 #include "map/map_files.h"
+#include "fuzz_host.h"
 #include "platform/host.h"
 
 namespace {
 
 using namespace zolt;
 
-class FuzzDriver : public platform::Driver {
- public:
-  explicit FuzzDriver(platform::VirtualTimeSource& time) : time_(time) {}
-  void Idle(double max_wait_s) override { time_.Advance(max_wait_s); }
-  void Sleep(double seconds) override { time_.Advance(seconds); }
-
- private:
-  platform::VirtualTimeSource& time_;
-};
-
 const std::filesystem::path& Root() {
-  static const std::filesystem::path root = [] {
-    auto path = std::filesystem::temp_directory_path() / ("zolt-mapfuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path / "MAPS");
-    return path;
-  }();
+  static const std::filesystem::path root = fuzzing::MakeScratchDir("mapfuzz", "MAPS");
   return root;
 }
 
@@ -47,19 +34,7 @@ void Write(const std::filesystem::path& path, std::string_view text) {
 }
 
 void ResetHost() {
-  auto& h = platform::host();
-  platform::ClockReading start;
-  start.year = 2024;
-  start.month = 6;
-  start.day = 1;
-  start.hour = 12;
-  auto source = std::make_unique<platform::VirtualTimeSource>(start);
-  auto& time = *source;
-  h.clock = std::make_unique<platform::Clock>(std::move(source));
-  h.driver = std::make_unique<FuzzDriver>(time);
-  h.ega.SetMode(platform::DisplayMode::kEga);
-  h.ega.SetTextRows(25);
-  h.dir = std::make_unique<platform::StationDir>(Root());
+  fuzzing::InstallFuzzHost(2024, 6, 1, 12, Root());
   station = {};
   station.use_list_default = core::kTrue;
 }
