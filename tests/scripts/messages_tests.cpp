@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "../link/link_fixture.h"
+#include "../link/simulator_process.h"
 #include "core/keys.h"
 #include "core/state.h"
 #include "decode/receive.h"
@@ -23,7 +24,6 @@
 #include "platform/serial.h"
 #include "screens/messages.h"
 
-extern char** environ;
 
 namespace zolt::scripts {
 namespace {
@@ -81,46 +81,8 @@ TEST(MessagesScript, MessageIsAcknowledgedAndTheAnswerRepeatsUntilAcknowledged) 
 
 // ---- Two stations over two simulated TNCs ----
 
-const std::string kSimulator = std::string(ZOLT_BINARY_DIR) + "/zolt-tncsim";
-
-// One simulator process; SIGKILL at the end if it is still there.
-class Simulator {
- public:
-  bool Start(std::vector<std::string> arguments) {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    arguments.insert(arguments.begin(), kSimulator);
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, kSimulator.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-      ::close(out[0]);
-      pid_ = -1;
-      return false;
-    }
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') path_ += c;
-    ::close(out[0]);
-    return !path_.empty();
-  }
-  ~Simulator() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string path_;
-};
+using zolt::testing::kSimulator;
+using zolt::testing::Simulator;
 
 // This process is station N0ZLT; the far station W3AAA is a plain terminal
 // on the other simulator that reads what it hears and types its answers.

@@ -22,9 +22,9 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  zolt-mkmap map --out FILE.MAP [--title TEXT] [--centre LAT,LON --range MILES]\n"
-    "                 [--land-borders FILE[@OBJECT]] [--max-records N] --layer SPEC...\n"
+    "                 [--land-borders FILE[@OBJECT]] [--max-records N] --layer LAYER...\n"
     "  zolt-mkmap list --out MAPLIST.ZOL --view LAT,LON,RANGE MAPDIR\n"
-    "A layer SPEC is FILE[@OBJECT] followed by comma-separated options:\n"
+    "A LAYER is FILE[@OBJECT] followed by comma-separated options:\n"
     "  class=water|border|county|road  or colour=N (1..15)\n"
     "  arcs=all|inner|outer   select=KEY=V1|V2  select=KEY^PREFIX1|PREFIX2  exclude=KEY=V1|V2\n"
     "  label=PROPERTY  labelrange=MILES  fit  nodraw  splitborders  weight=W  reach=MILES  priority=N\n"
@@ -135,8 +135,8 @@ class Sources {
   std::map<std::string, JsonValue> docs_;
 };
 
-bool ParseLayer(const std::string& spec, Sources& sources, Layer& layer, std::string& error) {
-  const std::vector<std::string> parts = Split(spec, ',');
+bool ParseLayer(const std::string& text, Sources& sources, Layer& layer, std::string& error) {
+  const std::vector<std::string> parts = Split(text, ',');
   layer.path = parts[0];
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::string& opt = parts[i];
