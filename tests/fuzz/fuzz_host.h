@@ -1,6 +1,6 @@
-// The machine the file-reading fuzz targets run on: a virtual clock whose
-// waits pass at once, the EGA at 25 rows, and a scratch station directory of
-// this process.
+// The machine the fuzz targets run on: a virtual clock whose waits pass at
+// once, the EGA at 25 rows, a speaker that drops its tones (a recording one
+// would grow for the whole run), and a station directory.
 #pragma once
 
 #include <unistd.h>
@@ -10,13 +10,15 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/speaker.h"
 
 namespace zolt::fuzzing {
 
 class FuzzDriver : public platform::Driver {
  public:
   explicit FuzzDriver(platform::VirtualTimeSource& time) : time_(time) {}
-  void Idle(double max_wait_s) override { time_.Advance(max_wait_s); }
+  // A wait of nothing still moves the clock, so no waiting loop can spin.
+  void Idle(double max_wait_s) override { time_.Advance(max_wait_s > 0 ? max_wait_s : 0.01); }
   void Sleep(double seconds) override { time_.Advance(seconds); }
 
  private:
@@ -31,22 +33,27 @@ inline std::filesystem::path MakeScratchDir(const std::string& tag, const std::s
   return path;
 }
 
-// Installs the clock at `start` with its driver, the EGA at 25 rows and the
-// station directory `root`.
-inline void InstallFuzzHost(int year, int month, int day, int hour, const std::filesystem::path& root) {
+class SilentSpeaker : public platform::Speaker {
+ public:
+  void Play(const platform::Tone&) override {}
+};
+
+// Installs the clock at `start` with its driver, the EGA at 25 rows, the
+// silent speaker and the station directory `root`.
+inline void InstallFuzzHost(const platform::ClockReading& start, const std::filesystem::path& root) {
   auto& h = platform::host();
-  platform::ClockReading start;
-  start.year = year;
-  start.month = month;
-  start.day = day;
-  start.hour = hour;
   auto source = std::make_unique<platform::VirtualTimeSource>(start);
   auto& time = *source;
   h.clock = std::make_unique<platform::Clock>(std::move(source));
   h.driver = std::make_unique<FuzzDriver>(time);
   h.ega.SetMode(platform::DisplayMode::kEga);
   h.ega.SetTextRows(25);
+  h.speaker = std::make_unique<SilentSpeaker>();
   h.dir = std::make_unique<platform::StationDir>(root);
+}
+
+inline void InstallFuzzHost(int year, int month, int day, int hour, const std::filesystem::path& root) {
+  InstallFuzzHost(platform::ClockReading{year, month, day, hour, 0, 0, 0.0}, root);
 }
 
 }  // namespace zolt::fuzzing

@@ -15,6 +15,7 @@
 #include "decode/station_update.h"
 #include "map/map_files.h"
 #include "platform/files.h"
+#include "fuzz_host.h"
 #include "platform/host.h"
 
 namespace {
@@ -23,32 +24,12 @@ using namespace zolt;
 
 constexpr std::size_t kMostLines = 64;
 
-// Waits pass on the virtual clock at once, as in a scripted run.
-class VirtualDriver : public zolt::platform::Driver {
- public:
-  void Idle(double max_wait_s) override { Sleep(max_wait_s > 0 ? max_wait_s : 0.01); }
-  void Sleep(double seconds) override {
-    static_cast<zolt::platform::VirtualTimeSource&>(zolt::platform::host().clock->source()).Advance(seconds);
-  }
-};
-
 void SetUpHostOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  auto& h = platform::host();
-  platform::ClockReading start;
-  start.year = 2024;
-  start.month = 3;
-  start.day = 14;
-  start.hour = 10;
-  start.minute = 20;
-  h.clock = std::make_unique<platform::Clock>(std::make_unique<platform::VirtualTimeSource>(start));
-  h.ega.SetMode(platform::DisplayMode::kEga);
-  h.speaker = std::make_unique<platform::RecordingSpeaker>();
-  h.driver = std::make_unique<VirtualDriver>();
   // A tracked station that moves redraws the map: the shipped map set serves.
-  h.dir = std::make_unique<platform::StationDir>(ZOLT_SOURCE_DIR "/data/station");
+  fuzzing::InstallFuzzHost(platform::ClockReading{2024, 3, 14, 10, 20, 0, 0.0}, ZOLT_SOURCE_DIR "/data/station");
 }
 
 // The station every input starts from: own records, the shipped map list

@@ -21,6 +21,7 @@
 #include "decode/weather.h"
 #include "map/map_files.h"
 #include "platform/files.h"
+#include "fuzz_host.h"
 #include "platform/host.h"
 
 namespace {
@@ -30,14 +31,6 @@ using namespace zolt;
 constexpr std::size_t kMostLines = 64;
 constexpr float kGauges[] = {0, 10, 100, 99};
 constexpr float kRanges[] = {16, 64, 256, 8192};
-
-class VirtualDriver : public platform::Driver {
- public:
-  void Idle(double max_wait_s) override { Sleep(max_wait_s > 0 ? max_wait_s : 0.01); }
-  void Sleep(double seconds) override {
-    static_cast<platform::VirtualTimeSource&>(platform::host().clock->source()).Advance(seconds);
-  }
-};
 
 std::filesystem::path Root() {
   static const std::filesystem::path root =
@@ -53,22 +46,11 @@ void SetUpHostOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  auto& h = platform::host();
-  platform::ClockReading start;
-  start.year = 2024;
-  start.month = 3;
-  start.day = 14;
-  start.hour = 10;
-  start.minute = 20;
-  h.clock = std::make_unique<platform::Clock>(std::make_unique<platform::VirtualTimeSource>(start));
-  h.ega.SetMode(platform::DisplayMode::kEga);
-  h.speaker = std::make_unique<platform::RecordingSpeaker>();
-  h.driver = std::make_unique<VirtualDriver>();
   std::filesystem::create_directories(Root() / "MAPS");
   WriteFile("MAPLIST.ZOL", " 39\n 76\n 64\n 0\nfree text\n* BEGIN *\nA.MAP, 39, 76, 20000\n");
   WriteFile("MAPS/A.MAP",
             "0, origin lat\n0, origin long\n100, units\n0\n0\n0\n7\ntitle line\n 0,0,15\n 10,10\n");
-  h.dir = std::make_unique<platform::StationDir>(Root());
+  fuzzing::InstallFuzzHost(platform::ClockReading{2024, 3, 14, 10, 20, 0, 0.0}, Root());
 }
 
 const core::State& BaseStation() {
