@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/record.h"
-#include "core/state.h"
+#include "base/record.h"
+#include "base/state.h"
 #include "map/map_files.h"
 #include "map/plot.h"
 #include "platform/host.h"
@@ -54,14 +54,14 @@ std::string BenchMap() {
   return text;
 }
 
-core::Record80 StationRecord(int i, float lat_offset) {
+base::Record80 StationRecord(int i, float lat_offset) {
   static const char kSymbols[] = ">-/kjOY'Rs_ovb";
   char position[40];
   const float lat = 38.0f + (i % 9) * 0.45f + lat_offset;
   const float lon = 97.5f + (i / 9) * 0.6f;
   std::snprintf(position, sizeof position, "%02d%05.2fN/%03d%05.2fW", static_cast<int>(lat),
                 (lat - static_cast<int>(lat)) * 60, static_cast<int>(lon), (lon - static_cast<int>(lon)) * 60);
-  core::Record80 r;
+  base::Record80 r;
   r.Put(1, 9, "K" + std::to_string(1000 + i));
   r.Put(10, 8, " 011200 ");
   r.Put(18, 8, "@011200/");
@@ -90,11 +90,11 @@ void SetUpStation() {
   std::ofstream(root / "MAPS" / "BENCH.MAP") << BenchMap();
   h.dir = std::make_unique<platform::StationDir>(root);
   station = {};
-  station.use_list_default = core::kTrue;
+  station.use_list_default = base::kTrue;
   station.stamp_posit = "@011210/";
   station.stamp_recv = "011210 ";
-  for (int i = 0; i <= core::kPositCapacity; ++i) station.posit_list[i] = StationRecord(i, 0);
-  station.posit_count = core::kPositCapacity;
+  for (int i = 0; i <= base::kPositCapacity; ++i) station.posit_list[i] = StationRecord(i, 0);
+  station.posit_count = base::kPositCapacity;
   map::LoadMapList();
 }
 
@@ -111,10 +111,10 @@ BENCHMARK(BM_FullShowMap)->Unit(benchmark::kMillisecond);
 void BM_StationUpdate(benchmark::State& state) {
   SetUpStation();
   const int index = 40;
-  const core::Record80 positions[2] = {StationRecord(index, 0), StationRecord(index, 0.01f)};
+  const base::Record80 positions[2] = {StationRecord(index, 0), StationRecord(index, 0.01f)};
   int k = 0;
   for (auto _ : state) {
-    const core::Record80 old = station.posit_list[index];
+    const base::Record80 old = station.posit_list[index];
     station.posit_list[index] = positions[++k & 1];
     map::PlotRecordOf(index, old, map::UpdateKind::kPrevious);
     map::PlotListedStation(index, map::UpdateKind::kFresh);

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "decode/receive.h"
 #include "platform/host.h"
 
@@ -57,7 +57,7 @@ std::string Callsign(int n) {
   return call;
 }
 
-std::string Digits(int value, int width) { return core::ZeroPad(value, width); }
+std::string Digits(int value, int width) { return base::ZeroPad(value, width); }
 
 // Latitude and longitude texts of station n, moved a little by `step`.
 std::string Position(int n, int step, char table, char symbol) {
@@ -95,7 +95,7 @@ std::vector<std::string> MakeTraffic() {
       name.resize(9, ' ');
       line = head + name + (rnd.Below(10) ? "*" : "_") + time + "z" + Position(n + 5, i / 500, '/', 'O') + "/A=001200";
     } else if (kind < 78) {
-      line = head + ":" + core::Fit(Callsign(rnd.Below(kStations)), 9) + ":meet at the hamfest{" +
+      line = head + ":" + base::Fit(Callsign(rnd.Below(kStations)), 9) + ":meet at the hamfest{" +
              std::to_string(rnd.Below(99)) ;
     } else if (kind < 83) {
       line = head + "@" + time + "z" + Position(n, 0, '/', '_') + "270/005g010t045r000p000h50b10132";
@@ -169,11 +169,11 @@ platform::MemorySerialPort& SetUpStation(const char* screen) {
   station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
   station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
   station.screen_name = screen;
-  station.beacons_only = core::kTrue;
+  station.beacons_only = base::kTrue;
   station.view_lat = 39;
   station.view_long = 76;
   station.view_range = 64;
-  core::Randomize(1);
+  base::Randomize(1);
   return tnc;
 }
 

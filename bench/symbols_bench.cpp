@@ -4,7 +4,7 @@
 // cost must not grow with the screen.
 #include <benchmark/benchmark.h>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "map/symbols.h"
 #include "platform/host.h"
 
@@ -15,9 +15,9 @@ using namespace zolt;
 void SetUp(platform::DisplayMode mode) {
   auto& ega = platform::host().ega;
   ega.SetMode(mode);
-  core::station = {};
-  core::station.aspect = mode == platform::DisplayMode::kEga ? 1.0f : 4.0f / 7.0f;
-  core::station.view_range = 1024;
+  base::station = {};
+  base::station.aspect = mode == platform::DisplayMode::kEga ? 1.0f : 4.0f / 7.0f;
+  base::station.view_range = 1024;
   map::FillGlyphTable();
 }
 

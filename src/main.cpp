@@ -8,19 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include "base/errors.h"
+#include "base/state.h"
 #include "core/demo.h"
 #include "core/dump.h"
-#include "core/errors.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
-#include "core/state.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
 #include "platform/process.h"
 #include "platform/script.h"
-#include "platform/sdl_speaker.h"
-#include "platform/sdl_window.h"
 #include "platform/serial.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ Options ParseOptions(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       std::exit(0);
     } else if (a == "--version") {
-      std::printf("%s\n", zolt::core::kVersion);
+      std::printf("%s\n", zolt::base::kVersion);
       std::exit(0);
     } else if (a == "--dir") {
       o.dir = value(i);
@@ -171,9 +170,9 @@ void SetUpHost(const Options& o) {
   h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
   h.open_port = OpenNamedPort;
   if (!o.headless) {
-    if (auto window = zolt::platform::MakeSdlWindowDriver(o.scale)) {
+    if (auto window = zolt::platform::OpenWindow(o.scale)) {
       h.driver = std::move(window);
-      h.speaker = zolt::platform::MakeSdlSpeaker();
+      h.speaker = zolt::platform::OpenWindowSpeaker();
     } else if (o.script.empty()) {
       std::fprintf(stderr, "zolt: no display could be opened; running headless\n");
     }
@@ -211,7 +210,7 @@ int main(int argc, char** argv) {
   } catch (const zolt::platform::ScriptError& e) {
     std::fprintf(stderr, "zolt: %s\n", e.what());
     return 1;
-  } catch (const zolt::core::ProgramEnd& end) {
+  } catch (const zolt::base::ProgramEnd& end) {
     if (!end.report.empty()) std::fprintf(stderr, "%s\n", end.report.c_str());
     return end.exit_status;
   }

@@ -1,10 +1,16 @@
 // The demonstration station's answers.
 #include "core/demo.h"
 
-#include "core/state.h"
-#include "core/tables.h"
+#include "base/state.h"
+#include "base/tables.h"
 
 namespace zolt::core {
+
+using base::Fit;
+using base::MakeStamps;
+using base::kFalse;
+using base::kTrue;
+using base::kVersion;
 
 void DemoStation() {
   auto& s = station;

@@ -3,11 +3,26 @@
 
 #include <sstream>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 
 namespace zolt::core {
 namespace {
+
+using base::Index;
+using base::RTrim;
+using base::Record;
+using base::State;
+using base::Str;
+using base::Trim;
+using base::ViewKey;
+using base::kDigiPathCount;
+using base::kHourColumns;
+using base::kMailRingSlots;
+using base::kMapCapacity;
+using base::kStationBound;
+using base::kViewKeyCount;
+using base::kViewRingSlots;
 
 class Dumper {
  public:
@@ -33,29 +48,28 @@ class Dumper {
   std::ostringstream out_;
 };
 
-int Count(float c) { return static_cast<int>(RoundHalfEven(c)); }
 
 void DumpTables(Dumper& d, const State& s) {
   d.Scalar("PositCount", s.posit_count);
-  d.Entries("PositList", s.posit_list, 0, Count(s.posit_count));
-  d.Entries("SpecialMark", s.special_mark, 1, Count(s.posit_count));
-  d.Entries("NextXmit", s.next_xmit, 1, Count(s.posit_count));
-  d.Entries("XmitInterval", s.xmit_interval, 1, Count(s.posit_count));
+  d.Entries("PositList", s.posit_list, 0, Index(s.posit_count));
+  d.Entries("SpecialMark", s.special_mark, 1, Index(s.posit_count));
+  d.Entries("NextXmit", s.next_xmit, 1, Index(s.posit_count));
+  d.Entries("XmitInterval", s.xmit_interval, 1, Index(s.posit_count));
   d.Scalar("LatestCount", s.latest_count);
-  d.Entries("LatestList", s.latest_list, 0, Count(s.latest_count));
-  d.Entries("HeaderList", s.header_list, 0, Count(s.latest_count));
+  d.Entries("LatestList", s.latest_list, 0, Index(s.latest_count));
+  d.Entries("HeaderList", s.header_list, 0, Index(s.latest_count));
   d.Scalar("AllCount", s.all_count);
-  d.Entries("AllList", s.all_list, 1, Count(s.all_count));
+  d.Entries("AllList", s.all_list, 1, Index(s.all_count));
   d.Scalar("TrackIndex", s.track_index);
-  d.Entries("TrackBuffer", s.track_buffer, 0, Count(s.track_index));
+  d.Entries("TrackBuffer", s.track_buffer, 0, Index(s.track_index));
   d.Scalar("OutMsgCount", s.out_msg_count);
-  d.Entries("OutMsgLines", s.out_msg_lines, 1, Count(s.out_msg_count));
-  d.Entries("MsgNextXmit", s.msg_next_xmit, 1, Count(s.out_msg_count));
-  d.Entries("MsgInterval", s.msg_interval, 1, Count(s.out_msg_count));
+  d.Entries("OutMsgLines", s.out_msg_lines, 1, Index(s.out_msg_count));
+  d.Entries("MsgNextXmit", s.msg_next_xmit, 1, Index(s.out_msg_count));
+  d.Entries("MsgInterval", s.msg_interval, 1, Index(s.out_msg_count));
   d.Scalar("TrafficCount", s.traffic_count);
-  d.Entries("TrafficLines", s.traffic_lines, 0, Count(s.traffic_count));
+  d.Entries("TrafficLines", s.traffic_lines, 0, Index(s.traffic_count));
   d.Scalar("BulletinCount", s.bulletin_count);
-  d.Entries("BulletinList", s.bulletin_list, 0, Count(s.bulletin_count));
+  d.Entries("BulletinList", s.bulletin_list, 0, Index(s.bulletin_count));
   d.Scalar("MailRingIndex", s.mail_ring_index);
   for (int i = 1; i <= kMailRingSlots; ++i)
     if (!s.mail_ring[i].IsBlank()) d.Entry("MailRing", i, s.mail_ring[i]);
@@ -65,8 +79,8 @@ void DumpTables(Dumper& d, const State& s) {
   for (int i = 0; i < kViewRingSlots; ++i)
     if (!s.view_ring[i].empty()) d.Entry("ViewRing", i, s.view_ring[i]);
   d.Scalar("HourIndex", s.hour_index);
-  const int last_row = std::min(Count(s.latest_count), kStationBound - 1);
-  for (int col = 0; col <= std::min(Count(s.hour_index), kHourColumns - 1); ++col)
+  const int last_row = std::min(Index(s.latest_count), kStationBound - 1);
+  for (int col = 0; col <= std::min(Index(s.hour_index), kHourColumns - 1); ++col)
     for (int row = 0; row <= last_row; ++row)
       if (s.heard_counts[col][row] != 0 || row == 0)
         d.Scalar(("HeardCounts[" + std::to_string(col) + "][" + std::to_string(row) + "]").c_str(),
@@ -194,7 +208,7 @@ void DumpSubsystems(Dumper& d, const State& s) {
   d.Scalar("InfoGga", s.info_gga);
   d.Scalar("Timesync", s.timesync);
   d.Scalar("MapCount", s.map_count);
-  for (int i = 1; i <= std::min(Count(s.map_count), kMapCapacity); ++i) {
+  for (int i = 1; i <= std::min(Index(s.map_count), kMapCapacity); ++i) {
     const auto& e = s.map_list[i];
     d.Entry("MapList", i, std::string(e.name.Trimmed()) + "," + std::string(Trim(Str(e.latitude))) + "," +
                               std::string(Trim(Str(e.longitude))) + "," + std::string(Trim(Str(e.range))));

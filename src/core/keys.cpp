@@ -11,11 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/number.h"
+#include "base/screen_geometry.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/time_of_day.h"
 #include "core/main_loop.h"
-#include "core/number.h"
 #include "core/startup.h"
-#include "core/state.h"
-#include "core/tables.h"
 #include "decode/nws.h"
 #include "decode/weather.h"
 #include "files/backup.h"
@@ -25,8 +27,8 @@
 #include "map/features.h"
 #include "map/map_files.h"
 #include "map/projection.h"
-#include "map/range_plots.h"
 #include "map/prompt.h"
+#include "map/range_plots.h"
 #include "map/symbols.h"
 #include "platform/host.h"
 #include "screens/info_screens.h"
@@ -37,16 +39,19 @@
 namespace zolt::core {
 namespace {
 
+using base::ClearLists;
+using base::Now;
+using base::On;
+using base::State;
+using base::Trim;
+using base::Upper;
+using base::Val;
+using base::ViewKey;
 using platform::host;
-
 using Command = void (*)();
 using KeyTable = std::map<std::string, Command, std::less<>>;
 using ScanTable = std::map<int, Command>;
-
 using namespace platform::colour;
-
-float Now() { return host().clock->SecondsSinceMidnight(); }
-
 using platform::PrintAt;
 
 // Shows a one-key menu and runs the command of its answer; no answer within
@@ -172,7 +177,7 @@ void DosShell() {
   host().driver->RunShell(notice);
   ega.SetMode(ega.mode(), ega.monochrome());
   if (ega.mode() == platform::DisplayMode::kEga) ega.SetPalette(6, 6);
-  SetRowGeometry(station.bottom_row);
+  base::SetRowGeometry(station.bottom_row);
   if (station.page_flip_ok == 1) ega.SetPages(1, 1);
   StatusLine();
 }

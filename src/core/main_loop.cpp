@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/number.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/time_of_day.h"
 #include "core/keys.h"
-#include "core/number.h"
-#include "core/state.h"
-#include "core/tables.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "files/backup.h"
@@ -26,9 +27,26 @@
 namespace zolt::core {
 namespace {
 
+using base::Field;
+using base::Index;
+using base::Int;
+using base::LTrim;
+using base::MakeStamps;
+using base::Now;
+using base::On;
+using base::RTrim;
+using base::Randomize;
+using base::SecondsSince;
+using base::State;
+using base::Str;
+using base::ZeroPad;
+using base::kHourColumns;
+using base::kMailRingSlots;
+using base::kOutMsgBound;
+using base::kStationBound;
+using base::kTrue;
 using platform::host;
 
-constexpr float kSecondsPerDay = 86400;
 // A deferred NMEA position is applied this long after it was built.
 constexpr float kDeferredWait_s = 2;
 // Shortest wait between passes: a wait that ends exactly on a due time
@@ -45,15 +63,7 @@ bool quit_dialogue_done = false;
 
 using namespace platform::colour;
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
-int Index(float value) { return static_cast<int>(RoundHalfEven(value)); }
-
-// Seconds since a past clock time of today or, across midnight, yesterday.
-float SecondsSinceEarlier(float earlier) {
-  const float elapsed = Now() - earlier;
-  return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;
-}
 
 using platform::PrintInRow;
 
@@ -70,7 +80,7 @@ void FramedText(int row, int column, std::string_view text, int colour) {
 // within 2 s is applied as it is.
 void ApplyDeferredPosition() {
   State& s = station;
-  if (s.deferred_pos_time == 0 || SecondsSinceEarlier(s.deferred_pos_time) <= kDeferredWait_s) return;
+  if (s.deferred_pos_time == 0 || SecondsSince(s.deferred_pos_time) <= kDeferredWait_s) return;
   const int index = Index(s.deferred_index);
   s.deferred_index = -1;
   s.deferred_pos_time = 0;
@@ -95,7 +105,7 @@ double SecondsToNextDue() {
   const State& s = station;
   double wait_s = kPeriodicInterval_s - std::fabs(Now() - s.periodic_time);
   if (s.deferred_pos_time != 0)
-    wait_s = std::min<double>(wait_s, kDeferredWait_s - SecondsSinceEarlier(s.deferred_pos_time));
+    wait_s = std::min<double>(wait_s, kDeferredWait_s - SecondsSince(s.deferred_pos_time));
   return std::clamp(wait_s + kMinIdle_s, kMinIdle_s, kMaxIdle_s);
 }
 
@@ -277,7 +287,7 @@ void PeriodicTasks() {
     s.log_request = 0;
     files::WriteBeaconLog(false);
   }
-  if (SecondsSinceEarlier(s.load_time) > kChannelLoadCheck_s) map::ChannelLoad();
+  if (SecondsSince(s.load_time) > kChannelLoadCheck_s) map::ChannelLoad();
   if (Now() - s.fade_off_time > kFadeRestore_s) s.fade_on = kTrue;
 }
 

@@ -6,14 +6,18 @@
 // general entry is armed.
 #include "core/startup.h"
 
+#include "core/main_loop.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
 
-#include "core/errors.h"
-#include "core/number.h"
-#include "core/state.h"
-#include "core/tables.h"
+#include "base/errors.h"
+#include "base/number.h"
+#include "base/periodic.h"
+#include "base/screen_geometry.h"
+#include "base/state.h"
+#include "base/tables.h"
 #include "files/backup.h"
 #include "files/config_file.h"
 #include "link/serial_link.h"
@@ -27,10 +31,24 @@
 namespace zolt::core {
 namespace {
 
+using base::ArmErrorEntry;
+using base::ErrorEntry;
+using base::Fit;
+using base::HandleError;
+using base::LTrim;
+using base::MakeStamps;
+using base::On;
+using base::SetSaveBeforeExit;
+using base::Trim;
+using base::Upper;
+using base::Val;
+using base::kTrue;
+using base::kVersion;
+namespace error = base::error;
 using platform::host;
 using platform::DisplayMode;
-
 using namespace platform::colour;
+
 constexpr float kCgaAspect = 4.0f / 7.0f;
 
 // ---- Display selection ----
@@ -317,14 +335,6 @@ std::string ConfigNameFrom(std::string_view command_line) {
   return "\\CFIG63A." + extension;
 }
 
-void SetRowGeometry(int bottom_row) {
-  auto& ega = host().ega;
-  const bool rows_43 = bottom_row == 43 && station.rows_43_ok == 43 && ega.mode() == DisplayMode::kEga;
-  station.bottom_row = rows_43 ? 43 : 25;
-  ega.SetTextRows(station.bottom_row);
-  station.row_height = ega.row_height();
-}
-
 void FirstRunSetup() {
   auto& s = station;
   s.my_call = CallsignFromAnswer(map::Ask("Enter your  CALLSIGN or USERID ?  "));
@@ -345,6 +355,9 @@ void FirstRunSetup() {
 
 void Startup(const StartOptions& options) {
   auto& s = station;
+  // Long operations of the lower floors (a GPS read, a replay) keep the
+  // schedules running through this hook.
+  base::SetPeriodicTasks(PeriodicTasks);
   // 1. Fresh tables and screen settings.
   s.screen_name = "OTHR";
   s.map_list_name = "MAPLIST.ZOL";
@@ -356,7 +369,7 @@ void Startup(const StartOptions& options) {
   // 2-3. The display mode and its fallbacks.
   SelectDisplay(options);
   // 4. Row geometry, configuration name, defaults, start-up notices.
-  SetRowGeometry(s.bottom_row);
+  base::SetRowGeometry(s.bottom_row);
   ShowResolutionNotice();
   s.config_name = ConfigNameFrom(options.command_line);
   SetDefaults();

@@ -33,8 +33,4 @@ void FirstRunSetup();
 // command line (up to three characters, upper case), or "ZOL".
 std::string ConfigNameFrom(std::string_view command_line);
 
-// Switches the text geometry to 25 or 43 rows (43 only where the display
-// has it): BottomRow, RowHeight and the text window follow.
-void SetRowGeometry(int bottom_row);
-
 }  // namespace zolt::core

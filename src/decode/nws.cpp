@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/number.h"
-#include "core/state.h"
-#include "decode/line_columns.h"
+#include "base/line_columns.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "decode/station_update.h"
 #include "files/file_lines.h"
 #include "map/map_files.h"
@@ -22,6 +22,11 @@
 #include "platform/host.h"
 
 namespace zolt::decode {
+
+using base::Instr;
+using base::Mid;
+using base::MidFrom;
+using base::Right;
 
 namespace {
 
@@ -45,7 +50,7 @@ void ClearStatusRow() {
 
 // A position field of the sites file: digits, perhaps after blanks.
 bool IsDigitField(std::string_view field) {
-  const std::string_view digits = core::Trim(field);
+  const std::string_view digits = base::Trim(field);
   return !digits.empty() &&
          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -62,10 +67,10 @@ SiteBounds BoundsAroundCursor() {
   const float cos_lat = std::max(s.cos_view_lat, 0.01f);
   const float long_reach = s.view_range / (cos_lat * 60.0f);
   SiteBounds b;
-  b.north = core::Int((lat_reach + s.cursor_lat) * 100.0f);
-  b.south = core::Int((s.cursor_lat - lat_reach) * 100.0f);
-  b.west = core::Int((long_reach + s.cursor_long) * 100.0f);
-  b.east = core::Int((s.cursor_long - long_reach) * 100.0f);
+  b.north = base::Int((lat_reach + s.cursor_lat) * 100.0f);
+  b.south = base::Int((s.cursor_lat - lat_reach) * 100.0f);
+  b.west = base::Int((long_reach + s.cursor_long) * 100.0f);
+  b.east = base::Int((s.cursor_long - long_reach) * 100.0f);
   return b;
 }
 
@@ -86,15 +91,15 @@ void LoadSite(const std::string& line, const SiteBounds& bounds) {
   const std::string_view latitude = Mid(line, 8, 4);
   const std::string_view longitude = Mid(line, 13, 5);
   if (!IsDigitField(latitude) || !IsDigitField(longitude)) return;
-  const double lat = core::Val(latitude);
-  const double lon = core::Val(longitude);
+  const double lat = base::Val(latitude);
+  const double lon = base::Val(longitude);
   if (!(lat > bounds.south && lat < bounds.north && lon > bounds.east && lon < bounds.west)) return;
 
-  const std::string callsign = core::Fit(Mid(line, 1, 5), 10);
+  const std::string callsign = base::Fit(Mid(line, 1, 5), 10);
   const std::string head = callsign + s.stamp_recv + "*" + s.stamp_recv.substr(0, 6) + "/";
   const std::string place(MidFrom(line, 20));
   const int posit = SiteEntry(s.posit_count, callsign, FindPosit);
-  s.posit_list[posit].Assign(head + core::Fit(latitude, 4) + ".  N/" + core::Fit(longitude, 5) +
+  s.posit_list[posit].Assign(head + base::Fit(latitude, 4) + ".  N/" + base::Fit(longitude, 5) +
                              ".  W_NWS in " + place);
   const int latest = SiteEntry(s.latest_count, callsign, FindLatest);
   s.latest_list[latest].Assign(std::string(s.posit_list[posit].Get(1, 25)) + place);
@@ -119,9 +124,9 @@ bool ReadObservation(const std::string& line, Observation& o) {
   if (second > 0) o.temperature = "/T" + std::string(Right("0" + Between(line, first, second), 3));
   if (third > 0) {
     o.dew_point = "/D" + std::string(Right("0" + Between(line, second, third), 3));
-    o.direction = core::Fit(Mid(line, third + 1, 2), 2) + "0";
-    o.speed = "0" + core::Fit(Mid(line, third + 3, 2), 2);
-    o.pressure = "/B" + core::Fit(Mid(line, third + 6, 3), 3);
+    o.direction = base::Fit(Mid(line, third + 1, 2), 2) + "0";
+    o.speed = "0" + base::Fit(Mid(line, third + 3, 2), 2);
+    o.pressure = "/B" + base::Fit(Mid(line, third + 6, 3), 3);
   }
   return o.dew_point > "/D130" || o.temperature > "/T130" || o.direction > "360";
 }
@@ -130,7 +135,7 @@ bool ReadObservation(const std::string& line, Observation& o) {
 // callsign begins with the line's identifier, or -1.
 int MatchingSite(std::string_view key, int first) {
   const auto& s = station;
-  const int count = std::clamp(static_cast<int>(std::lround(s.posit_count)), 0, core::kStationBound);
+  const int count = std::clamp(static_cast<int>(std::lround(s.posit_count)), 0, base::kStationBound);
   for (int i = first; i <= count; ++i)
     if (s.posit_list[i].Get(1, 4) == key) return i;
   return -1;
@@ -138,7 +143,7 @@ int MatchingSite(std::string_view key, int first) {
 
 int FirstWeatherStation() {
   const auto& s = station;
-  const int count = std::clamp(static_cast<int>(std::lround(s.posit_count)), 0, core::kStationBound);
+  const int count = std::clamp(static_cast<int>(std::lround(s.posit_count)), 0, base::kStationBound);
   for (int i = 0; i <= count; ++i)
     if (s.posit_list[i].At(44) == '_') return i;
   return count + 1;
@@ -146,8 +151,8 @@ int FirstWeatherStation() {
 
 void ApplyObservation(const std::string& line, int first, Observation& observation) {
   auto& s = station;
-  const std::string key = core::Fit(Mid(line, 1, 4), 4);
-  if (core::Trim(key).empty()) return;
+  const std::string key = base::Fit(Mid(line, 1, 4), 4);
+  if (base::Trim(key).empty()) return;
   const bool garbled = ReadObservation(line, observation);
   const int site = MatchingSite(key, first);
   if (site >= 0) {
@@ -161,11 +166,11 @@ void ApplyObservation(const std::string& line, int first, Observation& observati
                  o.direction + "/" + o.speed + o.temperature + o.dew_point + o.pressure + "/NWS data");
     }
   }
-  const int count = std::clamp(static_cast<int>(std::lround(s.latest_count)), 0, core::kStationBound);
+  const int count = std::clamp(static_cast<int>(std::lround(s.latest_count)), 0, base::kStationBound);
   for (int j = 1; j <= count; ++j) {
     auto& entry = s.latest_list[j];
     if (entry.Get(1, 4) != key) continue;
-    entry.Put(26, static_cast<int>(core::Record120::kLength),
+    entry.Put(26, static_cast<int>(base::Record120::kLength),
               std::string(Mid(line, 5, 3)) + std::string(MidFrom(line, 13)));
     if (site >= 0) entry.Put(21, 4, s.posit_list[site].Get(21, 4));
   }
@@ -191,7 +196,7 @@ void GetNWSsites() {
 }
 
 void LoadWXfile() {
-  std::string name(core::Trim(map::Ask("Enter filename for NWS data if other than NWSDATA.TXT")));
+  std::string name(base::Trim(map::Ask("Enter filename for NWS data if other than NWSDATA.TXT")));
   if (platform::host().quit_requested) return;
   if (name.empty()) name = kDefaultObservations;
   const int first = FirstWeatherStation();

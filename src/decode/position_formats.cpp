@@ -6,14 +6,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/number.h"
-#include "core/state.h"
-#include "decode/line_columns.h"
+#include "base/line_columns.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "decode/station_update.h"
 #include "decode/weather.h"
 #include "nav/grid.h"
 
 namespace zolt::decode {
+
+using base::Col;
+using base::EndsWith;
+using base::Instr;
+using base::IsOneOf;
+using base::Mid;
+using base::MidFrom;
+using base::Right;
+using base::UpperChar;
 
 namespace {
 
@@ -33,7 +42,7 @@ bool PassesPositionChecks(std::string_view line, int base) {
 // Minutes as two digits, a point and two decimals: the 7-digit decimal text
 // of the value cut (not rounded) after the second decimal.
 std::string MinutesText(float minutes) {
-  std::string text(core::Trim(core::Str(minutes)));
+  std::string text(base::Trim(base::Str(minutes)));
   if (text.find('E') != std::string::npos) text = "0";
   const std::size_t point = text.find('.');
   std::string whole = text.substr(0, point);
@@ -59,7 +68,7 @@ std::string CoordinateText(float degrees, int degree_digits, char positive, char
     shown = std::fabs(whole + 1.0f);
     letter = negative;
   }
-  return core::ZeroPad(static_cast<long>(shown), degree_digits) + MinutesText(minutes) + letter;
+  return base::ZeroPad(static_cast<long>(shown), degree_digits) + MinutesText(minutes) + letter;
 }
 
 // A grid square in brackets in place of latitude and longitude: "]" at
@@ -70,7 +79,7 @@ void DecodeGridSquare(std::string& line, int colon, const std::string& source, s
   if (offset == 0) return;
   const nav::GridSquare square = nav::ParseGdSq(line, colon, source);
   if (square.position.empty()) return;
-  station.new_posit.Assign(core::Fit(source, 10) + station.stamp_recv + std::string(Mid(line, colon + 1, 8)) +
+  station.new_posit.Assign(base::Fit(source, 10) + station.stamp_recv + std::string(Mid(line, colon + 1, 8)) +
                            square.position.substr(1) + square.symbol_comment);
   StorePosit(line, "", source, beacon, colon, offset, 0);
 }
@@ -118,7 +127,7 @@ void DecodePosition(std::string& line, int colon, const std::string& source, std
     // record columns.
     int alarm = 0;
     if (Col(line, c + 27) == '_') {
-      alarm = WxAlarmTest(core::Record80(std::string(16, ' ') + std::string(MidFrom(line, c))));
+      alarm = WxAlarmTest(base::Record80(std::string(16, ' ') + std::string(MidFrom(line, c))));
     }
     StorePosit(line, time_prefix, source, beacon, c, offset, alarm);
     return;
@@ -129,9 +138,9 @@ void DecodePosition(std::string& line, int colon, const std::string& source, std
 void StorePosit(const std::string& line, std::string_view time_prefix, const std::string& source,
                 std::string& beacon, int colon, int offset, int alarm) {
   auto& s = station;
-  s.beacon_pending = core::kFalse;
+  s.beacon_pending = base::kFalse;
   FindPosit(source);
-  s.posit_pending = core::kTrue;
+  s.posit_pending = base::kTrue;
   s.last_tag = "Pos:";
   // The comment is the time prefix and the line from column C + offset on.
   // Its last `tail` characters are that part of the line, so the comment
@@ -145,13 +154,13 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
   if (std::lround(s.found_index) == 0) ShowWx(0);
 
   const int latest = static_cast<int>(std::lround(s.latest_index));
-  if (latest > 0 && latest <= core::kStationBound) {
+  if (latest > 0 && latest <= base::kStationBound) {
     auto& entry = s.latest_list[latest];
     const std::string_view trimmed = entry.Trimmed();
     if (EndsWith(trimmed, "NEW")) {
       beacon.assign(time_prefix);
       beacon += comment_rest;
-      s.beacon_pending = core::kTrue;
+      s.beacon_pending = base::kTrue;
     }
     // The same report again only renews the time of receipt.
     if (Right(trimmed, tail) == Right(comment_rest, tail)) entry.Put(11, 6, s.stamp_recv.substr(0, 6));
@@ -164,7 +173,7 @@ void ReframeObject(std::string& line, int source_length, int& colon, std::string
   const std::string name = std::string(Mid(line, c + 1, 9)) + " ";
   FindPosit(name);
   const std::string_view header_rest = Mid(line, source_length + 1, c - source_length);
-  const std::string sender(core::RTrim(source));
+  const std::string sender(base::RTrim(source));
 
   std::string reframed = name;
   reframed += header_rest;
@@ -198,7 +207,7 @@ void RepairGga(std::string& line, char& first_char, int colon) {
 }
 
 void RewriteZoltDe(std::string& line) {
-  const std::string header = std::string(core::RTrim(Mid(line, 9, 6))) + "-" + std::string(Mid(line, 15, 1)) + ">ZOLT:";
+  const std::string header = std::string(base::RTrim(Mid(line, 9, 6))) + "-" + std::string(Mid(line, 15, 1)) + ">ZOLT:";
   const bool timed_form = Col(line, 16) == '/';
   const int lat_column = timed_form ? 24 : 17;
   int text_start = 17;
@@ -228,13 +237,13 @@ void RewriteZoltDe(std::string& line) {
 
 char SsidSymbol(int found_index, int latest_index) {
   const auto& s = station;
-  const bool found = found_index >= 0 && found_index <= core::kStationBound;
+  const bool found = found_index >= 0 && found_index <= base::kStationBound;
   const std::string_view call = found ? s.posit_list[found_index].Get(1, 10) : std::string_view{};
   const std::size_t dash = call.find('-');
-  const int ssid = dash == std::string_view::npos ? 0 : static_cast<int>(core::Val(call.substr(dash + 1, 2)));
+  const int ssid = dash == std::string_view::npos ? 0 : static_cast<int>(base::Val(call.substr(dash + 1, 2)));
   char symbol = '/';
   if (ssid > 0 && ssid <= static_cast<int>(s.ssid_symbol_table.size())) symbol = s.ssid_symbol_table[ssid - 1];
-  if (latest_index > 0 && latest_index <= core::kStationBound) {
+  if (latest_index > 0 && latest_index <= base::kStationBound) {
     const auto& entry = s.latest_list[latest_index];
     if (entry.At(18) == '{' && entry.At(20) == '}') symbol = entry.At(19);
   }

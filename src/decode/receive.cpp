@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/number.h"
-#include "core/state.h"
-#include "decode/line_columns.h"
+#include "base/line_columns.h"
+#include "base/number.h"
+#include "base/state.h"
+#include "base/time_of_day.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
 #include "decode/weather.h"
@@ -25,7 +26,17 @@
 
 namespace zolt::decode {
 
+using base::Col;
+using base::EndsWith;
+using base::Instr;
+using base::IsOneOf;
+using base::Mid;
+using base::MidFrom;
+using base::Right;
+
 namespace {
+
+using base::Now;
 
 using platform::host;
 
@@ -37,7 +48,6 @@ constexpr int kShortestShown = 12;
 constexpr std::string_view kFirstPrefixes[] = {"ZO", "BE", "MA", "ID", "CQ", "DF", "SK", "QS"};
 constexpr std::string_view kSecondPrefixes[] = {"GP", "WX", "SP", "TE", "DR"};
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 int Rounded(float value) { return static_cast<int>(std::lround(value)); }
 
 bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
@@ -63,7 +73,7 @@ bool IsBeaconPrefix(std::string_view prefix) {
 void TakeDgpsCorrections(const std::string& line, int colon) {
   auto& s = station;
   link::ShowStatusField(" DGPS ACTIVE ON FREQ", 11);
-  if (core::On(s.dgps_on) && core::On(s.gps_on) && host().aux_port) host().aux_port->Write(MidFrom(line, colon + 1));
+  if (base::On(s.dgps_on) && base::On(s.gps_on) && host().aux_port) host().aux_port->Write(MidFrom(line, colon + 1));
 }
 
 // HeaderList entry of the station: the header as received from column 2,
@@ -79,7 +89,7 @@ void StoreHeader(const std::string& line, const Header& header, int latest) {
 
 void CountHeard(int latest) {
   auto& s = station;
-  const int hour = std::clamp(Rounded(s.hour_index), 0, core::kHourColumns - 1);
+  const int hour = std::clamp(Rounded(s.hour_index), 0, base::kHourColumns - 1);
   auto& count = s.heard_counts[hour][latest];
   count = static_cast<int16_t>(std::min(count + 1, 99));
 }
@@ -96,14 +106,14 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
   s.last_tag = "ZOL:";
   std::string beacon(MidFrom(line, colon + 1));
   bool same_text = false;
-  s.beacon_pending = core::kTrue;
+  s.beacon_pending = base::kTrue;
 
   DecodePosition(line, colon, source, beacon);
   // DX mode hands the line to the DX-cluster database, which is not part of
   // this build yet.
 
   const int latest = Rounded(s.latest_index);
-  if (!core::On(s.beacon_pending) || latest <= 0 || latest > core::kStationBound) return;
+  if (!base::On(s.beacon_pending) || latest <= 0 || latest > base::kStationBound) return;
   auto& entry = s.latest_list[latest];
   const int tail = length - colon;
   if (Right(beacon, tail) == Right(entry.Trimmed(), tail)) same_text = true;
@@ -112,14 +122,14 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
   // reframed, the source is the object's name, but the entry is the
   // sender's. The rest becomes the receipt stamp and the beacon text.
   const int stamp_length = static_cast<int>(s.stamp_recv.size());
-  const int rest = static_cast<int>(core::Record120::kLength) - 10;
+  const int rest = static_cast<int>(base::Record120::kLength) - 10;
   entry.Put(11, stamp_length, s.stamp_recv);
   entry.Put(11 + stamp_length, rest - stamp_length, beacon);
-  if (!core::On(s.dx_mode) && !same_text && (core::On(s.beacons_only) || core::On(s.grid_posits))) {
+  if (!base::On(s.dx_mode) && !same_text && (base::On(s.beacons_only) || base::On(s.grid_posits))) {
     AppendAllList(entry);
     CwAnnounce();
     s.last_tag = "New:";
-    if (!core::On(s.quiet_on) && host().speaker) host().speaker->Play(platform::Tone{1200, 3});
+    if (!base::On(s.quiet_on) && host().speaker) host().speaker->Play(platform::Tone{1200, 3});
   }
   if (!same_text) RefreshListLine(entry.view(), " Bcn", Rounded(s.latest_page));
 }
@@ -149,11 +159,11 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // part of the build; until then they go on like any line.
   // 8. A sentence of the own GPS sharing the TNC port; it then fails the
   // header test.
-  const bool own_gps_sentence = core::On(s.gps_via_tnc) && StartsWith(line, "$") && Col(line, 7) == ',';
+  const bool own_gps_sentence = base::On(s.gps_via_tnc) && StartsWith(line, "$") && Col(line, 7) == ',';
   if (own_gps_sentence) {
     if (s.deferred_pos_time == 0) {
       s.found_index = 0;
-      s.gps_seen = core::kFalse;
+      s.gps_seen = base::kFalse;
     }
     DecodeSentence(line, 0, s.posit_list[0].Get(1, 10));
   }
@@ -163,7 +173,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
     s.last_tag = "LN2:";
     s.found_index = s.deferred_index;
     const int index = Rounded(s.deferred_index);
-    if (index >= 0 && index <= core::kStationBound) DecodeSentence(line, 0, s.posit_list[index].Get(1, 10));
+    if (index >= 0 && index <= base::kStationBound) DecodeSentence(line, 0, s.posit_list[index].Get(1, 10));
     return;
   }
   // 10.
@@ -183,13 +193,13 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 13. ARNAV data (STX first) goes to the ARNAV decoder once it is part of
   // the build.
   // 14.
-  if (core::Upper(info(1, 6)) == "?ZOLT?") {
+  if (base::Upper(info(1, 6)) == "?ZOLT?") {
     AnswerQuery(line, colon, 1);
     return;
   }
   // 15.
   if (info(1, 4) == "?WX?") {
-    s.next_posit = Now() + core::Rnd() * 10.0f;
+    s.next_posit = Now() + base::Rnd() * 10.0f;
     return;
   }
   // 16.
@@ -216,7 +226,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
       AddLatest(source);
       latest = Rounded(s.latest_index);
     }
-    if (!core::On(s.dx_mode)) StoreHeader(line, header, latest);
+    if (!base::On(s.dx_mode)) StoreHeader(line, header, latest);
     if (latest > 0) CountHeard(latest);
   }
   // 24. An ID packet counts only for a station heard for the first time.
@@ -262,18 +272,18 @@ void ReceiveLines() {
     const auto& port = host().tnc_port;
     if (!port || (port->Available() <= 0 && s.rx_pending.empty())) return;
     // 2.
-    s.posit_pending = core::kFalse;
-    s.beacon_pending = core::kFalse;
-    s.vtg_done = core::kFalse;
+    s.posit_pending = base::kFalse;
+    s.beacon_pending = base::kFalse;
+    s.vtg_done = base::kFalse;
     s.last_tag = "Hrd:";
     // 3.
     std::string line;
     if (!link::ReadTncLine(line)) return;
     for (;;) {
       // 4.
-      const int slot = std::clamp(Rounded(s.view_ring_next), 0, core::kViewRingSlots - 1);
+      const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
       s.view_ring[slot] = line;
-      s.view_ring_next = static_cast<float>(slot + 1 > core::kViewRingSlots - 1 ? 0 : slot + 1);
+      s.view_ring_next = static_cast<float>(slot + 1 > base::kViewRingSlots - 1 ? 0 : slot + 1);
       // 5.
       s.commit_index = -1;
       s.packet_count += 1;
@@ -289,7 +299,7 @@ void ReceiveLines() {
         UpdateStation();
       }
       // 9. The open NMEA fix completed by its course sentence.
-      if (core::On(s.vtg_done)) {
+      if (base::On(s.vtg_done)) {
         s.found_index = s.deferred_index;
         s.deferred_index = -1;
         s.update_record = s.deferred_record;
@@ -297,7 +307,7 @@ void ReceiveLines() {
         UpdateStation();
       }
       // 10. The own station (entry 0) is never updated from a received line.
-      if (candidate > 0 && core::On(s.posit_pending)) {
+      if (candidate > 0 && base::On(s.posit_pending)) {
         s.found_index = static_cast<float>(candidate);
         s.update_record = s.new_posit;
         UpdateStation();
@@ -336,9 +346,9 @@ Header ParseHeader(const std::string& line) {
   }
   // 3.
   const int own_length = Col(line, h.source_length) == '*' ? h.source_length - 1 : h.source_length;
-  h.source = core::Fit(Mid(line, 1, own_length), 10);
+  h.source = base::Fit(Mid(line, 1, own_length), 10);
   // 4.
-  if (h.source == s.posit_list[0].Get(1, 10) && !core::On(s.hear_own)) {
+  if (h.source == s.posit_list[0].Get(1, 10) && !base::On(s.hear_own)) {
     s.last_tag = "My:";
     s.last_digi_heard = Now();
     return h;
@@ -360,11 +370,11 @@ Header ParseHeader(const std::string& line) {
   // 8.
   if (IsBeaconPrefix(h.dest_prefix)) h.accepted = true;
   // 9.
-  if (core::On(s.spcl_mode)) {
-    h.accepted = Mid(line, dest, 4) == "SPCL" || core::Upper(Mid(line, h.colon + 10, 4)) == ":ACK";
+  if (base::On(s.spcl_mode)) {
+    h.accepted = Mid(line, dest, 4) == "SPCL" || base::Upper(Mid(line, h.colon + 10, 4)) == ":ACK";
   }
   // 10.
-  if (!core::On(s.beacons_only)) h.accepted = true;
+  if (!base::On(s.beacons_only)) h.accepted = true;
   return h;
 }
 
@@ -378,16 +388,16 @@ void AnswerQuery(const std::string& line, int colon, int spread) {
   float range = 8192;
   float query_lat = 0;
   float query_long = 0;
-  const float f = core::On(s.hf_band) ? 2.0f : 1.0f;
+  const float f = base::On(s.hf_band) ? 2.0f : 1.0f;
   // 3.
   if (static_cast<int>(line.size()) > colon + 19) {
     const PositFix own = ReadPositRecord(s.posit_list[0]);
     ref_lat = own.latitude;
     ref_long = own.longitude;
-    query_lat = static_cast<float>(core::Val(Mid(line, colon + 7, 6)));
-    query_long = static_cast<float>(core::Val(Mid(line, colon + 14, 7)));
-    query_long = core::On(s.query_signed_long) ? -query_long : std::fabs(query_long);
-    range = static_cast<float>(core::Val(Mid(line, colon + 22, 4)));
+    query_lat = static_cast<float>(base::Val(Mid(line, colon + 7, 6)));
+    query_long = static_cast<float>(base::Val(Mid(line, colon + 14, 7)));
+    query_long = base::On(s.query_signed_long) ? -query_long : std::fabs(query_long);
+    range = static_cast<float>(base::Val(Mid(line, colon + 22, 4)));
     if (std::pow(8.0f, f) > range) spread = 0;
   }
   // 4.
@@ -397,13 +407,13 @@ void AnswerQuery(const std::string& line, int colon, int spread) {
   if (!in_area) return;
   // 5.
   const float now = Now();
-  float delay = 4.0f * f + static_cast<float>(core::Int(core::Rnd() * 60.0f * f)) * static_cast<float>(spread);
+  float delay = 4.0f * f + static_cast<float>(base::Int(base::Rnd() * 60.0f * f)) * static_cast<float>(spread);
   s.next_beacon = s.next_posit = now + delay;
   delay += 4.0f;
-  const int objects = std::clamp(Rounded(s.posit_count), 0, core::kStationBound - 1);
+  const int objects = std::clamp(Rounded(s.posit_count), 0, base::kStationBound - 1);
   for (int i = 1; i <= objects; ++i)
     if (s.next_xmit[i] > now + delay) s.next_xmit[i] = now + delay + static_cast<float>(i);
-  const int messages = std::clamp(Rounded(s.out_msg_count), 0, core::kOutMsgBound);
+  const int messages = std::clamp(Rounded(s.out_msg_count), 0, base::kOutMsgBound);
   for (int j = 1; j <= messages; ++j)
     if (s.msg_next_xmit[j] > now + delay) s.msg_next_xmit[j] = now + delay + static_cast<float>(j) * 2.0f * f;
 }
@@ -417,8 +427,8 @@ void ShowStatus(int column, std::string_view text) {
 
 void CwAnnounce() {
   const auto& s = station;
-  if (!core::On(s.cw_enabled)) return;
-  const int newest = std::clamp(Rounded(s.all_count), 0, core::kStationBound);
+  if (!base::On(s.cw_enabled)) return;
+  const int newest = std::clamp(Rounded(s.all_count), 0, base::kStationBound);
   ShowStatus(6, s.all_list[newest].view());
   // The Morse sender sends "de " + the callsign + the text once it is part
   // of the build.

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "files/backup.h"
 #include "platform/host.h"
 
@@ -19,13 +19,14 @@ namespace zolt::decode {
 
 namespace {
 
-using core::Record80;
-using core::Record120;
+using base::CountWithin;
+using base::Index;
+
+using base::Record80;
+using base::Record120;
 
 // Counts and indexes are kept as numbers; they are rounded on use and held
 // inside the tables' bounds so that a bad value can never reach past them.
-int Count(float value, int top) { return std::clamp(static_cast<int>(std::lround(value)), 0, top); }
-int Index(float value) { return static_cast<int>(std::lround(value)); }
 
 constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/000";
 
@@ -34,7 +35,7 @@ constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/00
 // line looks a station up several times, so the key is built on the stack
 // and each entry is compared as 10 fixed bytes.
 template <std::size_t N, std::size_t Size>
-int FindCallsign(const std::array<core::Record<N>, Size>& list, int count, std::string_view callsign) {
+int FindCallsign(const std::array<base::Record<N>, Size>& list, int count, std::string_view callsign) {
   constexpr std::size_t kWidth = 10;
   std::array<char, kWidth> key;
   key.fill(' ');
@@ -49,7 +50,7 @@ int FindCallsign(const std::array<core::Record<N>, Size>& list, int count, std::
 // stamp and `text`, written in place rather than joined into a new string:
 // on a busy channel a station is added for most lines.
 template <std::size_t N>
-void AssignStationRecord(core::Record<N>& record, std::string_view callsign, std::string_view text) {
+void AssignStationRecord(base::Record<N>& record, std::string_view callsign, std::string_view text) {
   const std::string_view stamp = station.stamp_recv;
   const int stamp_end = 11 + static_cast<int>(stamp.size());
   record.Blank();
@@ -95,9 +96,9 @@ void DropOldestPosit() {
 // headers (outside DX mode) and their hourly counts.
 void DropOldestLatest() {
   auto& s = station;
-  const int last_hour = Count(s.hour_index, core::kHourColumns - 1);
+  const int last_hour = CountWithin(s.hour_index, base::kHourColumns - 1);
   ShiftDown(s.latest_list, 1, kListSize);
-  if (!core::On(s.dx_mode)) ShiftDown(s.header_list, 1, kListSize);
+  if (!base::On(s.dx_mode)) ShiftDown(s.header_list, 1, kListSize);
   // Column 0 moves too: it counts until the first hourly tick.
   for (int h = 0; h <= last_hour; ++h) ShiftDown(s.heard_counts[h], 1, kListSize);
 }
@@ -107,8 +108,8 @@ void DropOldestLatest() {
 // stand.
 void AddToTrackMemory(const Record80& record) {
   auto& s = station;
-  if (Count(s.track_index, core::kTrackCapacity - 1) >= kTrackFlushAt) files::WriteTrackHistory(false);
-  const int next = Count(s.track_index, core::kTrackCapacity - 2) + 1;
+  if (CountWithin(s.track_index, base::kTrackCapacity - 1) >= kTrackFlushAt) files::WriteTrackHistory(false);
+  const int next = CountWithin(s.track_index, base::kTrackCapacity - 2) + 1;
   s.track_index = static_cast<float>(next);
   s.track_buffer[next] = record;
 }
@@ -130,11 +131,11 @@ int MovedResult(const Record80& old_record, const Record80& new_record) {
     const std::string_view now = new_record.Get(column, width);
     const std::string_view before = old_record.Get(column, width);
     return now != before &&
-           std::fabs(static_cast<float>(core::Val(now)) - static_cast<float>(core::Val(before))) > threshold;
+           std::fabs(static_cast<float>(base::Val(now)) - static_cast<float>(base::Val(before))) > threshold;
   };
   if (moved_beyond(26, 7)) return 2;
   if (moved_beyond(35, 8)) return 2;
-  if (core::RTrim(new_record.From(44)) != core::RTrim(old_record.From(44))) return 2;
+  if (base::RTrim(new_record.From(44)) != base::RTrim(old_record.From(44))) return 2;
   return 0;
 }
 
@@ -144,7 +145,7 @@ void OnPage(int page, Draw draw) {
   auto& ega = platform::host().ega;
   const int old_draw = ega.draw_page();
   const int visible = ega.visible_page();
-  const bool switch_page = core::On(station.page_mode);
+  const bool switch_page = base::On(station.page_mode);
   if (switch_page) ega.SetPages(page, visible);
   draw();
   if (switch_page) ega.SetPages(old_draw, visible);
@@ -155,13 +156,13 @@ using platform::PrintAt;
 }  // namespace
 
 int FindPosit(std::string_view callsign) {
-  const int found = FindCallsign(station.posit_list, Count(station.posit_count, core::kStationBound), callsign);
+  const int found = FindCallsign(station.posit_list, CountWithin(station.posit_count, base::kStationBound), callsign);
   station.found_index = static_cast<float>(found);
   return found;
 }
 
 int FindLatest(std::string_view callsign) {
-  const int found = FindCallsign(station.latest_list, Count(station.latest_count, core::kStationBound), callsign);
+  const int found = FindCallsign(station.latest_list, CountWithin(station.latest_count, base::kStationBound), callsign);
   station.latest_index = static_cast<float>(found);
   return found;
 }
@@ -171,7 +172,7 @@ void AddLatest(std::string_view callsign) {
   std::string_view text = "NEW";
   if (s.last_tag == "DX") text = "DXcluster user";
   else s.last_tag = "Add:";
-  int count = Count(s.latest_count, kListSize) + 1;
+  int count = CountWithin(s.latest_count, kListSize) + 1;
   if (count >= kListSize) {
     DropOldestLatest();
     count = kListSize - 1;
@@ -184,7 +185,7 @@ void AddLatest(std::string_view callsign) {
 
 void AddPosit(std::string_view callsign) {
   auto& s = station;
-  int count = Count(s.posit_count, kListSize) + 1;
+  int count = CountWithin(s.posit_count, kListSize) + 1;
   s.last_tag = "Add:";
   if (count >= kListSize) {
     DropOldestPosit();
@@ -199,11 +200,11 @@ void AddPosit(std::string_view callsign) {
 
 void AppendAllList(const Record120& record) {
   auto& s = station;
-  int count = Count(s.all_count, kAllTop - 1) + 1;
+  int count = CountWithin(s.all_count, kAllTop - 1) + 1;
   if (count >= kAllTop) {
     // The beacon log keeps what is about to scroll away: asked for when
     // nothing was logged yet or the last log's record is about to go.
-    if (files::BeaconLogDue()) s.log_request = core::kTrue;
+    if (files::BeaconLogDue()) s.log_request = base::kTrue;
     ShiftDown(s.all_list, 1, kAllTop - 1);
     count = kAllTop - 1;
   }
@@ -214,14 +215,14 @@ void AppendAllList(const Record120& record) {
 void UpdateStation() {
   auto& s = station;
   const int index = Index(s.found_index);
-  if (index < 0 || index > core::kStationBound) return;
+  if (index < 0 || index > base::kStationBound) return;
   const Record80 record = s.update_record;
   if (HasIncompleteMark(record)) return;
 
   const int moved = MovedResult(s.posit_list[index], record);
-  if (Index(s.alarm_index) == index && moved == 2) s.alarm_raised = core::kTrue;
+  if (Index(s.alarm_index) == index && moved == 2) s.alarm_raised = base::kTrue;
 
-  const bool map_shown = s.screen_name == "MAP" || core::On(s.page_mode);
+  const bool map_shown = s.screen_name == "MAP" || base::On(s.page_mode);
   // The previous position is drawn over in blue before the new one is stored.
   if (map_shown) map::PlotRecordOf(index, s.posit_list[index], map::UpdateKind::kPrevious);
   s.posit_list[index] = record;
@@ -234,10 +235,10 @@ void UpdateStation() {
     if (FollowTracked(fix.latitude, fix.longitude)) map::ChooseMap();
   }
   if (map_shown) map::PlotListedStation(index, map::UpdateKind::kFresh);
-  if (s.screen_name == "POSITS" || core::On(s.page_mode)) {
+  if (s.screen_name == "POSITS" || base::On(s.page_mode)) {
     OnPage(0, [&] { RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
   }
-  if (core::On(s.streets_on)) {
+  if (base::On(s.streets_on)) {
     files::WriteStreets();
     s.aux_last_read = platform::host().clock->SecondsSinceMidnight();
   }
@@ -245,11 +246,11 @@ void UpdateStation() {
 
 PositFix ReadPositRecord(const Record80& record) {
   PositFix fix;
-  fix.latitude = static_cast<float>(core::Val(record.Get(26, 2))) +
-                 static_cast<float>(core::Val(record.Get(28, 5))) / 60.0f;
+  fix.latitude = static_cast<float>(base::Val(record.Get(26, 2))) +
+                 static_cast<float>(base::Val(record.Get(28, 5))) / 60.0f;
   if (record.At(33) == 'S' || record.At(33) == 's') fix.latitude = -fix.latitude;
-  fix.longitude = static_cast<float>(core::Val(record.Get(35, 3))) +
-                  static_cast<float>(core::Val(record.Get(38, 5))) / 60.0f;
+  fix.longitude = static_cast<float>(base::Val(record.Get(35, 3))) +
+                  static_cast<float>(base::Val(record.Get(38, 5))) / 60.0f;
   if (record.At(43) == 'E' || record.At(43) == 'e') fix.longitude = -fix.longitude;
   fix.kind = record.At(18);
   fix.symbol = record.At(44);
@@ -288,7 +289,7 @@ void RefreshListLine(std::string_view record, std::string_view kind, int first_i
 
   if (index >= 0) {
     const int row = index - first_index + 6;
-    const int message_rows = Count(s.traffic_count, core::kTrafficBound) + Count(s.out_msg_count, core::kOutMsgBound);
+    const int message_rows = CountWithin(s.traffic_count, base::kTrafficBound) + CountWithin(s.out_msg_count, base::kOutMsgBound);
     if (row > 0 && row < 23 && row < 24 - message_rows) PrintAt(row, 1, record.substr(0, 80));
     return;
   }

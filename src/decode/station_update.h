@@ -12,7 +12,7 @@
 
 #include <string_view>
 
-#include "core/record.h"
+#include "base/record.h"
 
 namespace zolt::decode {
 
@@ -37,7 +37,7 @@ void AddLatest(std::string_view callsign);
 // New PositList entry with the default record; FoundIndex is set to it.
 void AddPosit(std::string_view callsign);
 // Appends a record to AllList.
-void AppendAllList(const core::Record120& record);
+void AppendAllList(const base::Record120& record);
 
 // Applies UpdateRecord to the PositList entry at FoundIndex.
 void UpdateStation();
@@ -49,7 +49,7 @@ struct PositFix {
   char kind = ' ';    // column 18, the report type
   char symbol = ' ';  // column 44
 };
-PositFix ReadPositRecord(const core::Record80& record);
+PositFix ReadPositRecord(const base::Record80& record);
 
 // Moves the view centre after the tracked station (TrackIndex) when it has
 // left the view; true when the centre moved.

@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/errors.h"
-#include "core/number.h"
-#include "core/state.h"
-#include "decode/line_columns.h"
+#include "base/errors.h"
+#include "base/line_columns.h"
+#include "base/number.h"
+#include "base/state.h"
+#include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "map/plot.h"
@@ -23,9 +24,18 @@
 
 namespace zolt::decode {
 
+using base::Col;
+using base::Instr;
+using base::Mid;
+using base::MidFrom;
+using base::Right;
+using base::UpperChar;
+
 namespace {
 
-using core::On;
+using base::Now;
+
+using base::On;
 using platform::host;
 using platform::PrintInRow;
 using namespace platform::colour;
@@ -44,9 +54,8 @@ constexpr char kDegreeSign = static_cast<char>(248);
 constexpr std::string_view kOwnTag = "/U-II(auto)        ";
 constexpr std::string_view kRemoteTag = "remote)       ";
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
-std::string Digits(double whole) { return std::to_string(static_cast<long>(core::Int(whole))); }
+std::string Digits(double whole) { return std::to_string(static_cast<long>(base::Int(whole))); }
 
 // The last `width` characters of `width` zeros followed by the text.
 std::string ZeroFilled(std::string_view text, int width) {
@@ -73,7 +82,7 @@ int HexValue(std::string_view raw, int first, int count) {
 // of the 10-minute slots and hours to measure the last hour and 24 hours.
 std::string RainFields(int counter, float gauge) {
   auto& s = station;
-  const int rain = static_cast<int>(core::Int(10.0f / gauge * static_cast<float>(counter)));
+  const int rain = static_cast<int>(base::Int(10.0f / gauge * static_cast<float>(counter)));
   const platform::ClockReading now = host().clock->Now();
   const int slot = std::clamp(now.minute / 10, 0, 5);
   const int hour = std::clamp(now.hour, 0, 23);
@@ -86,8 +95,8 @@ std::string RainFields(int counter, float gauge) {
   // A counter that went back (the station was reset) is no negative rain.
   const int last_hour = std::max(0, rain - s.rain_ten[slot]);
   const int last_day = std::max(0, rain - s.rain_hour[hour]);
-  std::string text = "/R" + core::ZeroPad(last_hour, 2);
-  if (last_day != 0) text += "/P" + core::ZeroPad(last_day, 2);
+  std::string text = "/R" + base::ZeroPad(last_hour, 2);
+  if (last_day != 0) text += "/P" + base::ZeroPad(last_day, 2);
   // The slot (hour) that has just ended keeps the count at its end; the
   // stored index is held in bounds whatever a damaged value says.
   if (s.rain_ten[7] != slot) {
@@ -119,10 +128,10 @@ void NoteWeatherText(const std::string& text, int speed) {
 // minus sign in the field's fourth character blanks the third ("/T -5").
 std::string TypedTemperature(std::string_view tag, std::string_view answer) {
   auto& s = station;
-  if (!answer.empty() && UpperChar(answer.back()) == 'C') s.wx_metric_entry = core::kTrue;
-  const float value = static_cast<float>(core::Val(answer));
+  if (!answer.empty() && UpperChar(answer.back()) == 'C') s.wx_metric_entry = base::kTrue;
+  const float value = static_cast<float>(base::Val(answer));
   const std::string number =
-      On(s.wx_metric_entry) ? Digits(value * 1.8f + 32.5f) : std::string(core::Trim(core::Str(value)));
+      On(s.wx_metric_entry) ? Digits(value * 1.8f + 32.5f) : std::string(base::Trim(base::Str(value)));
   std::string field = std::string(tag) + ZeroFilled(number, 3);
   if (field[3] == '-') field[2] = ' ';
   return field;
@@ -130,15 +139,15 @@ std::string TypedTemperature(std::string_view tag, std::string_view answer) {
 
 // Asks one question of the typed weather; false when the program is to quit.
 bool AskWeather(std::string_view question, std::string& answer) {
-  answer = std::string(core::Trim(map::Ask(question)));
+  answer = std::string(base::Trim(map::Ask(question)));
   return !host().quit_requested;
 }
 
 // A typed limit; an empty or unreadable answer keeps the old one.
 void AskLimit(std::string_view question, float& limit) {
-  const std::string answer(core::Trim(map::Ask(question)));
+  const std::string answer(base::Trim(map::Ask(question)));
   if (answer.empty()) return;
-  const double value = core::Val(answer);
+  const double value = base::Val(answer);
   if (std::isfinite(value) && std::fabs(value) < 1e9) limit = static_cast<float>(value);
 }
 
@@ -146,11 +155,11 @@ void ShowAlarmLine() {
   const auto& s = station;
   const int row = s.bottom_row - 1;
   PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
-  PrintInRow(row, 1, " WEATHER ALARMS: " + core::NumForm(s.high_temp_limit));
-  PrintInRow(row, 28, core::NumForm(s.low_temp_limit));
-  PrintInRow(row, 37, core::NumForm(s.rain_limit));
-  PrintInRow(row, 43, core::NumForm(s.wind_limit));
-  PrintInRow(row, 49, core::NumForm(s.alarm_range));
+  PrintInRow(row, 1, " WEATHER ALARMS: " + base::NumForm(s.high_temp_limit));
+  PrintInRow(row, 28, base::NumForm(s.low_temp_limit));
+  PrintInRow(row, 37, base::NumForm(s.rain_limit));
+  PrintInRow(row, 43, base::NumForm(s.wind_limit));
+  PrintInRow(row, 49, base::NumForm(s.alarm_range));
   map::FrameRow(row, kLightCyan);
 }
 
@@ -166,7 +175,7 @@ void ShowReadout(std::string_view text, int colour) {
 // A temperature of a readout: as sent (Fahrenheit), or in Celsius.
 std::string ShownTemperature(std::string_view text) {
   if (!On(station.wx_metric_entry)) return std::string(text);
-  return Digits(static_cast<float>(core::Val(text)) * 0.555f - 17.26f);
+  return Digits(static_cast<float>(base::Val(text)) * 0.555f - 17.26f);
 }
 
 // The last line a weather station sent; empty when fewer than 20
@@ -188,20 +197,20 @@ std::string LastRawLine() {
 std::string DecodeUII(std::string_view raw, float rain_gauge) {
   // 1.
   int speed = HexValue(raw, 4, 2);
-  if (Col(raw, 2) == '#') speed = static_cast<int>(core::Int(static_cast<float>(speed) / 1.6f));
+  if (Col(raw, 2) == '#') speed = static_cast<int>(base::Int(static_cast<float>(speed) / 1.6f));
   const int temperature = HexValue(raw, 6, 2) - 56;
   const int counter = HexValue(raw, 12, 4);
-  const int direction = static_cast<int>(core::Int(static_cast<float>(HexValue(raw, 3, 1)) * 22.5f));
+  const int direction = static_cast<int>(base::Int(static_cast<float>(HexValue(raw, 3, 1)) * 22.5f));
   // 2.
-  std::string direction_text = core::ZeroPad(direction, 3);
+  std::string direction_text = base::ZeroPad(direction, 3);
   if (direction_text == "000") direction_text = "360";
   const std::string temperature_text =
-      temperature < 0 ? "-" + core::ZeroPad(-temperature, 2) : core::ZeroPad(temperature, 3);
+      temperature < 0 ? "-" + base::ZeroPad(-temperature, 2) : base::ZeroPad(temperature, 3);
   // 3. Only the own station's gauge (100ths or 10ths) gives rain.
   std::string rain;
   if (rain_gauge > 0 && rain_gauge != kRemoteGauge) rain = RainFields(counter, rain_gauge);
   // 4.
-  std::string text = "_" + direction_text + "/" + core::ZeroPad(speed, 3) + "/T" + temperature_text + rain;
+  std::string text = "_" + direction_text + "/" + base::ZeroPad(speed, 3) + "/T" + temperature_text + rain;
   text += kOwnTag;
   // 5.
   NoteWeatherText(text, speed);
@@ -213,16 +222,16 @@ void RemoteWeather(const std::string& line, int colon) {
   s.last_tag = "WX:";
   const std::string text = DecodeUII(Mid(line, colon, kRawLength), kRemoteGauge);
   const int index = static_cast<int>(std::lround(s.found_index));
-  if (index <= 0 || index > core::kStationBound || s.posit_list[index].At(44) != '_') return;
+  if (index <= 0 || index > base::kStationBound || s.posit_list[index].At(44) != '_') return;
   auto& posit = s.new_posit;
   posit = s.posit_list[index];
-  s.posit_pending = core::kTrue;
+  s.posit_pending = base::kTrue;
   posit.Put(11, 15, s.stamp_recv + s.stamp_posit);
   posit.Put(44, 37, text);
   posit.Put(63, 18, kRemoteTag);
 }
 
-void ReadWxStation(core::Record80& record) {
+void ReadWxStation(base::Record80& record) {
   auto& s = station;
   // 1.
   PrintInRow(1, kReadoutColumn, "     Getting WX station data      ");
@@ -234,7 +243,7 @@ void ReadWxStation(core::Record80& record) {
   if (line.size() == kRawLength) {
     const std::string text = DecodeUII(line, s.rain_gauge);
     record.Put(44, 37, text);
-    if (s.grid_posits != core::kTrue) record.Put(19, 6, s.stamp_recv.substr(0, 6));
+    if (s.grid_posits != base::kTrue) record.Put(19, 6, s.stamp_recv.substr(0, 6));
     ShowWxOf(record);
   } else if (!line.empty()) {
     // 5. Anything else is the weather station's own message.
@@ -247,13 +256,13 @@ void EnterWX() {
   std::string answer;
   // 1.
   if (!AskWeather("Enter Wind direction", answer)) return;
-  if (core::Val(answer) > 360) answer.clear();
+  if (base::Val(answer) > 360) answer.clear();
   const std::string direction = "_" + ZeroFilled(answer, 3);
   // 2.
   if (!AskWeather("Enter Wind speed in MPH (end with K if KPH)", answer)) return;
   if (!answer.empty() && UpperChar(answer.back()) == 'K') {
-    s.wx_metric_entry = core::kTrue;
-    answer = Digits(static_cast<float>(core::Val(answer)) / 1.61f + 0.5f);
+    s.wx_metric_entry = base::kTrue;
+    answer = Digits(static_cast<float>(base::Val(answer)) / 1.61f + 0.5f);
   }
   const std::string speed = "/" + ZeroFilled(answer, 3);
   // 3.
@@ -291,11 +300,11 @@ void EnterWX() {
 }
 
 void ShowWx(int index) {
-  if (index < 0 || index > core::kStationBound) return;
+  if (index < 0 || index > base::kStationBound) return;
   ShowWxOf(station.posit_list[index]);
 }
 
-void ShowWxOf(const core::Record80& record) {
+void ShowWxOf(const base::Record80& record) {
   const bool metric = On(station.wx_metric_entry);
   const std::string_view w = record.From(44);
   std::string text = " " + std::string(record.Get(1, 9));
@@ -305,7 +314,7 @@ void ShowWxOf(const core::Record80& record) {
     text += Mid(w, 2, 3);
     text += ":";
     const std::string_view speed = Mid(w, 7, 2);
-    text += metric ? Digits(static_cast<float>(core::Val(speed)) * 1.61f + 0.5f) + " KPH "
+    text += metric ? Digits(static_cast<float>(base::Val(speed)) * 1.61f + 0.5f) + " KPH "
                    : std::string(speed) + " MPH ";
     text += ShownTemperature(Mid(w, 11, 3)) + (metric ? "C " : "F ") + kDegreeSign;
     switch (Col(w, 15)) {
@@ -322,7 +331,7 @@ void ShowWxOf(const core::Record80& record) {
   ShowReadout(text, kLightBlue);
 }
 
-int WxAlarmTest(const core::Record80& record) {
+int WxAlarmTest(const base::Record80& record) {
   const auto& s = station;
   // 1.
   const PositFix fix = ReadPositRecord(record);
@@ -333,18 +342,18 @@ int WxAlarmTest(const core::Record80& record) {
   bool alarm = false;
   // 2.
   if (record.At(53) == 'T') {
-    const float temperature = static_cast<float>(core::Val(record.Get(54, 3)));
+    const float temperature = static_cast<float>(base::Val(record.Get(54, 3)));
     if (temperature >= s.high_temp_limit || temperature < s.low_temp_limit) alarm = true;
   }
   // 3.
   if (record.At(48) == '/') {
-    const float wind = static_cast<float>(core::Val(record.Get(49, 3)));
+    const float wind = static_cast<float>(base::Val(record.Get(49, 3)));
     if (s.wind_limit != 0 && wind >= s.wind_limit) alarm = true;
   }
   // 4.
   const int r = Instr(record.view(), 57, 'R');
   if (r >= 58 && r <= 63) {
-    const float rain = static_cast<float>(core::Val(record.Get(r + 1, 2)));
+    const float rain = static_cast<float>(base::Val(record.Get(r + 1, 2)));
     if (rain >= s.rain_limit) alarm = true;
   }
   return alarm ? 12 : 0;
@@ -360,10 +369,10 @@ void WxAlarmSettings() {
   if (key == "R") AskLimit("Enter Rain limit in 10ths", s.rain_limit);
   if (key == "W") {
     AskLimit("Enter Wind alarm threshold", s.wind_limit);
-    if (s.wind_limit == static_cast<float>(core::kTrappingOffWindAlarm)) core::SetTrapping(false);
+    if (s.wind_limit == static_cast<float>(base::kTrappingOffWindAlarm)) base::SetTrapping(false);
   }
   if (key == "A") AskLimit("Enter Range in miles", s.alarm_range);
-  if (key == "C") s.alarm_raised = core::kFalse;
+  if (key == "C") s.alarm_raised = base::kFalse;
   ShowAlarmLine();
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/record.h"
+#include "base/record.h"
 
 namespace zolt::decode {
 
@@ -33,7 +33,7 @@ void RemoteWeather(const std::string& line, int colon);
 // Reads the own U-II on the auxiliary port: `record` becomes a copy of the
 // own record, with the new weather when a 15-character line came. The
 // caller applies it to entry 0.
-void ReadWxStation(core::Record80& record);
+void ReadWxStation(base::Record80& record);
 
 // The typed own weather (WX menu "EnterWX"); the own position report and
 // beacon go out at once.
@@ -42,11 +42,11 @@ void EnterWX();
 // The weather readout of PositList entry `index` on the top row.
 void ShowWx(int index);
 // The same readout for a record (the record about to be stored).
-void ShowWxOf(const core::Record80& record);
+void ShowWxOf(const base::Record80& record);
 
 // 12 when a weather report within AlarmRange of the map centre passes one
 // of the alarm limits, 0 otherwise.
-int WxAlarmTest(const core::Record80& record);
+int WxAlarmTest(const base::Record80& record);
 
 // The WEATHER ALARMS line and its one-key change menu (WX menu "Alarms").
 // The wind limit kTrappingOffWindAlarm switches error trapping off.

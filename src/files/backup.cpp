@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/errors.h"
-#include "core/main_loop.h"
-#include "core/number.h"
-#include "core/state.h"
-#include "core/tables.h"
+#include "base/errors.h"
+#include "base/number.h"
+#include "base/periodic.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/time_of_day.h"
 #include "files/file_lines.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
@@ -27,11 +28,14 @@
 namespace zolt::files {
 namespace {
 
-using core::State;
-using core::station;
+using base::CountWithin;
+using base::Index;
+using base::Now;
+using base::State;
+using base::station;
 using platform::host;
-
 using namespace platform::colour;
+
 constexpr std::string_view kQuitBackup = "BACKUP.BK";
 constexpr std::string_view kBackupFolder = "BAKS";
 constexpr std::string_view kHistoryFolder = "HSTS";
@@ -47,10 +51,7 @@ constexpr float kNewMessageInterval_s = 8;
 constexpr float kNewObjectInterval_s = 8;
 constexpr std::size_t kMaxReplayRecords = 100000;
 
-int Index(float value) { return static_cast<int>(core::RoundHalfEven(value)); }
-int Count(float value, int top) { return std::clamp(Index(value), 0, top); }
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
 using platform::PrintInRow;
 
@@ -59,12 +60,12 @@ void Present() {
 }
 
 void Beep() {
-  if (!core::On(station.quiet_on) && host().speaker) host().speaker->Beep();
+  if (!base::On(station.quiet_on) && host().speaker) host().speaker->Beep();
 }
 
 // The present stamp's DDHHMM, for dated file names.
 std::string Ddhhmm() {
-  core::MakeStamps();
+  base::MakeStamps();
   return station.stamp_recv.substr(0, 6);
 }
 
@@ -86,7 +87,7 @@ std::string WithExtension(std::string name, std::size_t from, std::string_view e
 // The entry a loaded record goes to: the next one while the list has room,
 // else the scratch entry above the last live one (not counted).
 int NextEntry(float& count, int capacity) {
-  const int next = Count(count, capacity) + 1;
+  const int next = CountWithin(count, capacity) + 1;
   if (next > capacity) return capacity + 1;
   count = static_cast<float>(next);
   return next;
@@ -117,8 +118,8 @@ void ShowFolderListing(std::string_view folder, int first_row) {
   if (!host().dir) return;
   const std::vector<std::string> names = host().dir->List(folder, "*.*", error);
   if (error != 0) {
-    core::SetCurrentFile(folder);
-    core::HandleError(error);
+    base::SetCurrentFile(folder);
+    base::HandleError(error);
     return;
   }
   constexpr int kPerRow = 5, kWidth = 16;
@@ -126,7 +127,7 @@ void ShowFolderListing(std::string_view folder, int first_row) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int row = first_row + static_cast<int>(i) / kPerRow;
     if (row > last_row) break;
-    PrintInRow(row, 1 + static_cast<int>(i % kPerRow) * kWidth, core::Fit(names[i], kWidth - 1));
+    PrintInRow(row, 1 + static_cast<int>(i % kPerRow) * kWidth, base::Fit(names[i], kWidth - 1));
   }
 }
 
@@ -143,16 +144,16 @@ std::string AskFramed(std::string_view question) {
 
 void RestartTrackBuffer() {
   State& s = station;
-  const int count = Count(s.posit_count, core::kPositCapacity);
+  const int count = CountWithin(s.posit_count, base::kPositCapacity);
   for (int i = 1; i <= count; ++i) s.track_buffer[i] = s.posit_list[i];
   s.track_index = static_cast<float>(count);
 }
 
 void WriteTrackHistoryNoted(bool force, bool continue_line) {
   State& s = station;
-  const int last = Count(s.track_index, core::kTrackCapacity - 1);
+  const int last = CountWithin(s.track_index, base::kTrackCapacity - 1);
   if (last < 1) return;
-  if (core::On(s.log_on) || force) {
+  if (base::On(s.log_on) || force) {
     const std::string name = "TK" + Ddhhmm() + ".HST";
     FileNotice(" | TRACK-HISTORY=" + name, continue_line);
     std::vector<std::string> lines;
@@ -165,16 +166,16 @@ void WriteTrackHistoryNoted(bool force, bool continue_line) {
 
 void WriteBeaconLogNoted(bool force, bool continue_line) {
   State& s = station;
-  const int count = Count(s.all_count, core::kAllCapacity);
+  const int count = CountWithin(s.all_count, base::kAllCapacity);
   if (count < 1) return;
-  if (!core::On(s.log_on) && !force) return;
-  const std::string name = std::string(core::On(s.dx_mode) ? "DX" : "BL") + Ddhhmm() + ".LOG";
+  if (!base::On(s.log_on) && !force) return;
+  const std::string name = std::string(base::On(s.dx_mode) ? "DX" : "BL") + Ddhhmm() + ".LOG";
   FileNotice(" | BEACON-LOG=" + name, continue_line);
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) lines.emplace_back(s.all_list[i].Trimmed());
   if (AppendLines(map::ResolveMapName(name, kLogFolder), lines) == 0) {
     s.last_logged_record = s.all_list[count - 1];
-    s.beacon_logged = core::kTrue;
+    s.beacon_logged = base::kTrue;
   }
   Beep();
 }
@@ -185,13 +186,13 @@ class Replay {
  public:
   explicit Replay(std::string filter) : filter_(std::move(filter)) {}
   // Plays the records; returns when they are done or Q was pressed.
-  void Play(const std::vector<core::Record80>& records);
+  void Play(const std::vector<base::Record80>& records);
 
  private:
   void ShowBanners();
   // False when Q ends the replay.
   bool WaitWhilePaused();
-  bool Step(const core::Record80& record);
+  bool Step(const base::Record80& record);
   bool ApplyKey(const platform::Key& key);
 
   std::string filter_;
@@ -249,9 +250,9 @@ bool Replay::ApplyKey(const platform::Key& key) {
     }
     return true;
   }
-  const std::string letter = core::Upper(key);
+  const std::string letter = base::Upper(key);
   if (letter == "Q") return false;
-  if (letter == "C") s.feature_calls = core::Flag(!core::On(s.feature_calls));
+  if (letter == "C") s.feature_calls = base::Flag(!base::On(s.feature_calls));
   if (letter == "F") delay_s_ = 0.1f;
   if (letter == "S") delay_s_ = 0.4f;
   if (letter == "P") paused_ = !paused_;
@@ -262,12 +263,12 @@ bool Replay::ApplyKey(const platform::Key& key) {
   return true;
 }
 
-bool Replay::Step(const core::Record80& record) {
+bool Replay::Step(const base::Record80& record) {
   State& s = station;
   if (!StartsWith(record.view(), filter_)) return true;
   PrintInRow(s.bottom_row, 1, record.view().substr(0, 79));
-  const float latitude = core::RecordLatitude(record);
-  const float longitude = core::RecordLongitude(record);
+  const float latitude = base::RecordLatitude(record);
+  const float longitude = base::RecordLongitude(record);
   if (filter_.size() > 1 && map::IsOffScreen(latitude, longitude)) {
     s.view_lat = latitude;
     s.view_long = longitude;
@@ -286,9 +287,9 @@ bool Replay::Step(const core::Record80& record) {
   return true;
 }
 
-void Replay::Play(const std::vector<core::Record80>& records) {
+void Replay::Play(const std::vector<base::Record80>& records) {
   ShowBanners();
-  for (const core::Record80& record : records) {
+  for (const base::Record80& record : records) {
     if (!WaitWhilePaused() || !Step(record) || host().quit_requested) return;
   }
 }
@@ -310,9 +311,9 @@ void ShowReplayHelp() {
 }
 
 // The records of a track history file; false when it could not be read.
-bool ReadHistoryFile(std::vector<core::Record80>& records) {
+bool ReadHistoryFile(std::vector<base::Record80>& records) {
   ShowReplayHelp();
-  const std::string answer = core::Upper(core::Trim(map::Ask("Enter Filename desired")));
+  const std::string answer = base::Upper(base::Trim(map::Ask("Enter Filename desired")));
   if (host().quit_requested || answer.empty()) return false;
   const std::string name = WithExtension(answer, 2, ".HST");
   const int error = ReadLines(std::string(kHistoryFolder) + "\\" + name, [&](const std::string& line) {
@@ -335,28 +336,28 @@ bool ReadHistoryFile(std::vector<core::Record80>& records) {
 std::vector<std::string> BackupLines() {
   const State& s = station;
   std::vector<std::string> out;
-  out.push_back("c," + core::NumForm(s.view_lat) + "," + core::NumForm(s.view_long) + "," +
-                core::NumForm(s.view_range));
-  const int latest = Count(s.latest_count, core::kLatestCapacity);
+  out.push_back("c," + base::NumForm(s.view_lat) + "," + base::NumForm(s.view_long) + "," +
+                base::NumForm(s.view_range));
+  const int latest = CountWithin(s.latest_count, base::kLatestCapacity);
   for (int i = 0; i <= latest; ++i) out.push_back("l," + std::string(s.latest_list[i].Trimmed()));
-  for (int i = 1; i <= Count(s.out_msg_count, core::kOutMsgBound); ++i)
+  for (int i = 1; i <= CountWithin(s.out_msg_count, base::kOutMsgBound); ++i)
     out.push_back("s," + s.out_msg_lines[i]);
-  for (int i = 1; i <= Count(s.traffic_count, core::kTrafficBound); ++i)
+  for (int i = 1; i <= CountWithin(s.traffic_count, base::kTrafficBound); ++i)
     out.push_back("t," + s.traffic_lines[i]);
-  for (int i = 1; i <= Count(s.posit_count, core::kPositCapacity); ++i)
+  for (int i = 1; i <= CountWithin(s.posit_count, base::kPositCapacity); ++i)
     out.push_back("p," + std::string(s.posit_list[i].Trimmed()));
-  for (int i = 1; i <= Count(s.all_count, core::kAllCapacity); ++i)
+  for (int i = 1; i <= CountWithin(s.all_count, base::kAllCapacity); ++i)
     out.push_back("a," + std::string(s.all_list[i].Trimmed()));
   // The ring oldest first: from the slot after the newest, round to it.
-  const int newest = Count(s.mail_ring_index, core::kMailRingSlots);
-  for (int k = 1; k <= core::kMailRingSlots; ++k) {
-    const int slot = (newest + k - 1) % core::kMailRingSlots + 1;
+  const int newest = CountWithin(s.mail_ring_index, base::kMailRingSlots);
+  for (int k = 1; k <= base::kMailRingSlots; ++k) {
+    const int slot = (newest + k - 1) % base::kMailRingSlots + 1;
     out.push_back("r," + std::string(s.mail_ring[slot].Trimmed()));
   }
-  const int hours = Count(s.hour_index, core::kHourColumns - 1);
+  const int hours = CountWithin(s.hour_index, base::kHourColumns - 1);
   const auto hour_line = [&](std::string_view label, int row) {
     std::string line = "h," + std::string(label) + ",";
-    for (int c = 1; c <= hours; ++c) line += core::NumForm(s.heard_counts[c][row]);
+    for (int c = 1; c <= hours; ++c) line += base::NumForm(s.heard_counts[c][row]);
     return line + ", 999";
   };
   out.push_back(hour_line("TIME      ", 0));
@@ -367,8 +368,8 @@ std::vector<std::string> BackupLines() {
 BackupReader::BackupReader(bool replace) : replace_(replace) {
   if (!replace_) return;
   State& s = station;
-  for (int i = 1; i <= Count(s.latest_count, core::kStationBound); ++i) s.header_list[i].Blank();
-  core::ClearLists();
+  for (int i = 1; i <= CountWithin(s.latest_count, base::kStationBound); ++i) s.header_list[i].Blank();
+  base::ClearLists();
   s.traffic_count = 0;
   s.out_msg_count = 0;
   s.hooked_index = -1;
@@ -377,7 +378,7 @@ BackupReader::BackupReader(bool replace) : replace_(replace) {
 void BackupReader::Take(std::string_view line) {
   const std::size_t comma = line.find(',');
   if (comma == std::string_view::npos) return;
-  const std::string_view tag = core::Trim(line.substr(0, comma));
+  const std::string_view tag = base::Trim(line.substr(0, comma));
   const std::string_view data = line.substr(comma + 1);
   if (tag == "c")
     View(data);
@@ -407,8 +408,8 @@ void BackupReader::View(std::string_view data) {
 
 void BackupReader::Latest(std::string_view data) {
   State& s = station;
-  const core::Record120 record(data);
-  const int n = NextEntry(s.latest_count, core::kLatestCapacity);
+  const base::Record120 record(data);
+  const int n = NextEntry(s.latest_count, base::kLatestCapacity);
   if (replace_ && n == 1 && record.Get(1, 9) == s.latest_list[0].Get(1, 9)) {
     own_ = true;
     s.latest_count = 0;
@@ -417,14 +418,14 @@ void BackupReader::Latest(std::string_view data) {
   s.latest_list[n] = record;
   // A loaded station has no header and no counts of its own yet; in DX mode
   // the headers hold the DX mail and stay.
-  if (!core::On(s.dx_mode)) s.header_list[n].Blank();
+  if (!base::On(s.dx_mode)) s.header_list[n].Blank();
   for (auto& column : s.heard_counts) column[n] = 0;
 }
 
 void BackupReader::OutMessage(std::string_view data) {
   State& s = station;
-  if (!replace_ || !own_ || Count(s.out_msg_count, core::kOutMsgBound) >= kOutMsgKept) return;
-  const int n = Count(s.out_msg_count, core::kOutMsgBound) + 1;
+  if (!replace_ || !own_ || CountWithin(s.out_msg_count, base::kOutMsgBound) >= kOutMsgKept) return;
+  const int n = CountWithin(s.out_msg_count, base::kOutMsgBound) + 1;
   s.out_msg_count = static_cast<float>(n);
   s.out_msg_lines[n] = std::string(data);
   // The line starts its repeats again from the first interval.
@@ -434,8 +435,8 @@ void BackupReader::OutMessage(std::string_view data) {
 
 void BackupReader::Traffic(std::string_view data) {
   State& s = station;
-  if (!replace_ || !own_ || Count(s.traffic_count, core::kTrafficBound) >= kTrafficKept) return;
-  const int n = Count(s.traffic_count, core::kTrafficBound) + 1;
+  if (!replace_ || !own_ || CountWithin(s.traffic_count, base::kTrafficBound) >= kTrafficKept) return;
+  const int n = CountWithin(s.traffic_count, base::kTrafficBound) + 1;
   s.traffic_count = static_cast<float>(n);
   s.traffic_lines[n] = std::string(data);
   s.traffic_stamps[n] = 0;
@@ -443,12 +444,12 @@ void BackupReader::Traffic(std::string_view data) {
 
 void BackupReader::Posit(std::string_view data) {
   State& s = station;
-  core::Record80 record(data);
+  base::Record80 record(data);
   // Objects of the station that saved the file are other stations' objects
   // now: they are shown, never transmitted from here.
   if (record.At(18) == '+') record.SetAt(18, '*');
   if (record.At(18) == '_') record.SetAt(18, '-');
-  const int n = NextEntry(s.posit_count, core::kPositCapacity);
+  const int n = NextEntry(s.posit_count, base::kPositCapacity);
   s.posit_list[n] = record;
   s.special_mark[n] = 0;
   s.next_xmit[n] = 0;
@@ -457,7 +458,7 @@ void BackupReader::Posit(std::string_view data) {
 
 void BackupReader::All(std::string_view data) {
   State& s = station;
-  const int count = Count(s.all_count, core::kAllCapacity);
+  const int count = CountWithin(s.all_count, base::kAllCapacity);
   int n = 0;
   if (count < kAllKept) {
     n = count + 1;
@@ -475,9 +476,9 @@ void BackupReader::Mail(std::string_view data) {
   State& s = station;
   // The lists were emptied for a replacing load, so a blank slot of the
   // file says nothing.
-  if (!replace_ || core::RTrim(data).empty()) return;
-  const int slot = Count(s.mail_ring_index, core::kMailRingSlots);
-  if (slot >= core::kMailRingSlots) return;
+  if (!replace_ || base::RTrim(data).empty()) return;
+  const int slot = CountWithin(s.mail_ring_index, base::kMailRingSlots);
+  if (slot >= base::kMailRingSlots) return;
   s.mail_ring_index = static_cast<float>(slot + 1);
   s.mail_ring[slot + 1].Assign(data);
 }
@@ -501,7 +502,7 @@ void BackupReader::Hours(std::string_view data) {
   while (taken < static_cast<int>(values.size()) && values[taken] < kEndMark) ++taken;
   taken = std::min(taken, kHourColumnsKept);
 
-  if (!hour_labels_read_ && core::Trim(label) == "TIME") {
+  if (!hour_labels_read_ && base::Trim(label) == "TIME") {
     hour_labels_read_ = true;
     s.hour_index = static_cast<float>(taken);
     for (int c = 1; c <= taken; ++c) s.heard_counts[c][0] = HourCount(values[c - 1]);
@@ -510,8 +511,8 @@ void BackupReader::Hours(std::string_view data) {
   // Rows go in LatestList order; a file whose own station took entry 1 (the
   // backup of another station) has its rows one place on, found by name.
   ++hour_row_;
-  const std::string key = core::Fit(label, 10);
-  const int latest = Count(s.latest_count, core::kLatestCapacity);
+  const std::string key = base::Fit(label, 10);
+  const int latest = CountWithin(s.latest_count, base::kLatestCapacity);
   int row = -1;
   if (hour_row_ <= latest && s.latest_list[hour_row_].Get(1, 10) == key) {
     row = hour_row_;
@@ -520,12 +521,12 @@ void BackupReader::Hours(std::string_view data) {
       if (s.latest_list[n].Get(1, 10) == key) row = n;
   }
   if (row < 1) return;
-  const int columns = std::min(taken, Count(s.hour_index, kHourColumnsKept));
+  const int columns = std::min(taken, CountWithin(s.hour_index, kHourColumnsKept));
   for (int c = 1; c <= columns; ++c) s.heard_counts[c][row] = HourCount(values[c - 1]);
 }
 
 std::string BackupLoadName(std::string_view answer, bool hf_band) {
-  std::string name = core::Upper(core::Trim(answer));
+  std::string name = base::Upper(base::Trim(answer));
   if (name.empty()) return "";
   if (name == "B") return std::string(kQuitBackup);
   if (IsDigits(name)) {
@@ -536,7 +537,7 @@ std::string BackupLoadName(std::string_view answer, bool hf_band) {
 }
 
 std::string BackupSaveName(std::string_view answer, std::string_view default_name) {
-  std::string name = core::Upper(core::Trim(answer));
+  std::string name = base::Upper(base::Trim(answer));
   if (name.empty()) name = std::string(default_name);
   return WithExtension(name, 3, ".BK");
 }
@@ -560,7 +561,7 @@ void SaveBackup(BackupSave kind) {
     Present();
   }
   const std::string path = map::ResolveMapName(name, kBackupFolder);
-  if (core::Upper(path) == "BAKS\\NONE.BK") return;
+  if (base::Upper(path) == "BAKS\\NONE.BK") return;
   // At the quit nobody is left to make the folder: the lists would be lost.
   if (kind == BackupSave::kQuit && !host().dir->Exists(kBackupFolder)) host().dir->MakeDir(kBackupFolder);
   if (WriteLines(path, BackupLines()) != 0) return;
@@ -586,7 +587,7 @@ void LoadBackup(LoadMode mode) {
   Present();
   const std::string answer = map::Ask("Enter file for reload (B for BACKUP or CR for none):");
   if (host().quit_requested) return;
-  const std::string name = BackupLoadName(answer, core::On(s.hf_band));
+  const std::string name = BackupLoadName(answer, base::On(s.hf_band));
   if (name.empty()) {
     map::PromptBox();
     ega.Print("load aborted... ");
@@ -605,7 +606,7 @@ void LoadBackup(LoadMode mode) {
   });
   if (error != 0) return;
   if (!reader) reader.emplace(replace);
-  if (core::Upper(path) != "BAKS\\BACKUP.BK") {
+  if (base::Upper(path) != "BAKS\\BACKUP.BK") {
     s.fade_on = 0;
     s.fade_off_time = Now();
   }
@@ -619,21 +620,21 @@ void WriteBeaconLog(bool force) { WriteBeaconLogNoted(force, false); }
 
 bool BeaconLogDue() {
   const State& s = station;
-  return !core::On(s.beacon_logged) || s.all_list[1] == s.last_logged_record ||
+  return !base::On(s.beacon_logged) || s.all_list[1] == s.last_logged_record ||
          s.all_list[2] == s.last_logged_record;
 }
 
 std::vector<std::string> StreetsLines() {
   const State& s = station;
   std::vector<std::string> out;
-  const int last = std::min(Count(s.posit_count, core::kPositCapacity), kStreetsLast);
+  const int last = std::min(CountWithin(s.posit_count, base::kPositCapacity), kStreetsLast);
   for (int i = 0; i <= last; ++i) {
-    const core::Record80& record = s.posit_list[i];
-    const float latitude = core::RecordLatitude(record);
-    const float longitude = core::RecordLongitude(record);
+    const base::Record80& record = s.posit_list[i];
+    const float latitude = base::RecordLatitude(record);
+    const float longitude = base::RecordLongitude(record);
     if (latitude == 0 || longitude == 0) continue;
     out.push_back(
-        PrintZones({core::NumForm(latitude), core::NumForm(-longitude),
+        PrintZones({base::NumForm(latitude), base::NumForm(-longitude),
                     " Type" + std::string(1, record.At(44)) + " " + std::string(record.Get(1, 8))}));
   }
   return out;
@@ -643,23 +644,23 @@ void WriteStreets() {
   PrintInRow(1, 18, " *** outputing STREETS.GPS *** ");
   Present();
   if (WriteLinesInPlace("temp.pos", StreetsLines()) != 0) return;
-  core::SetCurrentFile("STREETS.GPS");
-  core::Trapped([] { return host().dir->Copy("temp.pos", "STREETS.GPS"); });
+  base::SetCurrentFile("STREETS.GPS");
+  base::Trapped([] { return host().dir->Copy("temp.pos", "STREETS.GPS"); });
 }
 
 // ---- Replay ----
 
 void ReplayTracks(ReplaySource source) {
   State& s = station;
-  std::vector<core::Record80> records;
+  std::vector<base::Record80> records;
   if (source == ReplaySource::kFile) {
     if (!ReadHistoryFile(records)) return;
   } else {
-    const int last = Count(s.track_index, core::kTrackCapacity - 1);
+    const int last = CountWithin(s.track_index, base::kTrackCapacity - 1);
     records.assign(s.track_buffer.begin() + 1, s.track_buffer.begin() + 1 + last);
   }
   const std::string filter =
-      core::Upper(core::Trim(map::Ask("Enter one callsign to AUTOTRACK, or hit ENTER to see all")));
+      base::Upper(base::Trim(map::Ask("Enter one callsign to AUTOTRACK, or hit ENTER to see all")));
   if (host().quit_requested) return;
   if (s.screen_name != "MAP") {
     map::ChooseMap();
@@ -669,7 +670,7 @@ void ReplayTracks(ReplaySource source) {
   Replay(filter).Play(records);
   ClearPromptRow();
   map::CursorToCentre();
-  core::PeriodicTasks();
+  base::RunPeriodicTasks();
 }
 
 }  // namespace zolt::files

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "files/file_lines.h"
 #include "map/prompt.h"
 #include "platform/host.h"
@@ -17,10 +17,10 @@
 namespace zolt::files {
 namespace {
 
-using core::State;
-using core::station;
-
+using base::State;
+using base::station;
 using namespace platform::colour;
+
 constexpr std::string_view kMaxPeriodNote = ", Maximum time period between packets";
 constexpr std::string_view kDefaultMapList = "MAPLIST.ZOL";
 constexpr int kFirstSavedView = 3;  // views of keys 3..9 are saved
@@ -104,8 +104,8 @@ std::vector<Line> Layout(State& s) {
       Text(s.my_alias),                            // 47
   };
   // 48-60, then 61-67.
-  for (int i = 1; i <= core::kDigiPathCount; ++i) lines.push_back({Form::kDigiPath, nullptr, nullptr, i});
-  for (int k = kFirstSavedView; k <= core::kViewKeyCount; ++k)
+  for (int i = 1; i <= base::kDigiPathCount; ++i) lines.push_back({Form::kDigiPath, nullptr, nullptr, i});
+  for (int k = kFirstSavedView; k <= base::kViewKeyCount; ++k)
     lines.push_back({Form::kView, nullptr, nullptr, k});
   return lines;
 }
@@ -132,22 +132,22 @@ std::string WriteLine(const Line& line, State& s) {
     case Form::kNumber:
     case Form::kTimeZone:
     case Form::kMorseSpeed:
-      return core::NumForm(*line.number);
+      return base::NumForm(*line.number);
     case Form::kMaxPeriod:
-      return core::NumForm(*line.number) + std::string(kMaxPeriodNote);
+      return base::NumForm(*line.number) + std::string(kMaxPeriodNote);
     case Form::kReservedText:
       return "";
     case Form::kReservedNumber:
-      return core::NumForm(0);
+      return base::NumForm(0);
     case Form::kWeatherAlarms: {
       std::vector<std::string> items;
-      for (float* value : WeatherAlarms(s)) items.push_back(core::NumForm(*value));
+      for (float* value : WeatherAlarms(s)) items.push_back(base::NumForm(*value));
       return PrintZones(items);
     }
     case Form::kDigiPath:
       return std::string(s.digi_paths[line.index].Trimmed());
     case Form::kView: {
-      const core::ViewKey& v = s.view_keys[line.index];
+      const base::ViewKey& v = s.view_keys[line.index];
       return Bare(v.lat) + "," + Bare(v.lon) + "," + Bare(v.range);
     }
   }
@@ -159,19 +159,19 @@ std::string WriteLine(const Line& line, State& s) {
 // The first field of a line: up to its first comma.
 std::string_view FirstField(std::string_view text) { return text.substr(0, text.find(',')); }
 
-bool StartsWithMapList(std::string_view name) { return core::Upper(name.substr(0, 7)) == "MAPLIST"; }
+bool StartsWithMapList(std::string_view name) { return base::Upper(name.substr(0, 7)) == "MAPLIST"; }
 
 void ReadOwnPosition(std::string_view text, State& s) {
-  core::Record80& own = s.posit_list[0];
+  base::Record80& own = s.posit_list[0];
   own.Assign(text);
   own.Put(11, 6, s.stamp_recv.substr(0, 6));
   s.my_call = std::string(own.Get(1, 9));
 }
 
 // A saved view counts only with a range to show; otherwise it stays unsaved.
-void ReadView(std::string_view text, core::ViewKey& view) {
+void ReadView(std::string_view text, base::ViewKey& view) {
   const std::vector<float> numbers = ReadNumbers(text, 3);
-  core::ViewKey read;
+  base::ViewKey read;
   if (numbers.size() == 3 && numbers[2] > 0) read = {numbers[0], numbers[1], numbers[2]};
   view = read;
 }
@@ -191,12 +191,12 @@ void ReadLine(const Line& line, std::string_view text, State& s) {
       s.latest_list[0].Assign(text);
       break;
     case Form::kMapList: {
-      const std::string_view name = core::Trim(text);
+      const std::string_view name = base::Trim(text);
       s.map_list_name = StartsWithMapList(name) ? std::string(name) : std::string(kDefaultMapList);
       break;
     }
     case Form::kText:
-      *line.text = std::string(core::Trim(text));
+      *line.text = std::string(base::Trim(text));
       break;
     case Form::kWholeText:
       *line.text = std::string(text);
@@ -268,9 +268,9 @@ int WriteConfig() {
 }
 
 std::string ConfigNameWithExtension(const std::string& config_name, const std::string& answer) {
-  std::string_view extension = core::Trim(answer);
+  std::string_view extension = base::Trim(answer);
   if (!extension.empty() && extension.front() == '/') extension.remove_prefix(1);
-  const std::string three = extension.empty() ? "ZOL" : core::Upper(core::Fit(extension, 3));
+  const std::string three = extension.empty() ? "ZOL" : base::Upper(base::Fit(extension, 3));
   const std::size_t dot = config_name.find('.');
   return (dot == std::string::npos ? config_name + "." : config_name.substr(0, dot + 1)) + three;
 }

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/errors.h"
-#include "core/number.h"
-#include "core/state.h"
+#include "base/errors.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "platform/host.h"
 
 namespace zolt::files {
@@ -20,7 +20,7 @@ constexpr double kNumberLimit = 1e9;
 
 // Reports a failed step to the handler; returns the error number.
 int Reported(int error_number) {
-  if (error_number != 0) core::HandleError(error_number);
+  if (error_number != 0) base::HandleError(error_number);
   return error_number;
 }
 
@@ -49,7 +49,7 @@ class ScratchFile {
 
 int WriteAll(platform::TextFile& file, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    if (const int error = core::Trapped([&] { return file.WriteLine(line); }); error != 0) return error;
+    if (const int error = base::Trapped([&] { return file.WriteLine(line); }); error != 0) return error;
   }
   return 0;
 }
@@ -57,7 +57,7 @@ int WriteAll(platform::TextFile& file, const std::vector<std::string>& lines) {
 int WriteOpened(std::string_view dos_name, platform::FileMode mode, const std::vector<std::string>& lines) {
   platform::TextFile file;
   // Without a station directory no folder on the way exists.
-  int error = core::Trapped([&] {
+  int error = base::Trapped([&] {
     return host().dir ? file.Open(*host().dir, dos_name, mode) : platform::file_error::kPathNotFound;
   });
   if (error != 0) return error;
@@ -69,9 +69,9 @@ int WriteOpened(std::string_view dos_name, platform::FileMode mode, const std::v
 }  // namespace
 
 int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& take) {
-  core::SetCurrentFile(dos_name);
+  base::SetCurrentFile(dos_name);
   platform::TextFile file;
-  const int error = core::Trapped([&] {
+  const int error = base::Trapped([&] {
     return host().dir ? file.Open(*host().dir, dos_name, platform::FileMode::kInput)
                       : platform::file_error::kNotFound;
   });
@@ -83,8 +83,8 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
     if (read_error != 0) {
       // The lines read so far are kept; the error is shown, not carried on
       // to the caller as a failed open.
-      core::HandleError(read_error);
-      core::station.error_code = 0;
+      base::HandleError(read_error);
+      base::station.error_code = 0;
       break;
     }
     if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
@@ -95,28 +95,28 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
 }
 
 int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines) {
-  core::SetCurrentFile(dos_name);
+  base::SetCurrentFile(dos_name);
   const std::string scratch_name = ScratchName(dos_name);
-  if (core::Upper(scratch_name) == core::Upper(dos_name))
+  if (base::Upper(scratch_name) == base::Upper(dos_name))
     return WriteOpened(dos_name, platform::FileMode::kOutput, lines);
   const ScratchFile scratch(scratch_name);
   if (const int error = WriteOpened(scratch.name(), platform::FileMode::kOutput, lines); error != 0)
     return error;
-  return core::Trapped([&] { return host().dir->Copy(scratch.name(), dos_name); });
+  return base::Trapped([&] { return host().dir->Copy(scratch.name(), dos_name); });
 }
 
 int WriteLinesInPlace(std::string_view dos_name, const std::vector<std::string>& lines) {
-  core::SetCurrentFile(dos_name);
+  base::SetCurrentFile(dos_name);
   return WriteOpened(dos_name, platform::FileMode::kOutput, lines);
 }
 
 int AppendLines(std::string_view dos_name, const std::vector<std::string>& lines) {
-  core::SetCurrentFile(dos_name);
+  base::SetCurrentFile(dos_name);
   return WriteOpened(dos_name, platform::FileMode::kAppend, lines);
 }
 
 float ReadNumber(std::string_view field) {
-  const double value = core::Val(field);
+  const double value = base::Val(field);
   if (std::isnan(value)) return 0;
   return static_cast<float>(std::clamp(value, -kNumberLimit, kNumberLimit));
 }
@@ -143,6 +143,6 @@ std::string PrintZones(const std::vector<std::string>& items) {
   return line;
 }
 
-std::string Bare(float value) { return std::string(core::Trim(core::Str(value))); }
+std::string Bare(float value) { return std::string(base::Trim(base::Str(value))); }
 
 }  // namespace zolt::files

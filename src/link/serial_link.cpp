@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/errors.h"
-#include "core/main_loop.h"
-#include "core/number.h"
-#include "core/state.h"
+#include "base/errors.h"
+#include "base/number.h"
+#include "base/periodic.h"
+#include "base/state.h"
+#include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "decode/weather.h"
 #include "files/backup.h"
@@ -26,11 +27,13 @@
 namespace zolt::link {
 namespace {
 
-using core::On;
+using base::Now;
+using base::On;
+using base::SecondsSince;
+using base::kSecondsPerDay;
 using platform::host;
-
 using namespace platform::colour;
-constexpr float kSecondsPerDay = 86400;
+
 // A GPS read drains a backlog above 500 characters in blocks of 250 and
 // reads sentences while at least 40 characters wait.
 constexpr int kGpsBacklogLimit = 500;
@@ -45,14 +48,9 @@ constexpr double kPollWait_s = 0.25;
 // reader sleeps this long before it looks again, so it never spins.
 constexpr double kRecheck_s = 0.01;
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
 // Seconds from a clock time of the day to now; a time "in the future" was
 // noted before midnight.
-float SecondsSince(float then) {
-  const float elapsed = Now() - then;
-  return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;
-}
 
 using platform::PrintInRow;
 
@@ -88,7 +86,7 @@ void WaitForTncInput(double max_wait_s) {
 }
 
 int PortNumber(std::string_view name) {
-  if (name.size() < 4 || core::Upper(name.substr(0, 3)) != "COM") return 0;
+  if (name.size() < 4 || base::Upper(name.substr(0, 3)) != "COM") return 0;
   const char digit = name[3];
   return digit >= '1' && digit <= '4' ? digit - '0' : 0;
 }
@@ -108,21 +106,21 @@ std::unique_ptr<platform::SerialPort> OpenNamedPort(const std::string& name, con
   auto& h = host();
   std::unique_ptr<platform::SerialPort> port;
   if (!h.open_port) return port;
-  const int baud = static_cast<int>(core::Val(baud_text));
-  core::SetCurrentFile(name);
+  const int baud = static_cast<int>(base::Val(baud_text));
+  base::SetCurrentFile(name);
   station.error_code = 0;
-  core::Trapped([&] {
+  base::Trapped([&] {
     int error_number = 0;
     port = h.open_port(name, baud, error_number);
     if (port) return 0;
-    return error_number == platform::serial_error::kNotFound ? core::error::kFileNotFound : core::error::kDeviceIo;
+    return error_number == platform::serial_error::kNotFound ? base::error::kFileNotFound : base::error::kDeviceIo;
   });
   return port;
 }
 
 float PauseScale(float seconds) {
   if (seconds >= 0.1f) return 1;
-  const double baud = core::Val(station.tnc_baud);
+  const double baud = base::Val(station.tnc_baud);
   if (baud == 4800) return 2;
   if (baud == 2400) return 4;
   // Compared as numbers: as text "300" and "600" would sort after "1200"
@@ -179,7 +177,7 @@ void ReadGpsFix() {
   ShowStatusField(" Getting NMEA fix... ", kLightGreen);
   while (aux.Available() > kGpsBacklogLimit) aux.Read(kGpsDiscardBlock);
   bool fix_complete = false;
-  s.gps_seen = core::kFalse;
+  s.gps_seen = base::kFalse;
   const double start = host().clock->NowSeconds();
   while (!fix_complete && host().aux_port && host().aux_port->Available() >= kGpsLineMinimum) {
     const double elapsed = host().clock->NowSeconds() - start;
@@ -189,7 +187,7 @@ void ReadGpsFix() {
     s.found_index = 0;
     nav::DecodeNmea(line, 0, s.posit_list[0].Get(1, 10), fix_complete, s.new_posit);
   }
-  core::PeriodicTasks();
+  base::RunPeriodicTasks();
 }
 
 // 3. The shared GPS/TNC port: to the GPS side once AuxInterval has passed
@@ -400,7 +398,7 @@ void WriteTnc(std::string_view bytes) {
   auto& h = host();
   if (!h.tnc_port) return;
   station.error_code = 0;
-  const int result = core::Trapped([&] { return h.tnc_port->Write(bytes) ? 0 : core::error::kDeviceIo; });
+  const int result = base::Trapped([&] { return h.tnc_port->Write(bytes) ? 0 : base::error::kDeviceIo; });
   // A device that keeps refusing writes has gone (an adapter unplugged):
   // close it, so that the station runs on; InitTnc opens it again.
   if (result != 0) {
@@ -491,7 +489,7 @@ void TncTerminal(char side, std::string_view first_line) {
   } else {
     SetTncModemControl(TncModemControl() | platform::kMcrDtr | platform::kMcrRts);
   }
-  s.terminal_mode = core::kTrue;
+  s.terminal_mode = base::kTrue;
   // 2.
   if (StartsWith(first_line, "*** CONN")) PlayConnectTones();
   if (StartsWith(first_line, "*** CONN") || StartsWith(first_line, "Entering")) PrepareConnectedTnc(first_line);
@@ -541,7 +539,7 @@ void TncTerminal(char side, std::string_view first_line) {
   // 6.
   ega.SetTextColour(s.text_foreground, s.text_background);
   if (!stay_connected) RestoreTncAfterTerminal();
-  s.terminal_mode = core::kFalse;
+  s.terminal_mode = base::kFalse;
   // 7.
   ShowResumed();
   if (side == 'G') SetTncModemControl(TncModemControl() | platform::kMcrDtr | platform::kMcrRts);

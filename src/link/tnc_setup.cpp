@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "core/number.h"
-#include "core/record.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
 #include "link/serial_link.h"
 #include "map/prompt.h"
 #include "platform/files.h"
@@ -16,10 +16,10 @@
 namespace zolt::link {
 namespace {
 
-using core::On;
+using base::On;
 using platform::host;
-
 using namespace platform::colour;
+
 constexpr float kCommandPause_s = 0.02f;
 constexpr char kRestoreFile[] = "RESTORE.TNC";
 
@@ -39,9 +39,9 @@ void Command(std::string_view text) {
 // any year whose last digit is above 5.
 void DecideQuerySignedLong() {
   const platform::ClockReading today = host().clock->Now();
-  const std::string month = core::ZeroPad(today.month, 2);
+  const std::string month = base::ZeroPad(today.month, 2);
   const char year_digit = static_cast<char>('0' + today.year % 10);
-  station.query_signed_long = core::Flag(month > "03" || year_digit > '5');
+  station.query_signed_long = base::Flag(month > "03" || year_digit > '5');
 }
 
 void AeaModeCommands() {
@@ -59,7 +59,7 @@ void CommonCommands() {
                               "MRPT ON", "HEA off", "DIGi on", "B E 0"})
     Command(command);
   Command(UnprotoCommand() + station.unproto_path);
-  Command("MYCALL " + std::string(core::RTrim(station.my_call)));
+  Command("MYCALL " + std::string(base::RTrim(station.my_call)));
 }
 
 void BandCommands() {
@@ -80,7 +80,7 @@ void BandCommands() {
 void MaskWideInOwnComment() {
   auto& own = station.posit_list[0];
   for (const int column : {45, 53})
-    if (core::Upper(own.Get(column, 4)) == "WIDE") own.Put(column, 4, "....");
+    if (base::Upper(own.Get(column, 4)) == "WIDE") own.Put(column, 4, "....");
 }
 
 // Step 2 of the quit dialogue: true when the user typed Q.
@@ -116,7 +116,7 @@ void AskTncBeaconPeriod() {
                  (row + 2) * station.row_height, kYellow);
   host().ega.Locate(row + 2, 2);
   Present();
-  std::string answer(core::Trim(map::ReadAnswer(6)));
+  std::string answer(base::Trim(map::ReadAnswer(6)));
   if (answer.empty()) answer = "120";
   SendTnc("B E " + answer);
   TncPause(kCommandPause_s);

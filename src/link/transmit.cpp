@@ -12,10 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/number.h"
-#include "core/record.h"
-#include "core/state.h"
-#include "core/tables.h"
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "map/prompt.h"
@@ -24,16 +25,16 @@
 namespace zolt::link {
 namespace {
 
-using core::On;
+using base::Now;
+using base::On;
 using platform::host;
-
 using namespace platform::colour;
+
 constexpr char kPathKeys[] = "NESW1234BDHOR";
 // Column 26 onward of the own record holds the latitude; this value means
 // no position has been set yet.
 constexpr std::string_view kNoLatitude = "0000.00";
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
 using platform::PrintInRow;
 
@@ -79,7 +80,7 @@ void CheckCommandPrompt() {
     TncPause(0.02f);
     ReadTncLine(answer);
   }
-  if (!EndsWith(core::RTrim(answer), "cmd:")) ShowStatusField(" *TNC not respondng*", kYellow);
+  if (!EndsWith(base::RTrim(answer), "cmd:")) ShowStatusField(" *TNC not respondng*", kYellow);
 }
 
 void DiscardAnswer() {
@@ -98,20 +99,20 @@ void SendAmtor(std::string_view text, bool closing_return) {
 }
 
 std::string AmtorCall(std::string_view record) {
-  return std::string(core::Field(record, 1, 6)) + std::string(core::Field(record, 8, 1));
+  return std::string(base::Field(record, 1, 6)) + std::string(base::Field(record, 8, 1));
 }
 
 // Columns 11-16 and 18-25 of the own record from the current stamps.
 void RefreshOwnStamps() {
-  core::MakeStamps();
+  base::MakeStamps();
   auto& own = station.posit_list[0];
-  own.Put(11, 6, core::Field(station.stamp_posit, 2, 6));
+  own.Put(11, 6, base::Field(station.stamp_posit, 2, 6));
   own.Put(18, 8, station.stamp_posit);
 }
 
-float OwnSpeed(const core::Record80& own) {
+float OwnSpeed(const base::Record80& own) {
   if (Contains(own.Get(49, 3), "%") || own.At(45) == 'P') return 0;
-  return static_cast<float>(core::Val(own.Get(49, 3)));
+  return static_cast<float>(base::Val(own.Get(49, 3)));
 }
 
 // Step 2 of SendOwnPosit: a typed-in position gets fresh stamps (a moving
@@ -131,17 +132,17 @@ bool AuxDeviceInUse() {
 // The parts of a position text that count as a change: characters 8-41
 // (position, symbol, course and speed) and 53 on (the comment).
 bool PositionChanged(std::string_view text, std::string_view last) {
-  return core::Field(text, 8, 34) != core::Field(last, 8, 34) || core::Field(text, 53, 200) != core::Field(last, 53, 200);
+  return base::Field(text, 8, 34) != base::Field(last, 8, 34) || base::Field(text, 53, 200) != base::Field(last, 53, 200);
 }
 
-void SendOwnPositText(const core::Record80& own, const std::string& text) {
+void SendOwnPositText(const base::Record80& own, const std::string& text) {
   if (!On(station.amtor_mode)) {
     SendTnc(text);
     return;
   }
   std::string amtor = "ZOLT DE " + AmtorCall(own.view()) + "/" + std::string(own.Get(19, 6)) + "/" +
                       std::string(own.Get(26, 7)) + (own.At(33) == 'S' ? "," : "'") + std::string(own.Get(35, 8)) +
-                      (own.At(43) == 'E' ? ")" : "(") + std::string(core::RTrim(own.From(44)));
+                      (own.At(43) == 'E' ? ")" : "(") + std::string(base::RTrim(own.From(44)));
   SendAmtor(amtor, false);
 }
 
@@ -154,9 +155,9 @@ void ReadPathFromTnc() {
   for (int i = 0; i < kLinesTried; ++i) {
     std::string line;
     if (!ReadTncLine(line)) return;
-    const size_t at = core::Upper(line).find("ZOLT", 3);
+    const size_t at = base::Upper(line).find("ZOLT", 3);
     if (at == std::string::npos) continue;
-    station.unproto_path = at + 9 <= line.size() ? std::string(core::Trim(line.substr(at + 9))) : "";
+    station.unproto_path = at + 9 <= line.size() ? std::string(base::Trim(line.substr(at + 9))) : "";
     return;
   }
 }
@@ -179,16 +180,16 @@ void ListDigiPaths() {
   station.screen_name = "DIGipath";
   PrintInRow(2, 1, " DIGIPEATER PATHS SAVED ");
   int row = 4;
-  for (int i = 1; i <= core::kDigiPathCount; ++i)
+  for (int i = 1; i <= base::kDigiPathCount; ++i)
     if (!station.digi_paths[i].IsBlank()) PrintInRow(row++, 2, station.digi_paths[i].Trimmed());
   Present();
 }
 
 void RecallDigiPath(const std::string& key) {
   auto& s = station;
-  for (int i = 1; i <= core::kDigiPathCount; ++i) {
+  for (int i = 1; i <= base::kDigiPathCount; ++i) {
     if (key.empty() || s.digi_paths[i].At(1) != key[0]) continue;
-    s.unproto_path = std::string(core::RTrim(s.digi_paths[i].From(3)));
+    s.unproto_path = std::string(base::RTrim(s.digi_paths[i].From(3)));
     SendCtrlC();
     TncPause(0.1f);
     SendTnc("UNPROTO ZOLT VIA " + s.unproto_path);
@@ -229,17 +230,17 @@ bool SendBeacon(bool forced) {
   auto& s = station;
   if (!forced && !(Now() > s.next_beacon)) return false;
   const auto& beacon = s.latest_list[0];
-  const std::string text(core::RTrim(beacon.From(18)));
+  const std::string text(base::RTrim(beacon.From(18)));
   if (On(s.amtor_mode)) {
     SendAmtor("ZOLT DE " + AmtorCall(beacon.view()) + "/" + std::string(beacon.Get(19, 6)) + " " +
-              std::string(core::RTrim(beacon.From(26))),
+              std::string(base::RTrim(beacon.From(26))),
               true);
   } else {
     SendCtrlC();
     TncPause(0.02f);
     SendPrefix();
     CheckCommandPrompt();
-    SendTnc("MYCALL " + std::string(core::RTrim(s.my_call)));
+    SendTnc("MYCALL " + std::string(base::RTrim(s.my_call)));
     DiscardAnswer();
     SendTnc("D");
     TncPause(0.02f);
@@ -267,9 +268,9 @@ bool SendOwnPosit(bool forced) {
   PrepareTypedPosition();
   const auto& own = s.posit_list[0];
   // 3., 4.
-  std::string text(core::RTrim(own.From(18)));
+  std::string text(base::RTrim(own.From(18)));
   SendPrefix();
-  if (On(s.grid_posits)) text = std::string(own.Get(18, 8)) + std::string(core::RTrim(own.From(45)));
+  if (On(s.grid_posits)) text = std::string(own.Get(18, 8)) + std::string(base::RTrim(own.From(45)));
   // 5.
   if (own.Get(26, 7) != kNoLatitude) SendOwnPositText(own, text);
   // 6.
@@ -292,7 +293,7 @@ bool SendObject(char kind, int index, bool forced) {
   if ((kind != '+' && kind != '_') || !On(s.uplinks_on)) return false;
   if (index < 1 || index >= static_cast<int>(s.next_xmit.size())) return false;
   // 2.
-  s.object_pending = core::kTrue;
+  s.object_pending = base::kTrue;
   const float due = s.next_xmit[index];
   if (due > Now() && due < s.next_object) s.next_object = due;
   // 3.
@@ -300,7 +301,7 @@ bool SendObject(char kind, int index, bool forced) {
   const auto& object = s.posit_list[index];
   SendPrefix();
   Pause(0.4f * s.slowness_factor);
-  SendTnc(std::string(object.Get(1, 9)) + (kind == '+' ? '*' : '_') + std::string(core::RTrim(object.From(19))));
+  SendTnc(std::string(object.Get(1, 9)) + (kind == '+' ? '*' : '_') + std::string(base::RTrim(object.From(19))));
   if (!forced) {
     s.xmit_interval[index] = Grown(s.xmit_interval[index], 1.5f);
     s.next_xmit[index] = Now() + s.xmit_interval[index];
@@ -312,8 +313,8 @@ bool SendObject(char kind, int index, bool forced) {
 void ShowBeaconText() {
   auto& s = station;
   const auto& beacon = s.latest_list[0];
-  PrintInRow(s.bottom_row - 1, 1, core::Fit(" Beacon Text is: " + std::string(beacon.Get(18, 63)), 80));
-  PrintInRow(s.bottom_row, 1, core::Fit(beacon.From(81), 80));
+  PrintInRow(s.bottom_row - 1, 1, base::Fit(" Beacon Text is: " + std::string(beacon.Get(18, 63)), 80));
+  PrintInRow(s.bottom_row, 1, base::Fit(beacon.From(81), 80));
   host().ega.Box(0, (s.bottom_row - 2) * s.row_height - 1, platform::Ega::kWidth - 1, s.bottom_row * s.row_height,
                  kLightGreen);
   Present();
@@ -324,9 +325,9 @@ void EnterBeaconText() {
   ShowBeaconText();
   const std::string answer = map::Ask("Enter new Beacon Text... ");
   if (answer.empty()) return;
-  core::MakeStamps();
+  base::MakeStamps();
   auto& beacon = s.latest_list[0];
-  beacon.Put(1, 17, std::string(core::Fit(s.my_call, 9)) + " " + s.stamp_recv);
+  beacon.Put(1, 17, std::string(base::Fit(s.my_call, 9)) + " " + s.stamp_recv);
   if (beacon.At(25) != ']') beacon.Put(18, 8, s.stamp_posit);
   beacon.Put(26, 95, answer);
   if (On(s.grid_posits)) s.posit_list[0].Put(45, 36, answer);
@@ -344,7 +345,7 @@ void ShowPath() {
   const std::string answer =
       map::Ask("Currently via " + station.unproto_path + ".  Enter new path, or NONE? ");
   if (!answer.empty()) {
-    SendTnc(core::Upper(answer) == "NONE" ? "UNPROTO ZOLT" : "UNPROTO ZOLT VIA " + answer);
+    SendTnc(base::Upper(answer) == "NONE" ? "UNPROTO ZOLT" : "UNPROTO ZOLT VIA " + answer);
     TncPause(0.2f);
     TncPause(0.003f * static_cast<float>(answer.size()));
     ReadPathFromTnc();

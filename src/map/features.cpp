@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "map/map_files.h"
 #include "map/projection.h"
 #include "map/prompt.h"
@@ -15,15 +15,13 @@
 namespace zolt::map {
 namespace {
 
-using core::On;
-using core::State;
+using base::On;
+using base::State;
 using platform::host;
-
 using namespace platform::colour;
-
 using platform::PrintAt;
 
-void Toggle(float& flag) { flag = core::Flag(!On(flag)); }
+void Toggle(float& flag) { flag = base::Flag(!On(flag)); }
 
 // Light background (dark grey on white) or the usual white on black; the
 // background is attribute 0's palette colour, as the EGA's COLOR did.
@@ -31,7 +29,7 @@ void ToggleTint() {
   State& s = station;
   auto& ega = host().ega;
   const bool tint = !On(s.feature_tint);
-  s.feature_tint = core::Flag(tint);
+  s.feature_tint = base::Flag(tint);
   s.text_foreground = tint ? 8 : 15;
   s.text_background = tint ? 15 : 0;
   ega.SetPalette(0, tint ? platform::kDefaultPalette[15] : platform::kDefaultPalette[0]);
@@ -42,8 +40,8 @@ void SwitchAll() {
   State& s = station;
   Toggle(s.feature_all);
   if (On(s.feature_all)) {
-    s.feature_borders = s.feature_calls = s.feature_headings = core::kTrue;
-    s.feature_labels = s.feature_roads = s.feature_water = core::kTrue;
+    s.feature_borders = s.feature_calls = s.feature_headings = base::kTrue;
+    s.feature_labels = s.feature_roads = s.feature_water = base::kTrue;
     s.feature_dim = 0;
   } else {
     s.feature_roads = s.feature_water = s.feature_labels = 0;
@@ -92,7 +90,7 @@ void MapPass(const State::MapEntry& entry, int index, bool fill) {
 }
 
 void MapPasses(bool fill) {
-  const int count = static_cast<int>(std::fmin(std::fmax(station.map_count, 0), core::kMapCapacity));
+  const int count = static_cast<int>(std::fmin(std::fmax(station.map_count, 0), base::kMapCapacity));
   for (int i = 1; i <= count; ++i) MapPass(station.map_list[i], i, fill);
 }
 
@@ -101,7 +99,7 @@ void ShowBorderNotice() {
   const int row = s.bottom_row - 1;
   PrintAt(row, 1,
           " Showing BORDERS of all MAPS in  MAPLIST.MAP file with ranges greater than" +
-              core::NumForm(s.border_threshold));
+              base::NumForm(s.border_threshold));
   PrintAt(row + 1, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
   host().ega.Box(0, RowTop(row) - 1, 639, RowTop(row + 2), kYellow);
 }
@@ -195,15 +193,15 @@ void AltMapCommand() {
 }
 
 void BordersCommand() {
-  station.border_mode = core::kTrue;
+  station.border_mode = base::kTrue;
   station.hierarchy_fill = 0;
   DrawBorders();
   host().driver->Present();
 }
 
 void HierarchyCommand() {
-  station.border_mode = core::kTrue;
-  station.hierarchy_fill = core::kTrue;
+  station.border_mode = base::kTrue;
+  station.hierarchy_fill = base::kTrue;
   DrawBorders();
   host().driver->Present();
 }
@@ -223,7 +221,7 @@ void LockCommand() {
 
 void OverlayCommand() {
   SwapWithAltMap();
-  station.no_clear = core::kTrue;
+  station.no_clear = base::kTrue;
   ShowMap();
 }
 

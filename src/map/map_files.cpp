@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/errors.h"
-#include "core/number.h"
-#include "core/record.h"
-#include "core/state.h"
+#include "base/errors.h"
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
 #include "map/projection.h"
 #include "map/prompt.h"
 #include "map/range_plots.h"
@@ -31,11 +31,11 @@
 namespace zolt::map {
 namespace {
 
-using core::State;
+using base::State;
 using platform::host;
 using MapSlot = State::MapSlot;
-
 using namespace platform::colour;
+
 constexpr int kMaxListEntries = 170;
 constexpr float kMinRange = 0.125f;
 constexpr float kMaxRange = 8192;
@@ -43,7 +43,7 @@ constexpr float kMaxRange = 8192;
 // A number read from a file as a single: NaN reads 0, and magnitudes are
 // kept well inside the float range so that products of them stay finite.
 float FileNumber(std::string_view text) {
-  const double v = core::Val(text);
+  const double v = base::Val(text);
   if (std::isnan(v)) return 0;
   constexpr double kLimit = 1e30;
   return static_cast<float>(std::fmax(-kLimit, std::fmin(kLimit, v)));
@@ -121,7 +121,7 @@ State::MapEntry ParseEntry(std::string_view line) {
     rest = AfterFirstComma(rest);
     return field;
   };
-  entry.name.Assign(core::Trim(next_field()));
+  entry.name.Assign(base::Trim(next_field()));
   entry.latitude = FileNumber(next_field());
   entry.longitude = FileNumber(next_field());
   entry.range = FileNumber(next_field());
@@ -146,7 +146,7 @@ float PowerOfTwoBelow(float range) {
 
 // ---- Map files ----
 
-std::string Rtrimmed(std::string_view text) { return std::string(core::RTrim(text)); }
+std::string Rtrimmed(std::string_view text) { return std::string(base::RTrim(text)); }
 
 // Stops storing at a slot's capacity with a notice; the rest of the file is
 // still read, so the labels after too many vectors load.
@@ -198,7 +198,7 @@ int ReadLabels(platform::TextFile& file, MapSlot& slot) {
   int k = 0;
   while (!file.Eof()) {
     const std::string line = NextLine(file);
-    if (core::Trim(line).empty()) continue;
+    if (base::Trim(line).empty()) continue;
     if (k == State::kMapLabelBound) {
       CapacityNotice("99 labels");
       break;
@@ -243,7 +243,7 @@ int EntryIndex(float value) {
   host().ega.Cls();
   PrintAt(1, 1, message);
   host().driver->Present();
-  throw core::ProgramEnd{1, std::string(message)};
+  throw base::ProgramEnd{1, std::string(message)};
 }
 
 void ClampViewRange() {
@@ -264,7 +264,7 @@ std::string ResolveMapName(std::string_view name, std::string_view directory) {
 // The stations are plotted by the station plotter when the program has it.
 void PlotAllStations() {
 #ifdef ZOLT_HAVE_PLOT
-  const int count = static_cast<int>(std::fmin(station.posit_count, core::kPositCapacity));
+  const int count = static_cast<int>(std::fmin(station.posit_count, base::kPositCapacity));
   for (int i = 0; i <= count; ++i) PlotListedStation(i);
 #endif
 }
@@ -287,7 +287,7 @@ void LoadMapList() {
     return;
   }
   // 2. The default view.
-  core::ViewKey& list_view = s.view_keys[1];
+  base::ViewKey& list_view = s.view_keys[1];
   list_view.lat = FileNumber(FirstField(NextLine(file)));
   list_view.lon = FileNumber(FirstField(NextLine(file)));
   list_view.range = FileNumber(FirstField(NextLine(file)));
@@ -302,7 +302,7 @@ void LoadMapList() {
     s.map_count = 0;
     while (!file.Eof() && index <= kMaxListEntries) {
       const std::string line = NextLine(file);
-      if (core::Trim(line).empty()) continue;
+      if (base::Trim(line).empty()) continue;
       State::MapEntry entry = ParseEntry(line);
       if (entry.name.At(1) == '*') continue;
       s.map_list[index] = entry;
@@ -314,7 +314,7 @@ void LoadMapList() {
   file.Close();
   if (index >= 169) ShowTooManyMaps();
   // 7-8. The list's view, its range a power of two.
-  if (core::On(s.use_list_default)) {
+  if (base::On(s.use_list_default)) {
     s.view_long = list_view.lon;
     s.view_lat = list_view.lat;
     s.view_range = list_view.range;
@@ -330,10 +330,10 @@ void ChangeMapList() {
   State& s = station;
   const std::string answer = Ask("Current MAPLIST is " + s.map_list_name + ".  Enter another extension");
   if (answer.empty() || answer.size() > 3) return;
-  core::Record<11> name(s.map_list_name);
-  name.Put(9, 3, core::Upper(answer));
+  base::Record<11> name(s.map_list_name);
+  name.Put(9, 3, base::Upper(answer));
   s.map_list_name = std::string(name.view()) + s.map_list_name.substr(std::min<size_t>(11, s.map_list_name.size()));
-  s.use_list_default = core::kTrue;
+  s.use_list_default = base::kTrue;
   LoadMapList();
 }
 
@@ -362,31 +362,31 @@ void ChooseMap() {
 void ShowMap() {
   State& s = station;
   // 1. A slot that holds the map, else load it.
-  const core::Record<12>& wanted = s.map_list[EntryIndex(s.current_map)].name;
+  const base::Record<12>& wanted = s.map_list[EntryIndex(s.current_map)].name;
   bool held = false;
   for (int i = 0; i < State::kMapSlotCount; ++i) {
     const std::string& loaded = s.map_slots[i].loaded_name;
-    if (!loaded.empty() && core::Record<12>(loaded) == wanted) {
+    if (!loaded.empty() && base::Record<12>(loaded) == wanted) {
       s.current_slot = static_cast<float>(i);
       held = true;
     }
   }
   if (!held) LoadMap();
   // 2.
-  if (!core::On(s.map_ever_loaded)) StopProgram("Can't find MAPS!  Did you use PKUNZIP -d when you installed ZOLT???");
+  if (!base::On(s.map_ever_loaded)) StopProgram("Can't find MAPS!  Did you use PKUNZIP -d when you installed ZOLT???");
   // 3.
   ClampViewRange();
   // 4. The picture, the cursor, the stations and the notes over them.
   Redraw();
-  if (core::On(s.df_plot_on)) DrawDfSignalDiscs();
+  if (base::On(s.df_plot_on)) DrawDfSignalDiscs();
   s.cursor_lat = s.view_lat;
   s.cursor_long = s.view_long;
   UpdateCursor();
   PlotAllStations();
   if (s.hooked_index >= 0) SelectUnderCursor(false);
-  if (core::On(s.own_pos_unset)) ShowFirstUseGuidance();
+  if (base::On(s.own_pos_unset)) ShowFirstUseGuidance();
 #if __has_include("map/symbols.h")
-  if (core::On(s.one_symbol_on)) JustOneSymbolBanner();
+  if (base::On(s.one_symbol_on)) JustOneSymbolBanner();
 #endif
   host().driver->Present();
 }
@@ -404,19 +404,19 @@ void LoadMap() {
   // 3.
   const std::string path = ResolveMapName(name, "MAPS");
   platform::TextFile file;
-  core::SetCurrentFile(path);
+  base::SetCurrentFile(path);
   s.error_code = 0;
   // An entry without a name (an empty list) has no file to open.
   const auto open = [&] {
     return name.empty() ? platform::file_error::kNotFound : file.Open(*host().dir, path, platform::FileMode::kInput);
   };
-  if (core::Trapped(open) != 0) {
+  if (base::Trapped(open) != 0) {
     s.current_slot = 0;
     host().driver->Sleep(1);
     return;
   }
   // 4-6. A fresh slot: nothing of the map it held before stays.
-  s.map_ever_loaded = core::kTrue;
+  s.map_ever_loaded = base::kTrue;
   MapSlot& slot = s.map_slots[slot_index];
   const float use_count = slot.use_count;
   slot = MapSlot{};

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/number.h"
-#include "core/state.h"
-#include "core/tables.h"
+#include "base/number.h"
+#include "base/state.h"
+#include "base/tables.h"
 #include "decode/weather.h"
 #include "map/projection.h"
 #include "map/symbols.h"
@@ -22,11 +22,10 @@
 namespace zolt::map {
 namespace {
 
-using core::On;
-using core::Record80;
-using core::State;
+using base::On;
+using base::Record80;
+using base::State;
 using platform::host;
-
 using namespace platform::colour;
 
 constexpr float kDegreesPerRadian = 57.3f;
@@ -44,19 +43,19 @@ int Round(double v) {
 }
 
 float FieldValue(const Record80& record, int column, int width) {
-  return static_cast<float>(core::Val(record.Get(column, width)));
+  return static_cast<float>(base::Val(record.Get(column, width)));
 }
 
 // A course or speed field: a "%" anywhere in it makes it 0.
 float MotionField(const Record80& record, int column) {
   const std::string_view text = record.Get(column, 3);
-  return text.find('%') != std::string_view::npos ? 0.0f : static_cast<float>(core::Val(text));
+  return text.find('%') != std::string_view::npos ? 0.0f : static_cast<float>(base::Val(text));
 }
 
 // Hours since the start of the month of a stamp's DDHHMM (characters 2-7).
 float StampHours(std::string_view stamp) {
   auto part = [&](size_t at) {
-    return at < stamp.size() ? static_cast<float>(core::Val(stamp.substr(at, 2))) : 0.0f;
+    return at < stamp.size() ? static_cast<float>(base::Val(stamp.substr(at, 2))) : 0.0f;
   };
   return part(1) * 24 + part(3) + part(5) / 60;
 }
@@ -90,7 +89,7 @@ int StationColour(const Record80& record, char& symbol, bool erase, UpdateKind u
   if (update_kind == UpdateKind::kPrevious) colour = kBlue;
   if (symbol == '_') colour = kLightBlue;
   if (type == '-') symbol = ' ';
-  if (core::Upper(record.Get(45, 4)) == "WIDE" || core::Upper(record.Get(53, 4)) == "WIDE")
+  if (base::Upper(record.Get(45, 4)) == "WIDE" || base::Upper(record.Get(53, 4)) == "WIDE")
     colour = kLightGreen;
   if (record.Get(53, 3) == "raw") colour = kLightGrey;
   if (symbol == '_' && decode::WxAlarmTest(record) == 12) colour = kLightRed;
@@ -129,15 +128,15 @@ void WriteLabel(float x, float y, std::string_view text, char symbol, float repo
   if (symbol == ' ') return;
   if (report_age_h > kFadeAge_h && s.last_key == "J") return;
   if (mark == 0 && s.last_key == "*") return;
-  text = core::RTrim(text);
-  const long room = core::RoundHalfEven((616 - x) / 8);
+  text = base::RTrim(text);
+  const long room = base::RoundHalfEven((616 - x) / 8);
   if (room <= 0) return;
   text = text.substr(0, static_cast<size_t>(room));
   auto& ega = host().ega;
   const int foreground = ega.text_foreground(), background = ega.text_background();
   ega.SetTextColour(colour, background);
-  ega.Locate(static_cast<int>(core::RoundHalfEven(y / row_height)),
-             static_cast<int>(core::RoundHalfEven(x / 8 + 3)));
+  ega.Locate(static_cast<int>(base::RoundHalfEven(y / row_height)),
+             static_cast<int>(base::RoundHalfEven(x / 8 + 3)));
   ega.Print(text);
   ega.SetTextColour(foreground, background);
 }
@@ -149,8 +148,8 @@ float DrawRangeCircle(const Record80& record, float latitude, float longitude, i
   const std::string phg = PhgText(record);
   const bool disc = s.plot_mode == 2;
   const PhgFigures f = PhgFiguresOf(phg, disc);
-  s.hgdr_text = "HGDR=" + core::NumForm(f.height_ft) + core::NumForm(f.gain) +
-                core::NumForm(f.direction_deg) + core::NumForm(f.range_mi);
+  s.hgdr_text = "HGDR=" + base::NumForm(f.height_ft) + base::NumForm(f.gain) +
+                base::NumForm(f.direction_deg) + base::NumForm(f.range_mi);
   LatLong centre{latitude, longitude};
   if (f.direction_deg != 0) {
     float offset_mi = f.range_mi / 3;
@@ -211,7 +210,7 @@ std::string PhgText(const Record80& record) {
 
 PhgFigures PhgFiguresOf(std::string_view phg, bool df_signal_disc) {
   auto digit = [&](size_t at) {
-    return at < phg.size() ? static_cast<float>(core::Val(phg.substr(at, 1))) : 0.0f;
+    return at < phg.size() ? static_cast<float>(base::Val(phg.substr(at, 1))) : 0.0f;
   };
   const float p = digit(3), h = digit(4), g = digit(5), d = digit(6);
   auto at_least_08 = [](float v) { return v < 1 ? 0.8f : v; };
@@ -243,8 +242,8 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
              kBlack);
 
   // 2-4. Position, symbol, colour, motion.
-  float latitude = core::RecordLatitude(record);
-  float longitude = core::RecordLongitude(record);
+  float latitude = base::RecordLatitude(record);
+  float longitude = base::RecordLongitude(record);
   char symbol = record.At(44);
   int colour = StationColour(record, symbol, erase, update_kind);
   const Motion motion = MotionOf(record);
@@ -262,8 +261,8 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
   if (symbol == 'l') {
     // The area is worked out whether or not dead reckoning is on: its
     // course and speed fields carry the area's type, colour and size.
-    const float a = core::Int(motion.course / 100);
-    const float b = core::Int(motion.speed / 100);
+    const float a = base::Int(motion.course / 100);
+    const float b = base::Int(motion.speed / 100);
     const float lat_offset = (motion.course - 100 * a) * (motion.course - 100 * a) / 6000;
     const float long_offset = (motion.speed - 100 * b) * (motion.speed - 100 * b) / 6000;
     symbol_course = ProjectY(latitude + lat_offset);
@@ -329,12 +328,12 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
 
 float PlotRecordOf(int index, const Record80& record, UpdateKind update_kind) {
   const State& s = station;
-  const float mark = index >= 0 && index <= core::kStationBound ? s.special_mark[index] : 0;
+  const float mark = index >= 0 && index <= base::kStationBound ? s.special_mark[index] : 0;
   return PlotStation(false, record, mark, s.filter_symbol, 0, update_kind);
 }
 
 float PlotListedStation(int index, UpdateKind update_kind) {
-  if (index < 0 || index > core::kStationBound) return 0;
+  if (index < 0 || index > base::kStationBound) return 0;
   return PlotRecordOf(index, station.posit_list[index], update_kind);
 }
 

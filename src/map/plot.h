@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/record.h"
+#include "base/record.h"
 
 namespace zolt::map {
 
@@ -23,7 +23,7 @@ enum class UpdateKind { kNormal = 0, kFresh = 1, kPrevious = 2 };
 // just-one-symbol display; `signal_level` the DF signal level 0..9 while DF
 // signal discs are drawn. Returns the power-height-gain range in miles when
 // a plot mode is on and the station was drawn, else 0.
-float PlotStation(bool erase, const core::Record80& record, float mark, std::string_view filter_symbol,
+float PlotStation(bool erase, const base::Record80& record, float mark, std::string_view filter_symbol,
                   float signal_level = 0, UpdateKind update_kind = UpdateKind::kNormal);
 
 // PlotStation for PositList entry `index` with its SpecialMark and the
@@ -31,7 +31,7 @@ float PlotStation(bool erase, const core::Record80& record, float mark, std::str
 float PlotListedStation(int index, UpdateKind update_kind = UpdateKind::kNormal);
 // The same for a record that is no longer (or not yet) in the list, such as
 // the previous position of a station being updated.
-float PlotRecordOf(int index, const core::Record80& record, UpdateKind update_kind);
+float PlotRecordOf(int index, const base::Record80& record, UpdateKind update_kind);
 
 // ---- Pieces of the plot, also used by the DF and range plots ----
 
@@ -50,7 +50,7 @@ LatLong MoveAlongBearing(float latitude, float longitude, float& distance_mi, fl
 
 // The power-height-gain text of a record ("PHG" or "DFS" and four digits),
 // with the assumed text for records that carry none.
-std::string PhgText(const core::Record80& record);
+std::string PhgText(const base::Record80& record);
 
 // The figures of a power-height-gain text: power (watts), height (feet),
 // gain (times), directivity (degrees, 0 = omni) and the range in miles.

@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/number.h"
-#include "core/startup.h"
-#include "core/state.h"
-#include "core/tables.h"
+#include "base/number.h"
+#include "base/screen_geometry.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/time_of_day.h"
 #include "decode/position_formats.h"
 #include "map/features.h"
 #include "map/map_files.h"
@@ -25,18 +26,18 @@
 namespace zolt::map {
 namespace {
 
-using core::On;
-using core::State;
+using base::Now;
+using base::On;
+using base::State;
 using platform::host;
-
 using namespace platform::colour;
+
 constexpr uint16_t kDashed = 0x00FF;
 constexpr uint16_t kSolid = 0xFFFF;
 constexpr float kPixelAspect = 1.3714286f;  // height / width of a pixel at 640 x 350
 
 using platform::PrintAt;
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
 State::MapSlot& CurrentSlot() {
   const int i = static_cast<int>(station.current_slot);
@@ -45,7 +46,7 @@ State::MapSlot& CurrentSlot() {
 
 // The right-aligned text of a number in `width` characters.
 std::string RightAligned(float value, size_t width) {
-  std::string text(core::Trim(core::Str(value)));
+  std::string text(base::Trim(base::Str(value)));
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
 }
@@ -61,7 +62,7 @@ void DrawVectors(const State::MapSlot& slot, float x0, float y0, float kx, float
       int colour = slot.y[i + 1];
       bool shown = true;
       FeatureFilter(colour, shown);
-      s.segment_shown = core::Flag(shown);
+      s.segment_shown = base::Flag(shown);
       s.segment_colour = colour;
       s.segment_pattern = colour == kDarkGrey ? kDashed : kSolid;
       ++i;
@@ -75,7 +76,7 @@ void DrawVectors(const State::MapSlot& slot, float x0, float y0, float kx, float
 
 void DrawScaleBar() {
   State& s = station;
-  PrintAt(s.bottom_row, 16, "|<--" + core::NumForm(s.view_range) + "Statute Mi -->");
+  PrintAt(s.bottom_row, 16, "|<--" + base::NumForm(s.view_range) + "Statute Mi -->");
   PrintAt(s.bottom_row, 40, "|");
   const float v = VerticalFactor();
   host().ega.Box(120, Pixel(348 * v), 320, Pixel(349 * v), kYellow);
@@ -83,8 +84,8 @@ void DrawScaleBar() {
 
 void ShowTrackMemory() {
   State& s = station;
-  const float percent = static_cast<float>(core::Int(s.track_index / 2));
-  PrintAt(s.bottom_row, 54, "Track Memory is" + core::NumForm(percent) + "% full.");
+  const float percent = static_cast<float>(base::Int(s.track_index / 2));
+  PrintAt(s.bottom_row, 54, "Track Memory is" + base::NumForm(percent) + "% full.");
   host().ega.Box(416, RowTop(s.bottom_row), 639, RowTop(s.bottom_row + 1) - 1, kRed);
 }
 
@@ -142,7 +143,7 @@ void Redraw() {
   if (!On(s.no_clear)) {
     if (s.page_flip_ok == 1 && (!On(s.map_page_visible) || ega.visible_page() != 1 || ega.draw_page() != 1)) {
       ega.SetPages(1, 1);
-      s.map_page_visible = core::kTrue;
+      s.map_page_visible = base::kTrue;
     }
     ega.Cls();
   }
@@ -160,11 +161,11 @@ void Redraw() {
   const float x0 = ProjectX(slot.origin_long);
   const float y0 = ProjectY(slot.origin_lat);
   // 5.
-  PrintAt(1, 54, " ReDrawing " + std::string(core::RTrim(slot.loaded_name)));
+  PrintAt(1, 54, " ReDrawing " + std::string(base::RTrim(slot.loaded_name)));
   // 6.
   if (On(s.feature_labels)) DrawSlotLabels();
   // 7.
-  core::MakeStamps();
+  base::MakeStamps();
   // 8. Vectors, unless the map is too coarse for the view (NaN or a zero
   // scale count as too coarse) or a plot display replaces them.
   const bool too_coarse = !(320 / slot.units_per_degree <= s.view_range);
@@ -186,7 +187,7 @@ void DrawSlotLabels() {
   const int count = static_cast<int>(std::fmin(slot.label_count, State::kMapLabelBound));
   for (int i = 1; i <= count; ++i) {
     if (!(slot.label_range[i] >= station.view_range)) continue;
-    DrawLabel(ProjectX(slot.label_long[i]), ProjectY(slot.label_lat[i]), core::RTrim(slot.label_text[i].view()), 0);
+    DrawLabel(ProjectX(slot.label_long[i]), ProjectY(slot.label_lat[i]), base::RTrim(slot.label_text[i].view()), 0);
   }
 }
 
@@ -225,7 +226,7 @@ void UpdateCursor() {
   if (Now() - s.last_key_time > 0.15f) {
     ShowReadout();
   } else {
-    s.readout_pending = core::kTrue;
+    s.readout_pending = base::kTrue;
   }
 }
 
@@ -292,14 +293,14 @@ bool IsOffScreen(float latitude, float longitude) {
 
 void StepStation(int direction) {
   State& s = station;
-  const int count = static_cast<int>(std::fmin(std::fmax(s.posit_count, 0), core::kPositCapacity));
+  const int count = static_cast<int>(std::fmin(std::fmax(s.posit_count, 0), base::kPositCapacity));
   int i = static_cast<int>(s.found_index) + direction;
   if (i > count) i = 0;
   if (i < 0) i = count;
   s.found_index = static_cast<float>(i);
   // The cursor goes to the station so that Enter hooks it.
-  const float latitude = core::RecordLatitude(s.posit_list[i]);
-  const float longitude = core::RecordLongitude(s.posit_list[i]);
+  const float latitude = base::RecordLatitude(s.posit_list[i]);
+  const float longitude = base::RecordLongitude(s.posit_list[i]);
   if (latitude != 0 || longitude != 0) {
     s.cursor_lat = latitude;
     s.cursor_long = longitude;
@@ -317,10 +318,10 @@ void PreviousStation() { StepStation(-1); }
 void SelectUnderCursor(bool toggle) {
   State& s = station;
   const float tolerance = s.view_range * 0.0008f;
-  const int count = static_cast<int>(std::fmin(s.posit_count, core::kPositCapacity));
+  const int count = static_cast<int>(std::fmin(s.posit_count, base::kPositCapacity));
   for (int i = count; i >= 0; --i) {
-    const float latitude = core::RecordLatitude(s.posit_list[i]);
-    const float longitude = core::RecordLongitude(s.posit_list[i]);
+    const float latitude = base::RecordLatitude(s.posit_list[i]);
+    const float longitude = base::RecordLongitude(s.posit_list[i]);
     if (std::fabs(latitude - s.cursor_lat) < tolerance && std::fabs(longitude - s.cursor_long) < tolerance) {
       s.found_index = static_cast<float>(i);
       if (i != static_cast<int>(s.hooked_index)) {
@@ -355,11 +356,11 @@ void ShowMapKey() {
 
 void ToggleTextRows() {
   State& s = station;
-  core::SetRowGeometry(s.bottom_row != s.rows_43_ok ? s.rows_43_ok : 25);
+  base::SetRowGeometry(s.bottom_row != s.rows_43_ok ? s.rows_43_ok : 25);
   if (s.rows_43_ok != 43) return;
   PrintAt(15, 10, s.bottom_row == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any ZOLT command to continue..."
                                      : "LOW res 25 line mode.  Hit any ZOLT command to continue...");
-  s.map_page_visible = core::kTrue;
+  s.map_page_visible = base::kTrue;
 }
 
 void ShowFirstUseGuidance() {

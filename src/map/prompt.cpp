@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "platform/host.h"
 
 namespace zolt::map {
@@ -111,7 +111,7 @@ std::string KeyWait() {
     if (!key.empty()) {
       // Only an ordinary key is upper-cased: the second byte of an extended
       // key is a scan code, not a letter.
-      if (!IsEnter(key)) result = key.size() == 1 ? core::Upper(key) : key;
+      if (!IsEnter(key)) result = key.size() == 1 ? base::Upper(key) : key;
       break;
     }
     const double remaining_s = deadline_s - clock.NowSeconds();
@@ -124,7 +124,7 @@ std::string KeyWait() {
 
 std::string MenuPrompt(std::string_view text) {
   const int row = station.bottom_row;
-  const std::string line = core::Fit(" " + std::string(text) + " ? _" + std::string(40, ' '), 80);
+  const std::string line = base::Fit(" " + std::string(text) + " ? _" + std::string(40, ' '), 80);
   PrintInRow(row, 1, line);
   FrameRow(row, kYellow);
   PresentDisplay();

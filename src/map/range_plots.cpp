@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/number.h"
-#include "core/record.h"
-#include "core/state.h"
-#include "core/tables.h"
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "map/map_files.h"
 #include "map/plot.h"
@@ -22,13 +23,15 @@
 namespace zolt::map {
 namespace {
 
-using core::Record80;
-using core::State;
+using base::Now;
+using base::Record80;
+using base::SecondsSince;
+using base::State;
+using base::kSecondsPerDay;
 using platform::host;
 using platform::PrintAt;
 using namespace platform::colour;
 
-constexpr float kSecondsPerDay = 86400;
 constexpr float kChartCell_deg = 0.25f;
 constexpr int kRingsColour = kLightGrey;
 constexpr uint16_t kDashed = 0x00FF;
@@ -38,12 +41,7 @@ constexpr uint16_t kBisectorDash = 0x0FF0;
 // line on the page.
 constexpr int kMaxGridLines = 2000;
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
-float SecondsSince(float then) {
-  const float elapsed = Now() - then;
-  return elapsed < 0 ? elapsed + kSecondsPerDay : elapsed;
-}
 
 int Round(float v) { return Pixel(v); }
 
@@ -58,9 +56,9 @@ void FrameTopLeft(int rows, int colour) { host().ega.Box(0, 0, 126, rows * stati
 
 void SelectDfDisplay(float heard_filter, bool over_picture) {
   State& s = station;
-  s.df_plot_on = core::kTrue;
+  s.df_plot_on = base::kTrue;
   s.heard_filter = heard_filter;
-  if (over_picture) s.no_clear = core::kTrue;
+  if (over_picture) s.no_clear = base::kTrue;
   ChooseMap();
 }
 
@@ -79,7 +77,7 @@ void DrawDfSignalDiscs() {
   State& s = station;
   s.plot_mode = 2;
   const int count =
-      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kStationBound)));
+      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(base::kStationBound)));
   for (const char level : DiscLevels(s.heard_filter)) {
     for (int i = 0; i <= count; ++i) {
       const Record80& record = s.posit_list[i];
@@ -140,7 +138,7 @@ void RangeRings() {
   }
   // 3. The readout.
   if (s.view_range < 512) {
-    PrintAt(4, 1, " B/R " + core::ZeroPad(bearing, 3) + core::NumForm(static_cast<double>(distance)) + "mi");
+    PrintAt(4, 1, " B/R " + base::ZeroPad(bearing, 3) + base::NumForm(static_cast<double>(distance)) + "mi");
     FrameTopLeft(4, kLightBlue);
     ega.Line(cx, cy, s.cursor_mark_x, s.cursor_mark_y, kRingsColour, kDashed);
   }
@@ -203,13 +201,13 @@ struct Chart {
 };
 
 Chart ChartOf(const std::string& line) {
-  const core::Record<24> r(line);
+  const base::Record<24> r(line);
   Chart c;
-  c.name = std::string(core::RTrim(r.Get(1, 6)));
-  c.north = static_cast<float>(core::Val(r.Get(8, 5)));
-  c.west = static_cast<float>(core::Val(r.Get(14, 5)));
-  c.columns = std::clamp(static_cast<int>(core::Val(r.Get(20, 2))), 0, 99);
-  c.rows = std::clamp(static_cast<int>(core::Val(r.Get(23, 2))), 0, 99);
+  c.name = std::string(base::RTrim(r.Get(1, 6)));
+  c.north = static_cast<float>(base::Val(r.Get(8, 5)));
+  c.west = static_cast<float>(base::Val(r.Get(14, 5)));
+  c.columns = std::clamp(static_cast<int>(base::Val(r.Get(20, 2))), 0, 99);
+  c.rows = std::clamp(static_cast<int>(base::Val(r.Get(23, 2))), 0, 99);
   return c;
 }
 
@@ -307,18 +305,18 @@ void FadePlot() {
   const State& s = station;
   auto& ega = host().ega;
   const int count =
-      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kStationBound)));
+      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(base::kStationBound)));
   const float cos_lat = s.cos_view_lat != 0 ? s.cos_view_lat : 1;
   // Every fade point is circled, the last entry of the list too.
   for (int i = 1; i <= count; ++i) {
     const Record80& a = s.posit_list[i];
     if (a.At(1) != '(' || a.At(5) != ')') continue;
-    const float px = ProjectX(core::RecordLongitude(a)), py = ProjectY(core::RecordLatitude(a));
+    const float px = ProjectX(base::RecordLongitude(a)), py = ProjectY(base::RecordLatitude(a));
     ega.Circle(Round(px), Round(py), 8, kWhite);
     for (int j = i + 1; j <= count; ++j) {
       const Record80& b = s.posit_list[j];
       if (b.Get(1, 6) != a.Get(1, 6)) continue;
-      const float qx = ProjectX(core::RecordLongitude(b)), qy = ProjectY(core::RecordLatitude(b));
+      const float qx = ProjectX(base::RecordLongitude(b)), qy = ProjectY(base::RecordLatitude(b));
       ega.Line(Round(px), Round(py), Round(qx), Round(qy), kLightBlue);
       float dx = qx - px;
       if (dx == 0) dx = 0.001f;
@@ -363,7 +361,7 @@ Record80 FadePointRecord(int pass, int point) {
 
 void AddFadePoint() {
   State& s = station;
-  const std::string answer = core::Upper(core::Trim(Ask("New pass configuration (Y/N)?  (N)")));
+  const std::string answer = base::Upper(base::Trim(Ask("New pass configuration (Y/N)?  (N)")));
   if (answer.starts_with("Y")) {
     s.fade_pass = s.fade_pass >= 26 ? 1 : s.fade_pass + 1;
     s.fade_point = 0;
@@ -390,7 +388,7 @@ void ChannelLoad() {
     const int load = ChannelLoadPercent(s.packet_count, seconds);
     const int colour = load > 90 ? kLightRed : (load > 60 ? kYellow : kLightGreen);
     if (load > 30) {
-      platform::PrintInRow(s.bottom_row, 53, " Channel Load is at" + core::NumForm(load) + "% ");
+      platform::PrintInRow(s.bottom_row, 53, " Channel Load is at" + base::NumForm(load) + "% ");
       FrameRow(s.bottom_row, colour, 416, 639);
       Present();
     }
@@ -436,7 +434,7 @@ BearingSums ReadDopplerUnit(platform::SerialPort& port) {
   while (port.Available() >= 6) {
     const std::string field = ReadNumberField(port);
     if (field.empty()) break;
-    const float b = static_cast<float>(core::Val(field));
+    const float b = static_cast<float>(base::Val(field));
     if (b >= 361) continue;
     sums.Add(1.57068f - b / 57.3f);
   }
@@ -504,12 +502,12 @@ std::string ReadDfUnit(Record80& own, float seconds_since_last) {
   // 4.
   if (sums.count == 0) return "none";
   long bearing = MeanBearing(sums);
-  if (core::On(s.gps_on) || core::On(s.gps_via_tnc)) {
-    bearing += static_cast<long>(core::Val(own.Get(45, 3)));
+  if (base::On(s.gps_on) || base::On(s.gps_via_tnc)) {
+    bearing += static_cast<long>(base::Val(own.Get(45, 3)));
     if (bearing > 360) bearing -= 360;
   }
   const std::string df_text =
-      core::ZeroPad(bearing, 3) + "/" + std::to_string(hits) + "0" + std::to_string(Quality(sums));
+      base::ZeroPad(bearing, 3) + "/" + std::to_string(hits) + "0" + std::to_string(Quality(sums));
   // 5.
   own.SetAt(44, '\\');
   const std::string field = "/" + df_text + tag;

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "core/record.h"
+#include "base/record.h"
 
 namespace zolt::map {
 
@@ -50,7 +50,7 @@ std::string GridLines();
 // callsign + ")" + pass letter + point digit), added to the station tables.
 void AddFadePoint();
 // The fade-point object record for a pass (1 = A) and point digit.
-core::Record80 FadePointRecord(int pass, int point);
+base::Record80 FadePointRecord(int pass, int point);
 
 // The channel load since the last check (station.load_time,
 // station.packet_count): a bottom-row notice above 30 %; then the count
@@ -63,6 +63,6 @@ int ChannelLoadPercent(float count, float seconds);
 // bearing with its hits and quality go to columns 44 and 52 on and to the
 // row-1 readout. `seconds_since_last` above AuxXmitPeriod makes the next own
 // report due at once. Returns the DF text ("090/008") or "none".
-std::string ReadDfUnit(core::Record80& own, float seconds_since_last);
+std::string ReadDfUnit(base::Record80& own, float seconds_since_last);
 
 }  // namespace zolt::map

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "map/map_files.h"
 #include "map/projection.h"
 #include "map/prompt.h"
@@ -120,7 +120,7 @@ bool IsOneOf(char symbol, std::string_view set) { return set.find(symbol) != std
 std::string RotationPrefix(float course) {
   float t = -course;
   if (t > 0 || t < -360) t = 0;
-  return "TA" + core::Str(t);
+  return "TA" + base::Str(t);
 }
 
 // ---- Letter and digit symbols ----
@@ -345,8 +345,8 @@ void DrawBus(SymbolPen& pen, char symbol) {
 void DrawMilePost(SymbolPen& pen, float x, float y) {
   if (!(station.view_range < 32)) return;
   auto& ega = host().ega;
-  const int cell_x = 8 * Round(core::Int((x + 4) / 8));
-  const int cell_y = 14 * Round(core::Int((y + 7) / 14));
+  const int cell_x = 8 * Round(base::Int((x + 4) / 8));
+  const int cell_y = 14 * Round(base::Int((y + 7) / 14));
   ega.SetCurrentPoint(cell_x, cell_y);
   ega.PSet(cell_x, cell_y, pen.colour());
   pen.Draw("l2u16r20d16l19");
@@ -733,7 +733,7 @@ void JustOneSymbolCommand() {
   SymbolMenu(chosen);
   if (chosen.empty()) return;
   station.filter_symbol = chosen;
-  station.one_symbol_on = core::kTrue;
+  station.one_symbol_on = base::kTrue;
   // The menu answers took LastKey; the plot leaves out the labels of old
   // reports while the last command was J.
   station.last_key = "J";

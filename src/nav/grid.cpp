@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/number.h"
-#include "core/state.h"
-#include "decode/line_columns.h"
+#include "base/line_columns.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
 #include "map/prompt.h"
@@ -17,8 +17,8 @@ namespace zolt::nav {
 
 namespace {
 
-using decode::Col;
-using decode::MidFrom;
+using base::Col;
+using base::MidFrom;
 
 constexpr int kFourCharPrecision = 128;
 constexpr int kSixCharPrecision = 8;
@@ -93,17 +93,17 @@ GridPoint ToNationalGrid(double latitude, double longitude_east) {
   const double dl = (longitude_east - kOriginLongEast_deg) * kRadPerDeg;
   const double dl2 = dl * dl;
   GridPoint p;
-  p.northing = static_cast<double>(core::RoundHalfEven(i + ii * dl2 + iii * dl2 * dl2 + iiia * dl2 * dl2 * dl2 + 0.5));
+  p.northing = static_cast<double>(base::RoundHalfEven(i + ii * dl2 + iii * dl2 * dl2 + iiia * dl2 * dl2 * dl2 + 0.5));
   p.easting = static_cast<double>(
-      core::RoundHalfEven(kFalseEasting + iv * dl + v * dl2 * dl + vi * dl2 * dl2 * dl + 0.5));
+      base::RoundHalfEven(kFalseEasting + iv * dl + v * dl2 * dl + vi * dl2 * dl2 * dl + 0.5));
   return p;
 }
 
 // The 100 km square index of a coordinate in hectometres.
-long HundredKm(double x) { return core::RoundHalfEven((x - 500) / 1000); }
+long HundredKm(double x) { return base::RoundHalfEven((x - 500) / 1000); }
 
 std::string LastDigits(double value) {
-  return std::string(decode::Right(core::Str(value), 3));
+  return std::string(base::Right(base::Str(value), 3));
 }
 
 void FrameReadoutRow(int colour) { map::FrameRow(4, colour, 0, 126); }
@@ -112,7 +112,7 @@ void FrameReadoutRow(int colour) { map::FrameRow(4, colour, 0, 126); }
 
 GridSquare ParseGdSq(std::string& line, int colon, std::string_view callsign) {
   auto& s = station;
-  line = core::Upper(line);
+  line = base::Upper(line);
   s.trace_text = "Inside parseGdSq";
   const auto ch = [&](int n) { return Col(line, colon + n); };
   const auto call = [&](int n) { return CallCode(callsign, n); };
@@ -176,8 +176,8 @@ std::optional<std::string> NationalGridText(float latitude, float longitude) {
   const GridPoint p = ToNationalGrid(latitude, -static_cast<double>(longitude));
   // South or west of the grid's false origin there is no lettered square.
   if (p.easting < 0 || p.northing < 0) return std::nullopt;
-  const long first = (static_cast<long>(core::Int(p.northing / 5000)) + 2) * 5 +
-                     static_cast<long>(core::Int(p.easting / 5000)) + 3;
+  const long first = (static_cast<long>(base::Int(p.northing / 5000)) + 2) * 5 +
+                     static_cast<long>(base::Int(p.easting / 5000)) + 3;
   const long second = (HundredKm(p.northing) % 5 + 1) * 5 + HundredKm(p.easting) % 5 + 1;
   const auto letter = [](long index) {
     return index >= 1 && index <= static_cast<long>(kSquareLetters.size()) ? kSquareLetters[index - 1] : ' ';

@@ -9,9 +9,10 @@
 
 #include <cmath>
 
-#include "core/number.h"
-#include "core/state.h"
-#include "decode/line_columns.h"
+#include "base/line_columns.h"
+#include "base/number.h"
+#include "base/state.h"
+#include "base/time_of_day.h"
 #include "decode/position_formats.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
@@ -23,13 +24,16 @@ namespace zolt::nav {
 
 namespace {
 
-using decode::Col;
-using decode::Instr;
-using decode::Mid;
-using decode::MidFrom;
+using base::Now;
+using base::SecondsSince;
+using base::kSecondsPerDay;
+
+using base::Col;
+using base::Instr;
+using base::Mid;
+using base::MidFrom;
 using platform::host;
 
-constexpr float kSecondsPerDay = 86400;
 // A VTG sentence completes the open fix only this soon after it.
 constexpr float kVtgWindow_s = 3;
 // The pause after a GGA or GLL sentence, which lets the receiver's next
@@ -41,7 +45,6 @@ constexpr int kLastSearchColumn = 99;
 constexpr int kNoticeRow = 1;
 constexpr int kNoticeColumn = 17;
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
 using platform::PrintAt;
 
@@ -50,15 +53,10 @@ using platform::PrintAt;
 // it keeps its columns.
 std::string FieldText(std::string_view line, int column, int width) {
   const std::string_view field = Mid(line, column, width);
-  return core::Fit(field.substr(0, field.find(',')), static_cast<std::size_t>(width));
+  return base::Fit(field.substr(0, field.find(',')), static_cast<std::size_t>(width));
 }
 
 // Seconds from `then` to now, across midnight.
-float SecondsSince(float then) {
-  float elapsed = Now() - then;
-  if (elapsed < 0) elapsed += kSecondsPerDay;
-  return elapsed;
-}
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -75,8 +73,8 @@ bool AllDigits(std::string_view text) {
 bool SetClockMinutes(std::string_view time_field) {
   const std::string_view digits = time_field.substr(0, 6);
   if (digits.size() < 6 || !AllDigits(digits)) return false;
-  const int minute = static_cast<int>(core::Val(digits.substr(2, 2)));
-  const int second = static_cast<int>(core::Val(digits.substr(4, 2)));
+  const int minute = static_cast<int>(base::Val(digits.substr(2, 2)));
+  const int second = static_cast<int>(base::Val(digits.substr(4, 2)));
   if (minute > 59 || second > 59) return false;
   const platform::ClockReading pc = host().clock->Now();
   const int pc_s = pc.minute * 60 + pc.second;
@@ -93,12 +91,12 @@ bool SetClockMinutes(std::string_view time_field) {
 std::string DayOfFix(std::string_view time_field) {
   const auto& s = station;
   int day = host().clock->Now().day;
-  const int hour = static_cast<int>(core::Val(time_field.substr(0, 2)));
-  if (!core::On(s.zulu_clock) && static_cast<float>(hour) + s.time_zone < 0) {
+  const int hour = static_cast<int>(base::Val(time_field.substr(0, 2)));
+  if (!base::On(s.zulu_clock) && static_cast<float>(hour) + s.time_zone < 0) {
     day += 1;
     if (day == 32) day = 1;
   }
-  return core::ZeroPad(day, 2);
+  return base::ZeroPad(day, 2);
 }
 
 // The state of one sentence while it is decoded.
@@ -113,7 +111,7 @@ struct Sentence {
 
 void ShowGgaData(const Sentence& sentence) {
   const auto& s = station;
-  const std::string text = core::Fit(" GGA DATA:  " + std::string(MidFrom(sentence.line, sentence.colon + 8)), 80);
+  const std::string text = base::Fit(" GGA DATA:  " + std::string(MidFrom(sentence.line, sentence.colon + 8)), 80);
   PrintAt(s.bottom_row - 1, 1, text);
   map::FrameRow(s.bottom_row - 1, 15);
 }
@@ -129,7 +127,7 @@ void CommitOpenFix() {
 }
 
 void StartFix() {
-  station.gps_seen = core::kTrue;
+  station.gps_seen = base::kTrue;
   link::Pause(kFixPause_s);
   CommitOpenFix();
 }
@@ -139,8 +137,8 @@ void OpenFix(const Sentence& sentence, std::string_view time_prefix, std::string
              std::string_view course_speed, std::string_view status) {
   auto& s = station;
   std::string record = sentence.callsign;
-  record += core::Fit(s.stamp_recv, 7);
-  record += core::Fit(time_prefix, 8);
+  record += base::Fit(s.stamp_recv, 7);
+  record += base::Fit(time_prefix, 8);
   record += position;
   record += sentence.symbol;
   record += course_speed;
@@ -154,7 +152,7 @@ void OpenFix(const Sentence& sentence, std::string_view time_prefix, std::string
 void DecodeGga(const Sentence& sentence) {
   const auto& line = sentence.line;
   StartFix();
-  if (core::On(station.info_gga)) ShowGgaData(sentence);
+  if (base::On(station.info_gga)) ShowGgaData(sentence);
   int column = sentence.colon + 7;
   const std::string time_prefix = NmeaTime(line, column);
   bool bad = false;
@@ -195,7 +193,7 @@ void DecodeGll(const Sentence& sentence) {
 // Course and speed for the open fix of this station, when it is recent.
 void DecodeVtg(const Sentence& sentence, bool& complete) {
   auto& s = station;
-  if (core::On(s.gps_seen)) complete = true;
+  if (base::On(s.gps_seen)) complete = true;
   const bool belongs = sentence.found > -1 && std::lround(s.deferred_index) == sentence.found &&
                        s.deferred_pos_time != 0 && SecondsSince(s.deferred_pos_time) < kVtgWindow_s;
   if (!belongs) return;
@@ -207,12 +205,12 @@ void DecodeVtg(const Sentence& sentence, bool& complete) {
   for (int i = 0; i < 4; ++i) NextField(line, column, missing);
   const std::string speed = FieldText(line, column, 3);
   s.deferred_record.Put(45, 7, missing ? "VTG/ERR" : course + "/" + speed);
-  s.vtg_done = core::kTrue;
+  s.vtg_done = base::kTrue;
 }
 
-void DecodeRmc(const Sentence& sentence, bool& complete, core::Record80& new_posit) {
+void DecodeRmc(const Sentence& sentence, bool& complete, base::Record80& new_posit) {
   auto& s = station;
-  s.gps_seen = core::kTrue;
+  s.gps_seen = base::kTrue;
   complete = true;
   const auto& line = sentence.line;
   int column = sentence.colon + 7;
@@ -228,22 +226,22 @@ void DecodeRmc(const Sentence& sentence, bool& complete, core::Record80& new_pos
   const std::string course = FieldText(line, column, 3);
   if (bad) return;
   std::string record = sentence.callsign;
-  record += core::Fit(s.stamp_recv, 7);
-  record += core::Fit(time_prefix, 8);
+  record += base::Fit(s.stamp_recv, 7);
+  record += base::Fit(time_prefix, 8);
   record += position;
   record += sentence.symbol;
   record += missing ? "NUL/NUL" : course + "/" + speed;
   record += sentence.source_tag;
   record += "/RMC Fix";
   new_posit.Assign(record);
-  s.posit_pending = core::kTrue;
+  s.posit_pending = base::kTrue;
 }
 
 // The station the sentence is for: found or added by its callsign. A blank
 // callsign (a course sentence that follows no fix) names no station.
 int StationOf(const std::string& callsign) {
   int found = decode::FindPosit(callsign);
-  if (found == -1 && !core::Trim(callsign).empty()) {
+  if (found == -1 && !base::Trim(callsign).empty()) {
     decode::AddPosit(callsign);
     found = static_cast<int>(std::lround(station.found_index));
   }
@@ -279,7 +277,7 @@ std::string NmeaLatLon(std::string_view line, int& column, bool& bad) {
   NextField(line, column, bad);
   text += FieldText(line, column, 1);
   if (bad) {
-    const std::string shown = " BAD NMEA L/L: " + core::Fit(text, 19);
+    const std::string shown = " BAD NMEA L/L: " + base::Fit(text, 19);
     PrintAt(kNoticeRow, kNoticeColumn, shown);
     map::FrameRow(kNoticeRow, 12, (kNoticeColumn - 1) * 8 - 1,
                      (kNoticeColumn - 1 + static_cast<int>(shown.size())) * 8);
@@ -293,8 +291,8 @@ std::string NmeaTime(std::string_view line, int& column) {
   NextField(line, column, missing);
   if (missing) return "*******/";
   const std::string field = FieldText(line, column, 6);
-  if (core::On(s.timesync) && SetClockMinutes(field)) {
-    s.timesync = core::kFalse;
+  if (base::On(s.timesync) && SetClockMinutes(field)) {
+    s.timesync = base::kFalse;
     PrintAt(kNoticeRow, kNoticeColumn, " * PC now locked to GPS mins *");
     if (host().speaker) host().speaker->Beep();
   }
@@ -302,7 +300,7 @@ std::string NmeaTime(std::string_view line, int& column) {
 }
 
 void DecodeNmea(const std::string& line, int colon, std::string_view callsign, bool& complete,
-                core::Record80& new_posit) {
+                base::Record80& new_posit) {
   auto& s = station;
   // 1. The second line of a packet is a sentence of its own.
   s.trace_text = "In NMEA";
@@ -310,24 +308,24 @@ void DecodeNmea(const std::string& line, int colon, std::string_view callsign, b
   if (second_line) colon = 0;
   if (colon < 0) colon = 0;
   // 2 - 3.
-  Sentence sentence{line, colon, core::Fit(callsign, 10), colon > 4 ? "/raw*" : "/ZOLT", '/', -1};
+  Sentence sentence{line, colon, base::Fit(callsign, 10), colon > 4 ? "/raw*" : "/ZOLT", '/', -1};
   sentence.found = StationOf(sentence.callsign);
   sentence.symbol = decode::SsidSymbol(sentence.found, static_cast<int>(std::lround(s.latest_index)));
   // 4. The type, whatever the talker.
   const std::string type(Mid(line, colon + 4, 3));
-  if (!second_line) s.last_tag = core::Fit(type + ":", 4);
+  if (!second_line) s.last_tag = base::Fit(type + ":", 4);
   // 5 - 9.
   if (type == "GGA") DecodeGga(sentence);
   else if (type == "GLL") DecodeGll(sentence);
   else if (type == "VTG") DecodeVtg(sentence, complete);
   else if (type == "RMC") DecodeRmc(sentence, complete, new_posit);
   // 10. Only the own receiver's sentences show that it has a fix.
-  if (core::On(s.gps_seen) && sentence.found == 0) {
-    s.own_pos_unset = core::kFalse;
+  if (base::On(s.gps_seen) && sentence.found == 0) {
+    s.own_pos_unset = base::kFalse;
     s.aux_last_read = Now();
   }
   // 11. A port shared with the TNC goes back to the TNC.
-  if (core::On(s.hsp_on)) link::ReturnToTncSide();
+  if (base::On(s.hsp_on)) link::ReturnToTncSide();
   // 12.
   if (s.screen_name == "VIEW") decode::FrameStatusBand(3);
   s.trace_text = "Finished NMEA";

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/record.h"
+#include "base/record.h"
 
 namespace zolt::nav {
 
@@ -25,7 +25,7 @@ namespace zolt::nav {
 // `new_posit` receives the record of an RMC sentence (PositPending set).
 // Sets GpsSeen, LastTag (type + ":", unless it is "LN2:") and the open fix.
 void DecodeNmea(const std::string& line, int colon, std::string_view callsign, bool& complete,
-                core::Record80& new_posit);
+                base::Record80& new_posit);
 
 // Moves `column` (1-based) past the next ","; sets `bad` when there is no
 // further comma, when the field after it is empty, or when the column

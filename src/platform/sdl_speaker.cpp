@@ -70,4 +70,6 @@ std::unique_ptr<SdlSpeaker> MakeSdlSpeaker() {
   return speaker;
 }
 
+std::unique_ptr<Speaker> OpenWindowSpeaker() { return MakeSdlSpeaker(); }
+
 }  // namespace zolt::platform

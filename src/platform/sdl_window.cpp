@@ -270,4 +270,6 @@ std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(int factor) {
   return std::unique_ptr<SdlWindowDriver>(new SdlWindowDriver(std::move(video), window, frame, factor));
 }
 
+std::unique_ptr<Driver> OpenWindow(int factor) { return MakeSdlWindowDriver(factor); }
+
 }  // namespace zolt::platform

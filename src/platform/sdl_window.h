@@ -18,16 +18,9 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/window.h"
 
 namespace zolt::platform {
-
-// Window geometry: 640 x 480 at factor 1, for both page heights (350 and 200).
-constexpr int kWindowBaseWidth = 640;
-constexpr int kWindowBaseHeight = 480;
-// The page row shown on a window row (nearest neighbour on the row centre).
-int PageRowForWindowRow(int window_row, int page_height, int factor);
-// The largest whole factor whose window fits the usable desktop, at least 1.
-int ChooseScaleFactor(int desktop_width, int desktop_height);
 
 // The PC key made by a key press. nullopt when the key types a printable
 // character, which then arrives as text input (shifted and laid out as the

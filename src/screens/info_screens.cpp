@@ -8,10 +8,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/errors.h"
-#include "core/number.h"
-#include "core/record.h"
-#include "core/state.h"
+#include "base/errors.h"
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
 #include "link/tnc_setup.h"
 #include "link/transmit.h"
 #include "map/projection.h"
@@ -23,8 +23,8 @@
 namespace zolt::screens {
 namespace {
 
-using core::On;
-using core::station;
+using base::On;
+using base::station;
 using platform::host;
 using platform::PrintAt;
 using platform::PrintInRow;
@@ -33,7 +33,7 @@ using namespace platform::colour;
 const std::string kBlankRow(80, ' ');
 
 // A number with one blank before and one after it.
-std::string Spaced(float n) { return " " + std::string(core::Trim(core::Str(n))) + " "; }
+std::string Spaced(float n) { return " " + std::string(base::Trim(base::Str(n))) + " "; }
 
 void Present() {
   if (host().driver) host().driver->Present();
@@ -65,11 +65,11 @@ void TitledPage(std::string_view screen_name, int title_row, int title_column, s
 // Free entries of the station tables stand in for the free-memory figures
 // of the help and info pages: they are what runs out on a busy channel.
 std::string MemoryFigures() {
-  const int posits = std::clamp(static_cast<int>(std::lround(station.posit_count)), 0, core::kPositCapacity);
+  const int posits = std::clamp(static_cast<int>(std::lround(station.posit_count)), 0, base::kPositCapacity);
   const int latest =
-      std::clamp(static_cast<int>(std::lround(station.latest_count)), 0, core::kLatestCapacity);
-  return " Memory:" + Spaced(static_cast<float>(core::kPositCapacity - posits)) +
-         Spaced(static_cast<float>(core::kLatestCapacity - latest));
+      std::clamp(static_cast<int>(std::lround(station.latest_count)), 0, base::kLatestCapacity);
+  return " Memory:" + Spaced(static_cast<float>(base::kPositCapacity - posits)) +
+         Spaced(static_cast<float>(base::kLatestCapacity - latest));
 }
 
 // ---- Status rows ----
@@ -86,7 +86,7 @@ std::string DeviceItem() {
   if (On(s.arnav_on)) item = "|arnav";
   const bool upper = On(s.gps_via_tnc) || On(s.gps_on) || On(s.wx_on) || On(s.streets_on) || On(s.arnav_on) ||
                      item == "| df  ";
-  return upper ? core::Upper(item) : item;
+  return upper ? base::Upper(item) : item;
 }
 
 std::string ListingItem() {
@@ -152,12 +152,12 @@ void ShowReadmeDirectory() {
   int error_number = 0;
   const auto names = host().dir->List("README", "*.*", error_number);
   if (error_number != 0) {
-    core::HandleError(error_number);
+    base::HandleError(error_number);
     station.error_code = 0;
     return;
   }
   ega.Locate(6, 1);
-  for (const std::string& name : names) ega.Print(core::Fit(name, 16));
+  for (const std::string& name : names) ega.Print(base::Fit(name, 16));
 }
 
 // Shows the lines of an open file, a window of 22 rows, until its end or Q.
@@ -178,7 +178,7 @@ void PageThrough(platform::TextFile& file) {
       ++since_break;
     }
     for (int row = 1; row <= kPageRows; ++row)
-      PrintInRow(row, 1, row <= static_cast<int>(window.size()) ? core::Fit(window[row - 1], 80) : kBlankRow);
+      PrintInRow(row, 1, row <= static_cast<int>(window.size()) ? base::Fit(window[row - 1], 80) : kBlankRow);
     Present();
     if (file.Eof()) return;
     const platform::Key key = WaitForKey();
@@ -208,7 +208,7 @@ std::string ControlsLineText() {
   line += ListingItem();
   line += On(s.hf_band) ? "| HF  " : "| VHF ";
   line += On(s.fade_on) ? "|FADE" : "|fade";
-  line += "| VIA " + core::Fit(s.unproto_path, 24);
+  line += "| VIA " + base::Fit(s.unproto_path, 24);
   return line;
 }
 
@@ -218,7 +218,7 @@ std::string SettingsLineText() {
   line += On(s.screen_saver_on) ? "| SCRNSVR " : "| ScrnSvr ";
   line += "|" + Spaced(s.cw_speed) + "| P-rate" + Spaced(s.aux_interval) + "/" + Spaced(s.aux_xmit_period);
   line += On(s.dgps_on) ? "|DGPS" : "|dgps";
-  line += "| MYA " + core::Fit(s.my_alias, 17);
+  line += "| MYA " + base::Fit(s.my_alias, 17);
   line += On(s.quiet_on) ? "| beeps " : "| BEEPS ";
   return line;
 }
@@ -249,7 +249,7 @@ void ClearPromptRow() {
 void FillHelpItems() {
   auto& items = station.help_items;
   items.fill(std::string(16, ' '));
-  for (std::size_t i = 0; i < kHelpLines.size(); ++i) items[i + 1] = core::Fit(kHelpLines[i], 16);
+  for (std::size_t i = 0; i < kHelpLines.size(); ++i) items[i + 1] = base::Fit(kHelpLines[i], 16);
 }
 
 void ShowHelpBox(int k) {
@@ -263,7 +263,7 @@ void ShowHelpBox(int k) {
   if (k > 33) k = 1;
   s.help_box_position = k;
   if (k >= 32) return;
-  for (int i = 0; i < 3; ++i) PrintAt(1 + i, 1, core::Fit(s.help_items[k + i], 16));
+  for (int i = 0; i < 3; ++i) PrintAt(1 + i, 1, base::Fit(s.help_items[k + i], 16));
   host().ega.Box(0, 0, 16 * 8, 3 * s.row_height, kLightRed);
   Present();
 }
@@ -306,7 +306,7 @@ void HelpMenu() {
 }
 
 void HelpPage() {
-  TitledPage("HELP", 1, 3, std::string(" HELP vr ") + core::kVersion + " ");
+  TitledPage("HELP", 1, 3, std::string(" HELP vr ") + base::kVersion + " ");
   auto& ega = host().ega;
   ega.SetTextColour(kBlack, kYellow);
   PrintAt(1, 52, MemoryFigures());
@@ -424,7 +424,7 @@ void UnprotoKey() {
 }
 
 std::string ReadmeFileName(std::string_view answer) {
-  std::string name = core::Upper(answer);
+  std::string name = base::Upper(answer);
   const std::size_t from = name.size() >= 5 ? name.size() - 5 : 0;  // 1-based position length - 4
   if (name.find('.', from) == std::string::npos) name += ".TXT";
   return name;
@@ -433,7 +433,7 @@ std::string ReadmeFileName(std::string_view answer) {
 void ReadmeViewer() {
   ShowReadmeDirectory();
   Present();
-  const std::string answer = std::string(core::Trim(core::Upper(map::Ask("Enter filename (or END)"))));
+  const std::string answer = std::string(base::Trim(base::Upper(map::Ask("Enter filename (or END)"))));
   if (answer.empty() || answer == "END") return;
   if (!host().dir) return;
   platform::TextFile file;
@@ -441,7 +441,7 @@ void ReadmeViewer() {
   const int error_number =
       file.Open(*host().dir, "README\\" + ReadmeFileName(answer), platform::FileMode::kInput);
   if (error_number != 0) {
-    core::HandleError(error_number);
+    base::HandleError(error_number);
     station.error_code = 0;
     return;
   }
@@ -459,10 +459,10 @@ void ViewScreen(bool from_view_key) {
                    " VIEW MODE!  Colors show results of ZOLT parsing.  CANCEL WITH ANY OTHER SCREEN.");
   if (from_view_key) {
     map::BoxedNotice(s.bottom_row - 1, kLightRed, " *** LAST 12 packets in VIEW BUFFER:");
-    const int next = std::clamp(static_cast<int>(std::lround(s.view_ring_next)), 0, core::kViewRingSlots - 1);
-    for (int i = 0; i < core::kViewRingSlots; ++i) {
-      const std::string& line = s.view_ring[(next + i) % core::kViewRingSlots];
-      PrintInRow(1 + i, 1, core::Fit(" " + line.substr(0, 79), 80));
+    const int next = std::clamp(static_cast<int>(std::lround(s.view_ring_next)), 0, base::kViewRingSlots - 1);
+    for (int i = 0; i < base::kViewRingSlots; ++i) {
+      const std::string& line = s.view_ring[(next + i) % base::kViewRingSlots];
+      PrintInRow(1 + i, 1, base::Fit(" " + line.substr(0, 79), 80));
     }
   }
   Present();

@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "core/number.h"
-#include "core/record.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
 #include "decode/station_update.h"
 #include "map/map_files.h"
 #include "map/prompt.h"
@@ -25,7 +25,9 @@
 namespace zolt::screens {
 namespace {
 
-using core::station;
+using base::CountWithin;
+using base::Index;
+using base::station;
 using platform::host;
 using platform::PrintAt;
 using namespace platform::colour;
@@ -35,15 +37,12 @@ constexpr int kFirstEntryRow = 6;
 constexpr int kLastEntryRow = 22;
 const std::string kBlankRow(80, ' ');
 
-int Whole(float n) { return static_cast<int>(std::lround(n)); }
-// A count read from the state, held to the bounds of its table.
-int CountWithin(float count, int capacity) { return std::clamp(Whole(count), 0, capacity); }
-int LatestCount() { return CountWithin(station.latest_count, core::kLatestCapacity); }
-int PositCount() { return CountWithin(station.posit_count, core::kPositCapacity); }
-int AllCount() { return CountWithin(station.all_count, core::kAllCapacity); }
-int HourIndex() { return CountWithin(station.hour_index, core::kHourColumns - 1); }
+int LatestCount() { return CountWithin(station.latest_count, base::kLatestCapacity); }
+int PositCount() { return CountWithin(station.posit_count, base::kPositCapacity); }
+int AllCount() { return CountWithin(station.all_count, base::kAllCapacity); }
+int HourIndex() { return CountWithin(station.hour_index, base::kHourColumns - 1); }
 
-std::string RightTrimmed(std::string_view text) { return std::string(core::RTrim(text)); }
+std::string RightTrimmed(std::string_view text) { return std::string(base::RTrim(text)); }
 
 // Text printed over a coloured band keeps the band behind its letters.
 void PrintOnBand(int row, int column, std::string_view text, int band_colour) {
@@ -111,7 +110,7 @@ void PrintLatestRows(const PageSpan& span) {
 
 void LatestFrame() {
   DrawFrame("LSL", kGreen);
-  const bool dx = core::On(station.dx_mode);
+  const bool dx = base::On(station.dx_mode);
   DrawHeader(5, dx ? " LATEST  packet  from  each  station  " : " LATEST BCNS time of latest receipt ",
              kGreen, "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)",
              "--------- ------ ------------------------------------------------------------ ");
@@ -129,7 +128,7 @@ std::pair<int, int> HourColumns() {
 
 // The last two characters of a number's printed form (" 9", "14").
 std::string LastTwo(int n) {
-  const std::string text = core::Str(n);
+  const std::string text = base::Str(n);
   return text.size() >= 2 ? text.substr(text.size() - 2) : " " + text;
 }
 
@@ -153,7 +152,7 @@ std::string HeardRow(int entry) {
 
 // ---- DIGIPEATERS ----
 
-std::string DigipeaterRow(const core::Record80& header) {
+std::string DigipeaterRow(const base::Record80& header) {
   const std::string_view text = header.view();
   const std::size_t arrow = text.find('>');
   if (arrow == std::string_view::npos) return "";
@@ -166,7 +165,7 @@ void ShowDxMail() {
   DrawFrame("DXmsgs", kBrown);
   const std::string header = "MSG     SIZE      TO        FROM  DATE   TIME  SUBJECT    ";
   DrawHeader(5, " DX Active MAIL MESSAGES accumulated  ", kBrown, header, RuleUnder(header));
-  const int count = CountWithin(s.dx_mail_count, core::kStationBound);
+  const int count = CountWithin(s.dx_mail_count, base::kStationBound);
   const PageSpan span = ClampPage(s.dx_mail_page, count);
   ShowIndicator(span.start, count);
   auto& ega = host().ega;
@@ -180,8 +179,8 @@ void ShowDxMail() {
 char FlagCharacter(int entry) {
   const auto& s = station;
   char flag = s.special_mark[entry] != 0 ? '#' : ' ';
-  if (entry == Whole(s.alarm_index)) flag = 'A';
-  if (entry == Whole(s.tracking_index)) flag = 'T';
+  if (entry == Index(s.alarm_index)) flag = 'A';
+  if (entry == Index(s.tracking_index)) flag = 'T';
   return flag;
 }
 
@@ -200,7 +199,7 @@ void PositsFrame() {
                                      : " POSITIONS  (80 yard Pos filter is on)  ",
              colour, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ",
              "--------- ------ ------- ------------------$--- --- ----------------------------");
-  if (core::On(station.grid_posits)) {
+  if (base::On(station.grid_posits)) {
     const int row_height = station.row_height;
     host().ega.FilledBox(0, row_height, 8 * 26, 2 * row_height - 1, kLightRed);
     PrintOnBand(2, 2, "  POSIT VIA GRIDSQUARE  (", kLightRed);
@@ -215,24 +214,24 @@ void PositsLegend() {
 }
 
 void TrackMemoryNote() {
-  const int percent = static_cast<int>(core::Int(station.track_index / 2));
-  PrintAt(station.bottom_row, 54, "Track Memory is" + core::NumForm(percent) + "% full.");
+  const int percent = static_cast<int>(base::Int(station.track_index / 2));
+  PrintAt(station.bottom_row, 54, "Track Memory is" + base::NumForm(percent) + "% full.");
 }
 
 // ---- ALL ----
 
-bool SameStation(const core::Record120& entry, std::string_view first_nine) {
+bool SameStation(const base::Record120& entry, std::string_view first_nine) {
   return entry.Get(1, 9) == first_nine;
 }
 
 void AllFrame() {
-  const bool dx = core::On(station.dx_mode);
+  const bool dx = base::On(station.dx_mode);
   DrawFrame("ALL", kLightRed);
   if (dx) {
     const std::string header =
         "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ";
     DrawHeader(3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ", kLightRed, header, RuleUnder(header));
-    const int band = Whole(station.dx_band);
+    const int band = Index(station.dx_band);
     if (band == 1 || band == 2)
       PrintOnBand(2, 60, std::string(band == 1 ? " HF " : " VHF") + " spots only! ", kLightRed);
   } else {
@@ -248,7 +247,7 @@ void PrintAllRows() {
   auto& s = station;
   auto& ega = host().ega;
   ega.Locate(kFirstEntryRow, 1);
-  const int hooked = Whole(s.hooked_index);
+  const int hooked = Index(s.hooked_index);
   const int count = AllCount();
   if (hooked >= 0 && hooked <= PositCount()) {
     const std::string_view call = s.posit_list[hooked].Get(1, 9);
@@ -300,7 +299,7 @@ bool IsPagingKey(int scan_code) {
 void SwapLatest(int i, int j) {
   auto& s = station;
   std::swap(s.latest_list[i], s.latest_list[j]);
-  if (!core::On(s.dx_mode)) std::swap(s.header_list[i], s.header_list[j]);
+  if (!base::On(s.dx_mode)) std::swap(s.header_list[i], s.header_list[j]);
   for (int column = 0; column <= HourIndex(); ++column)
     std::swap(s.heard_counts[column][i], s.heard_counts[column][j]);
 }
@@ -312,9 +311,9 @@ void SwapPosit(int i, int j) {
   std::swap(s.next_xmit[i], s.next_xmit[j]);
   std::swap(s.xmit_interval[i], s.xmit_interval[j]);
   for (float* index : {&s.tracking_index, &s.alarm_index}) {
-    if (Whole(*index) == i) {
+    if (Index(*index) == i) {
       *index = static_cast<float>(j);
-    } else if (Whole(*index) == j) {
+    } else if (Index(*index) == j) {
       *index = static_cast<float>(i);
     }
   }
@@ -323,7 +322,7 @@ void SwapPosit(int i, int j) {
 }  // namespace
 
 PageSpan ClampPage(float& page_start, int count) {
-  int start = Whole(page_start);
+  int start = Index(page_start);
   if (start > count || start < 0) start = 0;
   page_start = static_cast<float>(start);
   return {start, std::min(start + kPageStep, count)};
@@ -379,7 +378,7 @@ void ShowHeardLog() {
 
 void ShowDigipeaters() {
   auto& s = station;
-  if (core::On(s.dx_mode)) {
+  if (base::On(s.dx_mode)) {
     ShowDxMail();
     return;
   }
@@ -443,7 +442,7 @@ void ShowOnlyFromStation() {
   AllFrame();
   const int row_height = s.row_height;
   host().ega.FilledBox(0, row_height, 639, 2 * row_height - 1, kLightGreen);
-  const int latest = std::clamp(Whole(s.latest_index), 0, core::kStationBound);
+  const int latest = std::clamp(Index(s.latest_index), 0, base::kStationBound);
   const std::string call(s.latest_list[latest].Get(1, 9));
   PrintOnBand(2, 18, "ONLY FROM THE STATION " + call, kLightGreen);
   auto& ega = host().ega;
@@ -495,7 +494,7 @@ void MoveListCursor(int rows) {
 int PickRow() {
   auto& s = station;
   const bool posits = s.screen_name == "POSITS";
-  const int page_start = Whole(posits ? s.posit_page : s.latest_page);
+  const int page_start = Index(posits ? s.posit_page : s.latest_page);
   const float row_height = static_cast<float>(s.row_height);
   const float rows_down = (static_cast<float>(s.list_cursor_y) - 4.5f * row_height + 2) / row_height;
   int index = page_start - 1 + static_cast<int>(std::floor(rows_down));
@@ -538,15 +537,15 @@ void DeleteLatestEntry(int index) {
   if (index < 1 || index > count) return;
   for (int i = index; i < count; ++i) {
     s.latest_list[i] = s.latest_list[i + 1];
-    if (!core::On(s.dx_mode)) s.header_list[i] = s.header_list[i + 1];
+    if (!base::On(s.dx_mode)) s.header_list[i] = s.header_list[i + 1];
     for (int column = 1; column <= HourIndex(); ++column)
       s.heard_counts[column][i] = s.heard_counts[column][i + 1];
   }
   // The freed slot is left blank so that the next station added there
   // starts without the old one's text or hourly counts.
   s.latest_list[count].Blank();
-  if (!core::On(s.dx_mode)) s.header_list[count].Blank();
-  for (int column = 1; column < core::kHourColumns; ++column) s.heard_counts[column][count] = 0;
+  if (!base::On(s.dx_mode)) s.header_list[count].Blank();
+  for (int column = 1; column < base::kHourColumns; ++column) s.heard_counts[column][count] = 0;
   s.latest_count = static_cast<float>(count - 1);
 
   const int cursor_y = s.list_cursor_y;

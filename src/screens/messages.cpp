@@ -14,10 +14,11 @@
 #include <set>
 #include <string>
 
-#include "core/number.h"
-#include "core/record.h"
-#include "core/state.h"
-#include "decode/line_columns.h"
+#include "base/line_columns.h"
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
+#include "base/time_of_day.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
@@ -28,10 +29,13 @@
 namespace zolt::screens {
 namespace {
 
-using core::station;
-using decode::Col;
-using decode::Mid;
-using decode::MidFrom;
+using base::Col;
+using base::Index;
+using base::Mid;
+using base::MidFrom;
+using base::Now;
+using base::SecondsSince;
+using base::station;
 using platform::host;
 using platform::PrintInRow;
 using namespace platform::colour;
@@ -42,7 +46,6 @@ constexpr int kTrafficRoom = 22;       // incoming and outgoing lines share this
 constexpr int kTextLength = 67;        // longest text sent; longest stored information part
 constexpr int kMailTextLength = 71;    // text columns 10-80 of a MailRing record
 constexpr float kFirstInterval_s = 8;  // repeat interval of a line just queued
-constexpr float kSecondsPerDay = 86400;
 constexpr float kBulletinAlertEvery_s = 10;
 constexpr int kDupesBeforeWarning = 3;
 
@@ -50,11 +53,9 @@ const std::string kBulletinTitle = " BULLETINS OF GENERAL INTEREST  ";
 const std::string kMailBanner =
     "          READING THE MAIL ...    (ZOLT processing continues)                   ";
 
-float Now() { return host().clock->SecondsSinceMidnight(); }
-int Whole(float n) { return static_cast<int>(std::lround(n)); }
-int OutCount() { return std::clamp(Whole(station.out_msg_count), 0, core::kOutMsgBound); }
-int TrafficCount() { return std::clamp(Whole(station.traffic_count), 0, core::kTrafficBound); }
-int BulletinCount() { return std::clamp(Whole(station.bulletin_count), 0, kMostBulletins); }
+int OutCount() { return std::clamp(Index(station.out_msg_count), 0, base::kOutMsgBound); }
+int TrafficCount() { return std::clamp(Index(station.traffic_count), 0, base::kTrafficBound); }
+int BulletinCount() { return std::clamp(Index(station.bulletin_count), 0, kMostBulletins); }
 
 void Sound(double hz, double ticks) {
   if (host().speaker) host().speaker->Play(platform::Tone{hz, ticks});
@@ -63,10 +64,10 @@ void Sound(double hz, double ticks) {
 bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 // The own callsign: the first 9 characters of the own PositList record.
-std::string OwnCall() { return std::string(core::RTrim(station.posit_list[0].Get(1, 9))); }
+std::string OwnCall() { return std::string(base::RTrim(station.posit_list[0].Get(1, 9))); }
 
 // The first 9 characters of a line or callsign field, blank padded.
-std::string CallField(std::string_view text) { return core::Fit(text.substr(0, std::min<size_t>(9, text.size())), 9); }
+std::string CallField(std::string_view text) { return base::Fit(text.substr(0, std::min<size_t>(9, text.size())), 9); }
 
 // A line without its trailing "{" and message number.
 std::string_view WithoutNumber(std::string_view line) {
@@ -74,12 +75,12 @@ std::string_view WithoutNumber(std::string_view line) {
   return line;
 }
 
-bool IsAcknowledged(std::string_view line) { return core::Upper(core::Field(line, 10, 6)) == kAckMark; }
+bool IsAcknowledged(std::string_view line) { return base::Upper(base::Field(line, 10, 6)) == kAckMark; }
 
 // "SNDR>ADDR": the last four characters of each callsign, cut or padded to 9.
 std::string RouteKey(std::string_view sender, std::string_view addressee) {
-  return core::Fit(std::string(decode::Right(core::RTrim(sender), 4)) + ">" +
-                       std::string(decode::Right(core::RTrim(addressee), 4)),
+  return base::Fit(std::string(base::Right(base::RTrim(sender), 4)) + ">" +
+                       std::string(base::Right(base::RTrim(addressee), 4)),
                    9);
 }
 
@@ -171,8 +172,8 @@ void GiveBackSlot() {
 }
 
 void NoteInAllList(std::string_view text) {
-  if (core::On(station.dx_mode)) return;
-  decode::AppendAllList(core::Record120(text));
+  if (base::On(station.dx_mode)) return;
+  decode::AppendAllList(base::Record120(text));
 }
 
 // The addressee offered first: the hooked station, the previous outgoing
@@ -181,19 +182,19 @@ void NoteInAllList(std::string_view text) {
 std::string DefaultAddressee() {
   auto& s = station;
   std::string addressee;
-  const int hooked = Whole(s.hooked_index);
-  if (hooked > 0 && hooked <= core::kStationBound) {
+  const int hooked = Index(s.hooked_index);
+  if (hooked > 0 && hooked <= base::kStationBound) {
     addressee = std::string(s.posit_list[hooked].Get(1, 9));
     s.hooked_index = -1;
   } else {
     addressee = CallField(s.out_msg_lines[std::max(0, OutCount() - 1)]);
-    if (core::Trim(addressee).empty()) addressee = CallField(s.traffic_lines[TrafficCount()]);
+    if (base::Trim(addressee).empty()) addressee = CallField(s.traffic_lines[TrafficCount()]);
   }
   if (StartsWith(addressee, "BLN") && addressee.size() >= 4) {
     addressee[3] = static_cast<char>(addressee[3] + 1);
     if (addressee[3] > '9') addressee[3] = '0';
   }
-  return core::Fit(addressee, 9);
+  return base::Fit(addressee, 9);
 }
 
 // The answer row's frame and tone, then a typed line at `column`.
@@ -213,11 +214,11 @@ void MarkAcknowledged(const std::string& sender, char number) {
   const std::string call = CallField(sender);
   for (int i = 1; i <= OutCount(); ++i) {
     std::string& line = s.out_msg_lines[i];
-    if (CallField(line) != call || line.empty() || line.back() != number || core::Field(line, 14, 2) == "* ") continue;
+    if (CallField(line) != call || line.empty() || line.back() != number || base::Field(line, 14, 2) == "* ") continue;
     if (line.size() < 15) line.resize(15, ' ');
     line.replace(9, 6, kAckMark);
     ShowMessageWindow();
-    if (!core::On(s.quiet_on)) Sound(500, 2);
+    if (!base::On(s.quiet_on)) Sound(500, 2);
     for (int j = i + 1; j <= OutCount(); ++j) {
       if (CallField(s.out_msg_lines[j]) != call || IsAcknowledged(s.out_msg_lines[j])) continue;
       MakeDueNow(j);
@@ -234,7 +235,7 @@ void MarkAcknowledged(const std::string& sender, char number) {
 void CountDuplicate(int slot, const std::string& line, const std::string& source) {
   auto& s = station;
   s.traffic_stamps[slot] += 1;
-  s.last_tag = "DUPE[" + std::string(core::Trim(core::Str(s.traffic_stamps[slot]))) + "] " + std::string(Mid(line, 1, 70));
+  s.last_tag = "DUPE[" + std::string(base::Trim(base::Str(s.traffic_stamps[slot]))) + "] " + std::string(Mid(line, 1, 70));
   if (s.traffic_stamps[slot] <= kDupesBeforeWarning) return;
   Sound(500, 2);
   map::BoxedNotice(s.bottom_row - 1, kLightRed,
@@ -281,13 +282,13 @@ void TakeMessage(const std::string& line, int colon, const std::string& source) 
 
 void LogMail(const std::string& line, int colon, const std::string& source, const std::string& addressee) {
   auto& s = station;
-  if (core::Upper(Mid(line, colon + 10, 4)) == ":ACK") return;
+  if (base::Upper(Mid(line, colon + 10, 4)) == ":ACK") return;
   const std::string text(Mid(line, colon + 10, kMailTextLength));
-  const std::string padded = core::Fit(text, kMailTextLength);
-  for (int i = 1; i <= core::kMailRingSlots; ++i)
+  const std::string padded = base::Fit(text, kMailTextLength);
+  for (int i = 1; i <= base::kMailRingSlots; ++i)
     if (s.mail_ring[i].Get(10, kMailTextLength) == padded) return;
-  int slot = Whole(s.mail_ring_index) + 1;
-  if (slot < 1 || slot > core::kMailRingSlots) slot = 1;
+  int slot = Index(s.mail_ring_index) + 1;
+  if (slot < 1 || slot > base::kMailRingSlots) slot = 1;
   s.mail_ring_index = static_cast<float>(slot);
   s.mail_ring[slot].Assign(RouteKey(source, addressee) + text);
   // The page shows the ring in order, so a new record redraws it.
@@ -301,9 +302,9 @@ void ReceiveMessage(const std::string& line, int colon, const std::string& sourc
   // 1.
   s.last_tag = "Msg:";
   // 2. The addressee ends at the first blank from its third character on.
-  const int blank = decode::Instr(line, colon + 3, ' ');
+  const int blank = base::Instr(line, colon + 3, ' ');
   const int length = blank > 0 ? blank - (colon + 1) : static_cast<int>(line.size()) - colon;
-  const std::string addressee = core::Upper(Mid(line, colon + 1, std::clamp(length, 0, 9)));
+  const std::string addressee = base::Upper(Mid(line, colon + 1, std::clamp(length, 0, 9)));
   // 3. Traffic between other stations.
   if (addressee != OwnCall()) {
     if (Mid(line, colon + 1, 3) == "BLN") {
@@ -315,7 +316,7 @@ void ReceiveMessage(const std::string& line, int colon, const std::string& sourc
     return;
   }
   // 4.
-  const std::string t = core::Upper(Mid(line, colon + 11, 3));
+  const std::string t = base::Upper(Mid(line, colon + 11, 3));
   const char n = Col(line, colon + 14);
   // 5.
   if (t == "ACK") {
@@ -356,7 +357,7 @@ void ComposeMessage() {
   PrintInRow(row, 1, "To:" + addressee + std::string(68, ' '));
   std::string answer = ReadAtColumn(row, 4, 10);
   if (!answer.empty() && answer[0] == ' ') answer.erase(0, 1);
-  if (!answer.empty()) addressee = core::Fit(core::Upper(answer), 9);
+  if (!answer.empty()) addressee = base::Fit(base::Upper(answer), 9);
   // 6.
   PrintInRow(row, 1, "Entr MsgText:           ");
   std::string text = ReadAtColumn(row, 14, kTextLength);
@@ -377,7 +378,7 @@ void ComposeMessage() {
   // 9.
   if (text.size() < 6) text += "    ";
   s.msg_number = s.msg_number >= 9 ? 1 : s.msg_number + 1;
-  const std::string line = addressee + ":" + text.substr(0, kTextLength) + "{" + std::to_string(Whole(s.msg_number));
+  const std::string line = addressee + ":" + text.substr(0, kTextLength) + "{" + std::to_string(Index(s.msg_number));
   s.out_msg_lines[slot] = line;
   MakeDueNow(slot);
   RunMessageScheduler();
@@ -390,7 +391,7 @@ void RunMessageScheduler() {
   const bool forced = s.last_key == "X";
   const bool traffic_key = s.last_key == "T";
   // 1.
-  if (!core::On(s.xmt_on) && !forced && !traffic_key) return;
+  if (!base::On(s.xmt_on) && !forced && !traffic_key) return;
   // 2.
   const float now = Now();
   std::set<std::string> addressees;
@@ -399,14 +400,14 @@ void RunMessageScheduler() {
     if (IsAcknowledged(line)) continue;
     // Later lines to the same station wait for this one's acknowledgement.
     if (!addressees.insert(CallField(line)).second) continue;
-    if (!(s.msg_next_xmit[i] < now || forced || (traffic_key && core::On(s.msgs_shown)))) continue;
+    if (!(s.msg_next_xmit[i] < now || forced || (traffic_key && base::On(s.msgs_shown)))) continue;
     link::SendPrefix();
     link::SendTnc(line);
     if (!forced && !traffic_key) {
       s.msg_interval[i] = std::min(s.msg_interval[i] * 1.5f + 2, s.max_period);
       s.msg_next_xmit[i] = now + s.msg_interval[i];
     }
-    if (StartsWith(line, "BLN")) FileBulletin(OwnCall(), std::string(core::RTrim(Mid(line, 1, 9))), line);
+    if (StartsWith(line, "BLN")) FileBulletin(OwnCall(), std::string(base::RTrim(Mid(line, 1, 9))), line);
   }
 }
 
@@ -433,7 +434,7 @@ void TransmitTraffic() {
 
 void EraseOutgoing() {
   auto& s = station;
-  if (!core::On(s.msgs_shown)) return;
+  if (!base::On(s.msgs_shown)) return;
   // 1., 2.
   bool removed = RemoveFirstAcknowledged();
   if (!removed) removed = RemoveFirstOutgoing([](const std::string& l) { return !StartsWith(l, "BLN"); });
@@ -451,7 +452,7 @@ void EraseOutgoing() {
 
 void KillIncoming() {
   auto& s = station;
-  if (!core::On(s.msgs_shown)) return;
+  if (!base::On(s.msgs_shown)) return;
   const int count = TrafficCount();
   if (count > 0) {
     for (int j = 1; j < count; ++j) {
@@ -476,14 +477,14 @@ void ShowMessageWindow() {
   // 2.
   const int first_out = FirstOutgoingRow();
   for (int i = 1; i <= OutCount(); ++i)
-    PrintInRow(first_out + i - 1, 1, "To " + core::Fit(WithoutNumber(s.out_msg_lines[i]), 77));
+    PrintInRow(first_out + i - 1, 1, "To " + base::Fit(WithoutNumber(s.out_msg_lines[i]), 77));
   // 3., 4.
-  if (s.screen_name == "VIEW" || !core::On(s.msgs_shown)) {
+  if (s.screen_name == "VIEW" || !base::On(s.msgs_shown)) {
     const int first_in = FirstIncomingRow();
     for (int i = 1; i <= TrafficCount(); ++i)
-      PrintInRow(first_in + i - 1, 1, "Fm " + core::Fit(WithoutNumber(s.traffic_lines[i]), 77));
+      PrintInRow(first_in + i - 1, 1, "Fm " + base::Fit(WithoutNumber(s.traffic_lines[i]), 77));
     FrameWindow(kLightMagenta);
-    s.msgs_shown = core::kTrue;
+    s.msgs_shown = base::kTrue;
   }
   // 5.
   FrameOutgoing(kLightMagenta);
@@ -493,9 +494,9 @@ void ShowMessageWindow() {
 void FileBulletin(std::string_view sender, std::string_view addressee, std::string_view info) {
   auto& s = station;
   // 1., 2. The text runs from the ":" to the first "{" after it.
-  std::string_view text = core::Field(info, 10, static_cast<int>(info.size()));
+  std::string_view text = base::Field(info, 10, static_cast<int>(info.size()));
   if (const size_t brace = text.find('{', 1); brace != std::string_view::npos) text = text.substr(0, brace);
-  const core::Record80 record(RouteKey(sender, addressee) + std::string(text));
+  const base::Record80 record(RouteKey(sender, addressee) + std::string(text));
   const std::string_view key = record.Get(1, 9);
   // 3.
   const int count = BulletinCount();
@@ -511,7 +512,7 @@ void FileBulletin(std::string_view sender, std::string_view addressee, std::stri
     }
   }
   // 4.
-  s.new_bulletin = core::kTrue;
+  s.new_bulletin = base::kTrue;
   if (same_key > 0) {
     s.bulletin_list[same_key] = record;
     return;
@@ -557,23 +558,22 @@ void EraseBulletins() {
 void ShowMail() {
   auto& s = station;
   ClearForPage("MAIL");
-  const int newest = std::clamp(Whole(s.mail_ring_index), 0, core::kMailRingSlots);
-  for (int k = 1; k <= core::kMailRingSlots; ++k) {
-    const int slot = (newest + k - 1) % core::kMailRingSlots + 1;
+  const int newest = std::clamp(Index(s.mail_ring_index), 0, base::kMailRingSlots);
+  for (int k = 1; k <= base::kMailRingSlots; ++k) {
+    const int slot = (newest + k - 1) % base::kMailRingSlots + 1;
     PrintInRow(k, 1, s.mail_ring[slot].Trimmed());
   }
   map::BoxedNotice(s.bottom_row - 1, kLightMagenta, kMailBanner);
-  if (s.bottom_row == 43) host().ega.Box(0, 0, 639, core::kMailRingSlots * s.row_height, kLightMagenta);
+  if (s.bottom_row == 43) host().ega.Box(0, 0, 639, base::kMailRingSlots * s.row_height, kLightMagenta);
 }
 
 void AnnounceNewBulletin() {
   auto& s = station;
-  if (!core::On(s.new_bulletin)) return;
-  float since = Now() - s.bulletin_alert_time;
-  if (since < 0) since += kSecondsPerDay;
+  if (!base::On(s.new_bulletin)) return;
+  const float since = SecondsSince(s.bulletin_alert_time);
   if (s.bulletin_alert_time != 0 && since <= kBulletinAlertEvery_s) return;
   FramedText(1, 18, " NEW BULLETIN! CK B-PAGE ", kLightMagenta);
-  if (!core::On(s.quiet_on))
+  if (!base::On(s.quiet_on))
     for (const double hz : {200.0, 700.0, 1500.0}) Sound(hz, 3);
   s.bulletin_alert_time = Now();
 }

@@ -11,9 +11,10 @@
 #include <map>
 #include <string_view>
 
-#include "core/number.h"
-#include "core/state.h"
-#include "core/tables.h"
+#include "base/number.h"
+#include "base/state.h"
+#include "base/tables.h"
+#include "base/time_of_day.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "map/map_files.h"
@@ -28,18 +29,16 @@
 namespace zolt::screens {
 namespace {
 
-using core::Flag;
-using core::kFalse;
-using core::kTrue;
-using core::On;
+using base::Flag;
+using base::Now;
+using base::On;
+using base::kFalse;
+using base::kTrue;
 using platform::host;
 using platform::PrintInRow;
 using namespace platform::colour;
-
 using Action = void (*)();
 using Answers = std::map<std::string, Action, std::less<>>;
-
-float Now() { return host().clock->SecondsSinceMidnight(); }
 
 void Invert(float& flag) { flag = Flag(!On(flag)); }
 
@@ -62,7 +61,7 @@ std::string AskAtColumn(std::string_view question, int column) {
   return map::ReadAnswer(platform::Ega::kColumns - column);
 }
 
-bool Answered(std::string_view answer) { return !core::Trim(answer).empty(); }
+bool Answered(std::string_view answer) { return !base::Trim(answer).empty(); }
 
 // ---- CONTROLS ----
 
@@ -115,7 +114,7 @@ void DxModeSwitch() {
     s.view_long = s.home_long;
     s.view_range = s.home_range;
     const int count =
-        static_cast<int>(std::clamp(s.latest_count, 0.0f, static_cast<float>(core::kLatestCapacity)));
+        static_cast<int>(std::clamp(s.latest_count, 0.0f, static_cast<float>(base::kLatestCapacity)));
     for (int i = 1; i <= count; ++i) s.header_list[i].Blank();
   } else {
     s.dx_mode = kTrue;
@@ -139,7 +138,7 @@ void CwFrequency() {
 // answer keeps the speed as it was.
 void CwSetSpeed() {
   ShowStatusLines();
-  const double speed = core::Val(map::Ask("Speed in WPM"));
+  const double speed = base::Val(map::Ask("Speed in WPM"));
   if (speed > 0) station.cw_speed = static_cast<float>(speed);
   ShowStatusLines();
 }
@@ -166,7 +165,7 @@ void BeepsSetting() { Invert(station.quiet_on); }
 void ScreenSaverSetting() { Invert(station.screen_saver_on); }
 
 void MagVarSetting() {
-  const double value = core::Val(map::Ask("Enter your magnetic variation in degrees (W is -)"));
+  const double value = base::Val(map::Ask("Enter your magnetic variation in degrees (W is -)"));
   station.mag_var = static_cast<float>(std::trunc(value));
   map::BoxedNotice(station.bottom_row - 3, kYellow,
                    "MagVar only corrects Magnetic DF BEAM HEADINGS to TRUE.  All ZOLT is TRUE!");
@@ -175,7 +174,7 @@ void MagVarSetting() {
 // A zone of a day or more would put every time stamp outside the day (and
 // would not read back from the configuration): such an answer is not taken.
 void TimeZoneSetting() {
-  const double zone = core::Val(map::Ask("Enter new time zone (-5 = EST)"));
+  const double zone = base::Val(map::Ask("Enter new time zone (-5 = EST)"));
   if (std::fabs(zone) < 24) station.time_zone = static_cast<float>(zone);
 }
 
@@ -334,7 +333,7 @@ template <typename List>
 int LastEntryStartingWith(const List& list, float count, std::string_view prefix) {
   const int last = static_cast<int>(std::clamp(count, 0.0f, static_cast<float>(list.size() - 1)));
   for (int i = last; i >= 1; --i)
-    if (core::Upper(list[i].Get(1, static_cast<int>(prefix.size()))) == prefix) return i;
+    if (base::Upper(list[i].Get(1, static_cast<int>(prefix.size()))) == prefix) return i;
   return -1;
 }
 
@@ -369,13 +368,13 @@ void ShowFoundInList(int posit_index, int latest_index) {
 void ShowFoundOnMap(int posit_index, int latest_index) {
   auto& s = station;
   if (posit_index >= 0) {
-    s.cursor_lat = core::RecordLatitude(s.posit_list[posit_index]);
-    s.cursor_long = core::RecordLongitude(s.posit_list[posit_index]);
+    s.cursor_lat = base::RecordLatitude(s.posit_list[posit_index]);
+    s.cursor_long = base::RecordLongitude(s.posit_list[posit_index]);
     map::UpdateCursor();
     return;
   }
   PrintInRow(s.bottom_row - 3, 1,
-             " CALL:  " + std::string(core::RTrim(s.latest_list[latest_index].Get(1, 9))));
+             " CALL:  " + std::string(base::RTrim(s.latest_list[latest_index].Get(1, 9))));
   Present();
 }
 
@@ -387,10 +386,10 @@ bool FindGridSquare(const std::string& answer) {
   std::string line = ":" + answer + "]";
   const nav::GridSquare square = nav::ParseGdSq(line, 1, s.my_call);
   if (square.position.empty()) return false;
-  core::Record80 record;
+  base::Record80 record;
   record.Put(25, square.position.size(), square.position);
-  s.view_lat = core::RecordLatitude(record);
-  s.view_long = core::RecordLongitude(record);
+  s.view_lat = base::RecordLatitude(record);
+  s.view_long = base::RecordLongitude(record);
   if (s.view_range < 128) s.view_range = 64;
   if (s.view_range > 512) s.view_range = 512;
   map::ChooseMap();
@@ -413,7 +412,7 @@ void NotFound(const std::string& answer) {
 
 void FindStation() {
   auto& s = station;
-  const std::string answer = core::Upper(core::Trim(map::Ask("Enter CALLSIGN or [GridSquare")));
+  const std::string answer = base::Upper(base::Trim(map::Ask("Enter CALLSIGN or [GridSquare")));
   // An empty answer would match every station: it finds nothing.
   if (answer.empty()) {
     ClearPromptRow();
@@ -474,20 +473,20 @@ void PosRate() {
   // period of its own.
   if (!(On(s.gps_via_tnc) && !On(s.hsp_on))) {
     const std::string refresh = AskAtColumn("Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" +
-                                                core::NumForm(s.aux_interval) + ") ",
+                                                base::NumForm(s.aux_interval) + ") ",
                                             68);
-    if (Answered(refresh)) s.aux_interval = static_cast<float>(core::Val(refresh));
+    if (Answered(refresh)) s.aux_interval = static_cast<float>(base::Val(refresh));
   }
   HoldRefreshMinimums();
   // 2.-3. The own position goes out now, then at half the period as
   // answered; the period itself is held to its minimum afterwards.
   const std::string transmit = AskAtColumn(
-      "Enter transmit period for your GPS/WX/DF packet in secs (" + core::NumForm(s.aux_xmit_period) + ") ",
+      "Enter transmit period for your GPS/WX/DF packet in secs (" + base::NumForm(s.aux_xmit_period) + ") ",
       65);
   if (Answered(transmit)) {
-    s.aux_xmit_period = static_cast<float>(core::Val(transmit));
+    s.aux_xmit_period = static_cast<float>(base::Val(transmit));
     s.next_posit = Now();
-    s.posit_period = static_cast<float>(core::Int(s.aux_xmit_period / 2));
+    s.posit_period = static_cast<float>(base::Int(s.aux_xmit_period / 2));
   }
   s.aux_xmit_period = std::max(s.aux_xmit_period, kMinTransmitPeriod_s);
   ClearPromptRow();
@@ -504,16 +503,16 @@ void WideAlias() {
 }
 
 std::string QueryTextFor(float latitude, float longitude, float radius_mi) {
-  const std::string lat = core::Str(latitude).substr(0, 6);
-  const std::string lon = (core::Str(longitude) + "  ").substr(0, 7);
-  return "?ZOLT?" + lat + "," + lon + "," + core::Str(radius_mi);
+  const std::string lat = base::Str(latitude).substr(0, 6);
+  const std::string lon = (base::Str(longitude) + "  ").substr(0, 7);
+  return "?ZOLT?" + lat + "," + lon + "," + base::Str(radius_mi);
 }
 
 void SendQuery() {
   auto& s = station;
   float radius = On(s.hf_band) ? 4096 : 64;
-  const std::string answer = map::Ask("Enter Query radius in miles if other than" + core::Str(radius));
-  if (Answered(answer)) radius = static_cast<float>(core::Val(answer));
+  const std::string answer = map::Ask("Enter Query radius in miles if other than" + base::Str(radius));
+  if (Answered(answer)) radius = static_cast<float>(base::Val(answer));
   const float longitude = On(s.query_signed_long) ? -s.cursor_long : s.cursor_long;
   s.query_text = QueryTextFor(s.cursor_lat, longitude, radius);
   ClearPromptRow();
@@ -525,11 +524,11 @@ void CentreOnAll() {
   float min_lat = 60, min_long = 99, max_lat = 0, max_long = 0;
   bool any = false;
   const int count =
-      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(core::kPositCapacity)));
+      static_cast<int>(std::clamp(s.posit_count, 0.0f, static_cast<float>(base::kPositCapacity)));
   for (int i = 1; i <= count; ++i) {
     const auto& record = s.posit_list[i];
-    const float lat = static_cast<float>(core::Val(record.Get(26, 2)) + core::Val(record.Get(28, 5)) / 60);
-    const float lon = static_cast<float>(core::Val(record.Get(35, 3)) + core::Val(record.Get(38, 5)) / 60);
+    const float lat = static_cast<float>(base::Val(record.Get(26, 2)) + base::Val(record.Get(28, 5)) / 60);
+    const float lon = static_cast<float>(base::Val(record.Get(35, 3)) + base::Val(record.Get(38, 5)) / 60);
     if (!(lat > 20 && lon > 63 && lon < 100)) continue;
     any = true;
     min_lat = std::min(min_lat, lat);
@@ -543,7 +542,7 @@ void CentreOnAll() {
     const float a = std::fabs(max_lat - min_lat) / 2;
     const float b = std::fabs(max_long - min_long) / 2;
     const float needed = a * 1.3f >= b ? a * 60 + 1 : b * 42 + 1;
-    const double k = core::Int(std::log2(needed));
+    const double k = base::Int(std::log2(needed));
     s.view_range = static_cast<float>(std::pow(2.0, k + 1));
     s.view_lat = min_lat + a;
     s.view_long = min_long + b;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "base/state.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
-#include "core/state.h"
 #include "loop_fixture.h"
 #include "map/map_files.h"
 #include "map/prompt.h"
@@ -17,6 +17,9 @@
 namespace zolt::core {
 namespace {
 
+using base::ViewKey;
+using base::kTrue;
+using base::kViewKeyCount;
 using platform::ExtendedKey;
 using platform::host;
 using testing::LoopFixture;

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "platform/host.h"
-#include "test_host.h"
 
 namespace zolt::core::testing {
 

@@ -5,14 +5,17 @@
 #include <cmath>
 #include <vector>
 
+#include "base/state.h"
 #include "core/main_loop.h"
-#include "core/state.h"
 #include "loop_fixture.h"
 #include "platform/serial.h"
 
 namespace zolt::core {
 namespace {
 
+using base::Record80;
+using base::kOutMsgBound;
+using base::kTrue;
 using platform::host;
 using testing::LoopFixture;
 using testing::PixelAt;

@@ -13,15 +13,23 @@
 #include <utility>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/state.h"
+#include "../base/test_host.h"
+#include "base/errors.h"
+#include "base/screen_geometry.h"
+#include "base/state.h"
 #include "platform/host.h"
 #include "platform/serial.h"
-#include "test_host.h"
 
 namespace zolt::core {
 namespace {
 
+using base::ArmErrorEntry;
+using base::ArmedErrorEntry;
+using base::ErrorEntry;
+using base::Fit;
+using base::Record80;
+using base::SetRowGeometry;
+using base::kTrue;
 using platform::host;
 using testing::InstallTestHost;
 using testing::LineHasColour;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "platform/host.h"
 
 namespace zolt::decode::testing {
@@ -47,7 +47,7 @@ class DecodeTest : public ::testing::Test {
     station.screen_name = "MAP";
     station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
     station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
-    core::Randomize(1);
+    base::Randomize(1);
   }
 
   const platform::RecordingSpeaker& speaker() const {

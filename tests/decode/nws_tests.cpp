@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_host.h"
+#include "../base/test_host.h"
 #include "decode/nws.h"
 #include "decode/station_update.h"
 #include "decode/weather.h"
@@ -18,7 +18,7 @@
 namespace zolt::decode::testing {
 namespace {
 
-using core::Record80;
+using base::Record80;
 
 // Identifier (1-5), latitude DDMM (8-11), longitude DDDMM (13-17), place (20 on).
 constexpr const char* kSites =
@@ -66,7 +66,7 @@ class Nws : public DecodeTest {
   std::vector<std::string> Loaded() const {
     std::vector<std::string> calls;
     for (int i = 1; i <= static_cast<int>(station.posit_count); ++i)
-      calls.emplace_back(core::RTrim(station.posit_list[i].Get(1, 10)));
+      calls.emplace_back(base::RTrim(station.posit_list[i].Get(1, 10)));
     return calls;
   }
   // The sites in view, then an observation file read under its default name.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "decode_fixture.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
+#include "decode_fixture.h"
 
 namespace zolt::decode::testing {
 namespace {
@@ -18,9 +18,9 @@ class PositionDecode : public DecodeTest {
   // Decodes the information field of a packet from W3ABC; true when it was
   // taken as a position.
   bool Decode(const std::string& info) {
-    station.posit_pending = core::kFalse;
+    station.posit_pending = base::kFalse;
     DoRcvPkt("W3ABC>ZOLT:" + info);
-    return core::On(station.posit_pending);
+    return base::On(station.posit_pending);
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(PositionDecode, CommentOffsetFollowsCourseAndSpeed) {
   for (const auto& c : cases) {
     SetUp();
     ASSERT_TRUE(Decode(c.info)) << c.info;
-    EXPECT_EQ(core::RTrim(station.latest_list[1].From(18)), c.latest_text) << c.info;
+    EXPECT_EQ(base::RTrim(station.latest_list[1].From(18)), c.latest_text) << c.info;
   }
 }
 
@@ -88,9 +88,9 @@ TEST_F(PositionDecode, SameReportAgainOnlyRenewsTheTimeOfReceipt) {
   const std::string first(station.latest_list[1].Trimmed());
   station.stamp_recv = "141030 ";
   ASSERT_TRUE(Decode("@092345z3859.11N/07629.45W>090/025 car"));
-  EXPECT_FALSE(core::On(station.beacon_pending));
+  EXPECT_FALSE(base::On(station.beacon_pending));
   EXPECT_EQ(station.latest_list[1].Get(11, 6), "141030");
-  EXPECT_EQ(station.latest_list[1].From(17), core::Fit(first.substr(16), 104));
+  EXPECT_EQ(station.latest_list[1].From(17), base::Fit(first.substr(16), 104));
 }
 
 TEST_F(PositionDecode, KnownStationKeepsItsBeaconTextWhenItReports) {
@@ -98,10 +98,10 @@ TEST_F(PositionDecode, KnownStationKeepsItsBeaconTextWhenItReports) {
   ASSERT_FALSE(Decode("Club station, Annapolis again"));
   ASSERT_TRUE(Decode("@092345z3859.11N/07629.45W>090/025 car"));
   EXPECT_EQ(station.last_tag, "Add:");  // first position: a PositList entry was added
-  EXPECT_EQ(core::RTrim(station.latest_list[1].From(18)), "Club station, Annapolis again");
+  EXPECT_EQ(base::RTrim(station.latest_list[1].From(18)), "Club station, Annapolis again");
   ASSERT_TRUE(Decode("@092355z3859.20N/07629.45W>090/025 car"));
   EXPECT_EQ(station.last_tag, "Pos:");
-  EXPECT_EQ(core::RTrim(station.latest_list[1].From(18)), "Club station, Annapolis again");
+  EXPECT_EQ(base::RTrim(station.latest_list[1].From(18)), "Club station, Annapolis again");
 }
 
 TEST_F(PositionDecode, ObjectIsStoredUnderItsOwnName) {
@@ -175,9 +175,9 @@ TEST_F(PositionDecode, ZoltDeLineIsRewrittenIntoTheStandardForm) {
 }
 
 TEST_F(PositionDecode, ZoltDeReportIsDecodedAsAPosition) {
-  station.posit_pending = core::kFalse;
+  station.posit_pending = base::kFalse;
   DoRcvPkt("ZOLT DE W3ABC 9/092345/3859.11'07629.45(>car");
-  ASSERT_TRUE(core::On(station.posit_pending));
+  ASSERT_TRUE(base::On(station.posit_pending));
   EXPECT_EQ(station.new_posit.Get(1, 10), "W3ABC-9   ");
   EXPECT_EQ(station.new_posit.Get(18, 27), "@092345z3859.11N/07629.45W>");
 }
@@ -197,8 +197,8 @@ TEST_F(PositionDecode, SsidSymbolComesFromTheTableOrTheBeaconText) {
       {"W3ABC-9", "{k}on the road", 'k'},
   };
   for (const auto& c : cases) {
-    station.posit_list[1].Assign(core::Fit(c.call, 10) + "141020 @******/0000.00N/00000.00W/000/000");
-    station.latest_list[1].Assign(core::Fit(c.call, 10) + "141020 " + c.latest);
+    station.posit_list[1].Assign(base::Fit(c.call, 10) + "141020 @******/0000.00N/00000.00W/000/000");
+    station.latest_list[1].Assign(base::Fit(c.call, 10) + "141020 " + c.latest);
     EXPECT_EQ(SsidSymbol(1, 1), c.symbol) << c.call << " " << c.latest;
   }
   EXPECT_EQ(SsidSymbol(0, 0), '-');  // own station: its own record's symbol
@@ -227,7 +227,7 @@ TEST_F(PositionDecode, FormatPositionWritesRecordTexts) {
 }
 
 TEST_F(PositionDecode, RecordPositionReadsBackInDegrees) {
-  core::Record80 record("W3ABC     141020 @092345z3859.11S/07629.45E>");
+  base::Record80 record("W3ABC     141020 @092345z3859.11S/07629.45E>");
   const PositFix fix = ReadPositRecord(record);
   EXPECT_NEAR(fix.latitude, -38.98517f, 1e-5);
   EXPECT_NEAR(fix.longitude, -76.49083f, 1e-5);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "decode_fixture.h"
 #include "decode/station_update.h"
+#include "decode_fixture.h"
 
 namespace zolt::decode::testing {
 namespace {
 
-using core::Record80;
+using base::Record80;
 
 class Reception : public DecodeTest {};
 
@@ -56,7 +56,7 @@ TEST_F(Reception, HeaderIsSplitOrRejectedWithItsTag) {
 TEST_F(Reception, OwnPacketIsNotedAsHeardBackAndTakenOnlyWithHearOwn) {
   ParseHeader("N0CALL>ZOLT:own packet");
   EXPECT_FLOAT_EQ(station.last_digi_heard, kNow);
-  station.hear_own = core::kTrue;
+  station.hear_own = base::kTrue;
   EXPECT_TRUE(ParseHeader("N0CALL>ZOLT:own packet").accepted);
 }
 
@@ -84,15 +84,15 @@ TEST_F(Reception, DestinationFilterFollowsBeaconsOnlyAndSpecialMode) {
       {false, true, "W3ABC>TCPIP:hello", true},
   };
   for (const auto& c : cases) {
-    station.beacons_only = core::Flag(c.beacons_only);
-    station.spcl_mode = core::Flag(c.spcl_mode);
+    station.beacons_only = base::Flag(c.beacons_only);
+    station.spcl_mode = base::Flag(c.spcl_mode);
     EXPECT_EQ(ParseHeader(c.line).accepted, c.accepted)
         << c.line << " beacons_only=" << c.beacons_only << " spcl=" << c.spcl_mode;
   }
 }
 
 TEST_F(Reception, DgpsDestinationIsAcceptedOnlyWithPointAtInformationCharacter20) {
-  station.beacons_only = core::kTrue;
+  station.beacons_only = base::kTrue;
   EXPECT_TRUE(ParseHeader("W3ABC>DGPS:1234567890123456789.xx").accepted);
   EXPECT_FALSE(ParseHeader("W3ABC>DGPS:1234567890123456789xxx").accepted);
 }
@@ -101,8 +101,8 @@ TEST_F(Reception, DgpsCorrectionsGoToTheGpsUnchangedWhenEnabled) {
   auto gps = std::make_unique<platform::MemorySerialPort>();
   auto* gps_port = gps.get();
   platform::host().aux_port = std::move(gps);
-  station.dgps_on = core::kTrue;
-  station.gps_on = core::kTrue;
+  station.dgps_on = base::kTrue;
+  station.gps_on = base::kTrue;
   ParseHeader("W3ABC>DGPS:\x01\x02" "correction data");
   EXPECT_EQ(gps_port->written(), "\x01\x02" "correction data");
 }
@@ -176,7 +176,7 @@ TEST_F(Reception, HourlyCountStopsAt99) {
 }
 
 TEST_F(Reception, IdPacketGoesOnOnlyForANewStation) {
-  station.beacons_only = core::kTrue;
+  station.beacons_only = base::kTrue;
   DoRcvPkt("W3ABC>ID:W3ABC/R RELAY");
   EXPECT_EQ(station.last_tag, "New:");
   EXPECT_EQ(station.latest_list[1].Trimmed(), "W3ABC     141020 W3ABC/R RELAY");
@@ -186,7 +186,7 @@ TEST_F(Reception, IdPacketGoesOnOnlyForANewStation) {
 }
 
 TEST_F(Reception, NewBeaconTextGoesToTheAllListOnceWithATone) {
-  station.beacons_only = core::kTrue;
+  station.beacons_only = base::kTrue;
   DoRcvPkt("W3ABC>BEACON:Net tonight at 8");
   EXPECT_EQ(station.last_tag, "New:");
   EXPECT_EQ(station.all_count, 1);
@@ -201,8 +201,8 @@ TEST_F(Reception, NewBeaconTextGoesToTheAllListOnceWithATone) {
 }
 
 TEST_F(Reception, QuietStationSoundsNoTone) {
-  station.beacons_only = core::kTrue;
-  station.quiet_on = core::kTrue;
+  station.beacons_only = base::kTrue;
+  station.quiet_on = base::kTrue;
   DoRcvPkt("W3ABC>BEACON:Net tonight at 8");
   EXPECT_EQ(station.last_tag, "New:");
   EXPECT_TRUE(speaker().tones().empty());
@@ -213,12 +213,12 @@ TEST_F(Reception, KilledObjectNotInTheListIsOnlyTagged) {
   DoRcvPkt("W3ABC>ZOLT:BALLOON  _092345z3859.11N/07629.45WO gone");
   EXPECT_EQ(station.last_tag, "Kld:");
   EXPECT_EQ(station.posit_count, 0);
-  EXPECT_FALSE(core::On(station.posit_pending));
+  EXPECT_FALSE(base::On(station.posit_pending));
 }
 
 TEST_F(Reception, KilledObjectInTheListIsStoredAsKilled) {
   DoRcvPkt("W3ABC>ZOLT:BALLOON  *092345z3859.11N/07629.45WO/A=012000");
-  ASSERT_TRUE(core::On(station.posit_pending));
+  ASSERT_TRUE(base::On(station.posit_pending));
   station.update_record = station.new_posit;
   UpdateStation();
   DoRcvPkt("W3ABC>ZOLT:BALLOON  _092355z3859.11N/07629.45WO/A=000000");
@@ -264,7 +264,7 @@ TEST_F(Reception, TraceTextTellsWhenALineIsDone) {
 
 TEST_F(Reception, PositionReportOfANewStationIsLeftPendingWithItsComment) {
   DoRcvPkt("W3ABC>ZOLT:@092345z3859.11N/07629.45W>090/025 car");
-  EXPECT_TRUE(core::On(station.posit_pending));
+  EXPECT_TRUE(base::On(station.posit_pending));
   EXPECT_EQ(station.found_index, 1);
   EXPECT_EQ(station.posit_list[1].Get(1, 10), "W3ABC     ");
   EXPECT_EQ(station.new_posit.Get(18, 34), "@092345z3859.11N/07629.45W>090/025");
@@ -274,7 +274,7 @@ TEST_F(Reception, PositionReportOfANewStationIsLeftPendingWithItsComment) {
 
 TEST_F(Reception, ObjectIsReframedUnderItsOwnNameWithTheSenderMark) {
   DoRcvPkt("W3ALL>ZOLT:BALLOON  *092345z3859.11N/07629.45WO/A=012000 high flyer");
-  ASSERT_TRUE(core::On(station.posit_pending));
+  ASSERT_TRUE(base::On(station.posit_pending));
   EXPECT_EQ(station.new_posit.Get(1, 10), "BALLOON   ");
   EXPECT_EQ(station.new_posit.Get(18, 27), "*092345z3859.11N/07629.45WO");
   // Information characters 59-63 of the reframed line are record 76-80.
@@ -302,10 +302,10 @@ TEST_F(Reception, GeneralQueryIsAnsweredByAreaOfTheMapCentre) {
   for (const auto& c : cases) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       SetUp();
-      core::Randomize(seed);
+      base::Randomize(seed);
       station.view_lat = c.view_lat;
       station.view_long = c.view_long;
-      station.hf_band = core::Flag(c.hf);
+      station.hf_band = base::Flag(c.hf);
       station.next_beacon = station.next_posit = kNow + 1000;
       DoRcvPkt("W3ABC>ZOLT:?ZOLT?");
       if (!c.answers) {
@@ -341,7 +341,7 @@ TEST_F(Reception, QueryForAnotherAreaIsNotAnswered) {
   DoRcvPkt("W3ABC>ZOLT:?ZOLT?45.000 120.000 0050");
   EXPECT_FLOAT_EQ(station.next_beacon, kNow + 1000);
   // With signed longitudes the query's East-positive -76 is 76 W.
-  station.query_signed_long = core::kTrue;
+  station.query_signed_long = base::kTrue;
   DoRcvPkt("W3ABC>ZOLT:?ZOLT?39.000 76.0000 0050");
   EXPECT_FLOAT_EQ(station.next_beacon, kNow + 1000);
   DoRcvPkt("W3ABC>ZOLT:?ZOLT?39.000 -76.000 0050");
@@ -399,7 +399,7 @@ TEST_F(Reception, ArbitraryBytesNeverBreakTheRecords) {
   }
   for (const auto& line : lines) {
     DoRcvPkt(line);
-    if (core::On(station.posit_pending)) {
+    if (base::On(station.posit_pending)) {
       station.update_record = station.new_posit;
       UpdateStation();
     }
@@ -442,8 +442,8 @@ TEST_F(ReceiveFromTnc, PendingPositionIsAppliedToTheStation) {
 }
 
 TEST_F(ReceiveFromTnc, OwnStationIsNeverUpdatedFromAReceivedLine) {
-  station.hear_own = core::kTrue;
-  const core::Record80 own = station.posit_list[0];
+  station.hear_own = base::kTrue;
+  const base::Record80 own = station.posit_list[0];
   tnc_->Feed("N0CALL>ZOLT:@092345z3859.11N/07629.45W>090/025 car\r");
   ReceiveLines();
   EXPECT_EQ(station.posit_list[0], own);

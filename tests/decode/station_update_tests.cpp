@@ -12,8 +12,8 @@
 namespace zolt::decode::testing {
 namespace {
 
-using core::Record80;
-using core::Record120;
+using base::Record120;
+using base::Record80;
 
 class StationUpdate : public DecodeTest {
  protected:
@@ -70,10 +70,10 @@ TEST_F(StationUpdate, FullLatestListDropsItsOldestStation) {
   AddLatest("NEWCOMER");
   EXPECT_EQ(station.latest_count, 78);
   EXPECT_EQ(station.latest_index, 78);
-  EXPECT_EQ(station.latest_list[1].Get(1, 10), core::Fit(Call(2), 10));
+  EXPECT_EQ(station.latest_list[1].Get(1, 10), base::Fit(Call(2), 10));
   EXPECT_EQ(station.header_list[1].Get(2, 3), "ST2");
   EXPECT_EQ(station.heard_counts[2][1], 2);
-  EXPECT_EQ(station.latest_list[77].Get(1, 10), core::Fit(Call(78), 10));
+  EXPECT_EQ(station.latest_list[77].Get(1, 10), base::Fit(Call(78), 10));
   EXPECT_EQ(station.heard_counts[2][77], 78);
   EXPECT_EQ(station.latest_list[78].Get(1, 10), "NEWCOMER  ");
   EXPECT_EQ(FindLatest(Call(1)), -1);
@@ -91,7 +91,7 @@ TEST_F(StationUpdate, FullPositListDropsItsOldestStationAndIndexesFollow) {
   AddPosit("NEWCOMER");
   EXPECT_EQ(station.posit_count, 78);
   EXPECT_EQ(station.found_index, 78);
-  EXPECT_EQ(station.posit_list[1].Get(1, 10), core::Fit(Call(2), 10));
+  EXPECT_EQ(station.posit_list[1].Get(1, 10), base::Fit(Call(2), 10));
   EXPECT_EQ(station.next_xmit[1], 2);
   EXPECT_EQ(station.special_mark[77], 78);
   EXPECT_EQ(station.posit_list[78].Get(1, 10), "NEWCOMER  ");
@@ -104,12 +104,12 @@ TEST_F(StationUpdate, FullPositListDropsItsOldestStationAndIndexesFollow) {
 TEST_F(StationUpdate, FullAllListDropsItsOldestAndAsksForTheBeaconLog) {
   for (int i = 1; i <= 79; ++i) AppendAllList(Record120(Call(i)));
   EXPECT_EQ(station.all_count, 79);
-  EXPECT_FALSE(core::On(station.log_request));
+  EXPECT_FALSE(base::On(station.log_request));
   AppendAllList(Record120("LAST"));
   EXPECT_EQ(station.all_count, 79);
   EXPECT_EQ(station.all_list[1].Trimmed(), "ST2");
   EXPECT_EQ(station.all_list[79].Trimmed(), "LAST");
-  EXPECT_TRUE(core::On(station.log_request));
+  EXPECT_TRUE(base::On(station.log_request));
 }
 
 struct MoveCase {
@@ -149,9 +149,9 @@ TEST_F(StationUpdate, AlarmIsRaisedWhenTheWatchedStationMoves) {
   station.posit_list[1] = Report("59.11");
   station.alarm_index = 1;
   Apply(Report("59.11"));
-  EXPECT_FALSE(core::On(station.alarm_raised));
+  EXPECT_FALSE(base::On(station.alarm_raised));
   Apply(Report("58.00"));
-  EXPECT_TRUE(core::On(station.alarm_raised));
+  EXPECT_TRUE(base::On(station.alarm_raised));
 }
 
 TEST_F(StationUpdate, RecordMarkedIncompleteChangesNothing) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_host.h"
-#include "core/errors.h"
+#include "../base/test_host.h"
+#include "base/errors.h"
 #include "core/keys.h"
 #include "decode/receive.h"
 #include "decode/weather.h"
@@ -16,7 +16,7 @@
 namespace zolt::decode::testing {
 namespace {
 
-using core::Record80;
+using base::Record80;
 
 // Raw U-II data: ":" + mode ("*" or "#") + direction digit + speed (2) +
 // temperature + 56 (2) + 4 unused characters + rain counter (4).
@@ -40,7 +40,7 @@ class Weather : public DecodeTest {
     station.view_lat = 39;
     station.view_long = 76;
   }
-  void TearDown() override { core::SetTrapping(true); }
+  void TearDown() override { base::SetTrapping(true); }
 
   void Wait(double seconds) { platform::host().driver->Sleep(seconds); }
 };
@@ -237,7 +237,7 @@ class OwnWeatherStation : public Weather {
     auto port = std::make_unique<platform::MemorySerialPort>();
     aux_ = port.get();
     platform::host().aux_port = std::move(port);
-    station.wx_on = core::kTrue;
+    station.wx_on = base::kTrue;
     station.aux_interval = 20;
     station.stamp_recv = "141025 ";
   }
@@ -250,14 +250,14 @@ TEST_F(OwnWeatherStation, ReadingGoesIntoTheOwnRecord) {
              Raw('*', '8', "0D", "50") + "\r\n");
   link::PollAuxiliary();
   const Record80& own = station.posit_list[0];
-  EXPECT_EQ(core::RTrim(own.From(44)), "_180/012/T024/U-II(auto)");
+  EXPECT_EQ(base::RTrim(own.From(44)), "_180/012/T024/U-II(auto)");
   EXPECT_EQ(own.Get(19, 6), "141025");
   EXPECT_EQ(own.Get(26, 18), "3900.00N/07600.00W");
   EXPECT_TRUE(zolt::testing::ShowsText(1, 17, " N0CALL   180:12 MPH 024F \xF8       "));
 }
 
 TEST_F(OwnWeatherStation, GridPositionsKeepTheReportTime) {
-  station.grid_posits = core::kTrue;
+  station.grid_posits = base::kTrue;
   aux_->Feed(Raw('*', '4', "0A", "50") + "\r\n" + Raw('*', '4', "0A", "50") + "\r\n");
   link::PollAuxiliary();
   EXPECT_EQ(station.posit_list[0].Get(19, 6), "141020");
@@ -294,11 +294,11 @@ TEST_F(Weather, TypedWeatherGoesIntoTheOwnRecord) {
       {"90\r20K\r5C\r-1C\r\r\r\r", "_090/012/T041/D030/WX rept", true},
   };
   for (const auto& c : cases) {
-    station.wx_metric_entry = core::kFalse;
+    station.wx_metric_entry = base::kFalse;
     zolt::testing::TypeKeys(c.keys);
     EnterWX();
-    EXPECT_EQ(core::RTrim(station.posit_list[0].From(44)), c.weather) << c.keys;
-    EXPECT_EQ(core::On(station.wx_metric_entry), c.metric) << c.keys;
+    EXPECT_EQ(base::RTrim(station.posit_list[0].From(44)), c.weather) << c.keys;
+    EXPECT_EQ(base::On(station.wx_metric_entry), c.metric) << c.keys;
   }
 }
 
@@ -345,7 +345,7 @@ TEST_F(Weather, ReadoutShowsWindTemperatureAndDewPointOrRain) {
   };
   for (const auto& c : cases) {
     platform::host().ega.Cls();
-    station.wx_metric_entry = core::Flag(c.metric);
+    station.wx_metric_entry = base::Flag(c.metric);
     station.posit_list[3] = WeatherRecord(c.weather);
     ShowWx(3);
     EXPECT_TRUE(zolt::testing::ShowsText(1, 17, c.shown)) << c.weather;
@@ -367,22 +367,22 @@ TEST_F(Weather, AlarmSettingsChangeOneLimitOrClearTheAlarm) {
   zolt::testing::TypeKeys("A500\r");
   WxAlarmSettings();
   EXPECT_FLOAT_EQ(station.alarm_range, 500);
-  station.alarm_raised = core::kTrue;
+  station.alarm_raised = base::kTrue;
   zolt::testing::TypeKeys("C");
   WxAlarmSettings();
-  EXPECT_FALSE(core::On(station.alarm_raised));
+  EXPECT_FALSE(base::On(station.alarm_raised));
   EXPECT_TRUE(zolt::testing::ShowsText(station.bottom_row - 1, 1, " WEATHER ALARMS:  100 "));
-  EXPECT_TRUE(core::TrappingOn());
+  EXPECT_TRUE(base::TrappingOn());
 }
 
 TEST_F(Weather, ReservedWindLimitSwitchesTrappingOff) {
   zolt::testing::TypeKeys("W50\r");
   WxAlarmSettings();
-  EXPECT_TRUE(core::TrappingOn());
+  EXPECT_TRUE(base::TrappingOn());
   zolt::testing::TypeKeys("W999\r");
   WxAlarmSettings();
-  EXPECT_FLOAT_EQ(station.wind_limit, static_cast<float>(core::kTrappingOffWindAlarm));
-  EXPECT_FALSE(core::TrappingOn());
+  EXPECT_FLOAT_EQ(station.wind_limit, static_cast<float>(base::kTrappingOffWindAlarm));
+  EXPECT_FALSE(base::TrappingOn());
 }
 
 // ---- The WX menu ----

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+#include "base/number.h"
+#include "base/state.h"
+#include "base/tables.h"
 #include "core/dump.h"
-#include "core/errors.h"
-#include "core/number.h"
-#include "core/state.h"
-#include "core/tables.h"
 #include "files/backup.h"
 #include "files/file_lines.h"
 #include "files_fixture.h"
@@ -20,14 +20,14 @@
 namespace zolt::files::testing {
 namespace {
 
-using core::station;
+using base::station;
 
 constexpr const char* kOwnBeacon = "N0ZLT     221405 @221405/ZOLT 6.5 on line.";
 
-std::string Call(int n) { return "K" + std::to_string(n % 10) + "S" + core::ZeroPad(n, 3); }
+std::string Call(int n) { return "K" + std::to_string(n % 10) + "S" + base::ZeroPad(n, 3); }
 
 std::string PositRecord(const std::string& call, char kind = '!') {
-  return core::Fit(call, 10) + "221405 " + kind + "******/3858.40N/07629.80W-Comment of " + call;
+  return base::Fit(call, 10) + "221405 " + kind + "******/3858.40N/07629.80W-Comment of " + call;
 }
 
 class Backup : public FilesTest {
@@ -49,7 +49,7 @@ class Backup : public FilesTest {
     s.xmit_interval[p] = 8;
     const int l = static_cast<int>(s.latest_count) + 1;
     s.latest_count = static_cast<float>(l);
-    s.latest_list[l].Assign(core::Fit(call, 10) + "221405 !3858.40N/07629.80W-Comment of " + call);
+    s.latest_list[l].Assign(base::Fit(call, 10) + "221405 !3858.40N/07629.80W-Comment of " + call);
     for (int c = 1; c <= static_cast<int>(s.hour_index); ++c)
       s.heard_counts[c][l] = static_cast<int16_t>(counts + c);
   }
@@ -67,7 +67,7 @@ class Backup : public FilesTest {
     for (int n = 1; n <= 5; ++n) Hear(Call(n), n);
     for (int n = 1; n <= 6; ++n) {
       s.all_count = static_cast<float>(n);
-      s.all_list[n].Assign(core::Fit(Call(n), 10) + "221405 Beacon text, number " + std::to_string(n));
+      s.all_list[n].Assign(base::Fit(Call(n), 10) + "221405 Beacon text, number " + std::to_string(n));
     }
     s.out_msg_count = 2;
     for (int n = 1; n <= 2; ++n) {
@@ -150,7 +150,7 @@ TEST_F(Backup, SavedAndLoadedBackGivesTheSameTables) {
   SaveBackup(BackupSave::kQuit);
   ASSERT_TRUE(fs::exists(root() / "BAKS" / "BACKUP.BK"));
 
-  core::ClearLists();
+  base::ClearLists();
   station.out_msg_count = station.traffic_count = 0;
   station.view_lat = station.view_long = 0;
   LoadByAnswer("B", LoadMode::kReplace);
@@ -193,7 +193,7 @@ TEST_F(Backup, NumericAnswerLoadsTheFrequencyFileAndSavingOffersItAgain) {
 }
 
 TEST_F(Backup, HfDigitsLoadTheHfFile) {
-  station.hf_band = core::kTrue;
+  station.hf_band = base::kTrue;
   Write("BAKS/HF7040.BK", "p," + PositRecord("G3HF") + "\r\n");
   LoadByAnswer("7040", LoadMode::kReplace);
   EXPECT_EQ(station.posit_list[1].Get(1, 4), "G3HF");
@@ -202,7 +202,7 @@ TEST_F(Backup, HfDigitsLoadTheHfFile) {
 TEST_F(Backup, OwnBackupRestoresMessagesAndTraffic) {
   FillLists();
   const std::vector<std::string> lines = BackupLines();
-  core::ClearLists();
+  base::ClearLists();
   station.out_msg_count = station.traffic_count = 0;
   LoadLines(lines, true);
   EXPECT_EQ(station.out_msg_count, 2);
@@ -216,7 +216,7 @@ TEST_F(Backup, OtherStationsBackupBringsNoMessagesAndKeepsItsRowsTogether) {
   FillLists();
   std::vector<std::string> lines = BackupLines();
   lines[1] = std::string("l,W9OTH     221405 @221405/Another station");  // not our own beacon
-  core::ClearLists();
+  base::ClearLists();
   station.out_msg_count = station.traffic_count = 0;
   LoadLines(lines, true);
   EXPECT_EQ(station.out_msg_count, 0);
@@ -256,7 +256,7 @@ TEST_F(Backup, OwnObjectsComeBackAsOtherStationsObjects) {
 TEST_F(Backup, SixtyAllRecordsLoadFortySevenAndTheLast) {
   std::vector<std::string> lines;
   for (int n = 1; n <= 60; ++n)
-    lines.push_back("a," + core::Fit(Call(n), 10) + "221405 beacon " + std::to_string(n));
+    lines.push_back("a," + base::Fit(Call(n), 10) + "221405 beacon " + std::to_string(n));
   LoadLines(lines, true);
   ASSERT_EQ(station.all_count, 48);
   EXPECT_EQ(station.all_list[47].Get(1, 6), Call(47));
@@ -276,8 +276,8 @@ TEST_F(Backup, FullListsKeepTheFirstSeventyEightEntries) {
   std::vector<std::string> lines;
   for (int n = 1; n <= 200; ++n) {
     lines.push_back("p," + PositRecord(Call(n)));
-    lines.push_back("l," + core::Fit(Call(n), 10) + "221405 text");
-    lines.push_back("h," + core::Fit(Call(n), 10) + ", 1 , 999");
+    lines.push_back("l," + base::Fit(Call(n), 10) + "221405 text");
+    lines.push_back("h," + base::Fit(Call(n), 10) + ", 1 , 999");
   }
   LoadLines(lines, false);
   EXPECT_EQ(station.posit_count, 78);
@@ -317,7 +317,7 @@ TEST_F(Backup, BrokenLinesReadAsFarAsTheyGo) {
 
 TEST_F(Backup, HourNumbersStopAtTwentyTwoColumns) {
   std::string numbers;
-  for (int n = 1; n <= 30; ++n) numbers += core::NumForm(n % 24);
+  for (int n = 1; n <= 30; ++n) numbers += base::NumForm(n % 24);
   LoadLines({"l," + std::string(kOwnBeacon), "l,K1S001    221405 x", "h,TIME      ," + numbers,
              "h,K1S001    ," + numbers + ", 999"},
             true);
@@ -348,7 +348,7 @@ TEST_F(Backup, LoadingAnotherFileSwitchesFadeOff) {
   Write("BAKS/BACKUP.BK", "c, 1 , 2 , 4 \r\n");
   Write("BAKS/EVENT.BK", "c, 1 , 2 , 4 \r\n");
   LoadByAnswer("B", LoadMode::kReplace);
-  EXPECT_EQ(station.fade_on, core::kTrue);
+  EXPECT_EQ(station.fade_on, base::kTrue);
   LoadByAnswer("EVENT", LoadMode::kReplace);
   EXPECT_EQ(station.fade_on, 0);
 }
@@ -415,19 +415,19 @@ TEST_F(Backup, FailedSaveLeavesTheEarlierBackup) {
   };
   host().dir = std::make_unique<platform::StationDir>(root(), calls);
   FillLists();
-  core::SetSaveBeforeExit(nullptr);
+  base::SetSaveBeforeExit(nullptr);
   host().quit_requested = true;                      // nobody to press Enter on the diagnostic screen
-  EXPECT_THROW(SaveQuitBackup(), core::ProgramEnd);  // a full disk is fatal
+  EXPECT_THROW(SaveQuitBackup(), base::ProgramEnd);  // a full disk is fatal
   EXPECT_EQ(Read("BAKS/BACKUP.BK"), "c, 1 , 2 , 3 \r\n");
   EXPECT_FALSE(fs::exists(root() / "BAKS" / "BACKUP.$$$"));
 }
 
 TEST_F(Backup, FatalErrorSavesTheListsFirst) {
   FillLists();
-  core::SetSaveBeforeExit(SaveQuitBackup);
+  base::SetSaveBeforeExit(SaveQuitBackup);
   host().quit_requested = true;  // nobody to press Enter on the diagnostic screen
-  EXPECT_THROW(core::HandleError(7), core::ProgramEnd);
-  core::SetSaveBeforeExit(nullptr);
+  EXPECT_THROW(base::HandleError(7), base::ProgramEnd);
+  base::SetSaveBeforeExit(nullptr);
   EXPECT_EQ(Lines("BAKS/BACKUP.BK").size(), BackupLines().size());
 }
 

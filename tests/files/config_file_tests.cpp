@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "base/number.h"
+#include "base/state.h"
 #include "core/dump.h"
-#include "core/number.h"
 #include "core/startup.h"
-#include "core/state.h"
 #include "files/config_file.h"
 #include "files_fixture.h"
 
 namespace zolt::files::testing {
 namespace {
 
-using core::station;
+using base::station;
 
 class ConfigFile : public FilesTest {
  protected:

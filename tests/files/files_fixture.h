@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_host.h"
-#include "core/state.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -31,7 +31,7 @@ class FilesTest : public ::testing::Test {
     fs::remove_all(root_);
     for (const char* folder : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(root_ / folder);
     host().dir = std::make_unique<platform::StationDir>(root_);
-    core::station.quiet_on = core::kTrue;  // the tests listen for no tones
+    base::station.quiet_on = base::kTrue;  // the tests listen for no tones
   }
   void TearDown() override {
     host().dir.reset();

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/number.h"
+#include "base/state.h"
 #include "core/main_loop.h"
-#include "core/number.h"
-#include "core/state.h"
 #include "decode/station_update.h"
 #include "files/backup.h"
 #include "files_fixture.h"
@@ -18,10 +18,10 @@
 namespace zolt::files::testing {
 namespace {
 
-using core::station;
+using base::station;
 
 std::string PositRecord(const std::string& call, const std::string& position = "3858.40N/07629.80W-") {
-  return core::Fit(call, 10) + "221405 !******/" + position + "Comment";
+  return base::Fit(call, 10) + "221405 !******/" + position + "Comment";
 }
 
 class History : public FilesTest {
@@ -32,7 +32,7 @@ class History : public FilesTest {
   }
   static void FillAll(int count) {
     for (int i = 1; i <= count; ++i)
-      station.all_list[i].Assign(core::Fit("B" + std::to_string(i), 10) + "221405 text");
+      station.all_list[i].Assign(base::Fit("B" + std::to_string(i), 10) + "221405 text");
     station.all_count = static_cast<float>(count);
   }
   static int Beeps() {
@@ -94,7 +94,7 @@ TEST_F(History, BeaconLogIsWrittenAndRemembersItsLastButOneRecord) {
   WriteBeaconLog(false);
   ASSERT_EQ(Lines("LOGS/BL221405.LOG").size(), 79u);
   EXPECT_EQ(station.last_logged_record, station.all_list[78]);
-  station.dx_mode = core::kTrue;
+  station.dx_mode = base::kTrue;
   WriteBeaconLog(false);
   EXPECT_EQ(Lines("LOGS/DX221405.LOG").size(), 79u);
 }
@@ -113,17 +113,17 @@ TEST_F(History, OverflowAsksForALogOnlyWhenTheLastLogIsAboutToGo) {
   // Each overflow drops entry 1: the remembered record moves down one place
   // and reaches entry 2 after 76 of them.
   for (int n = 1; n <= 76; ++n) {
-    decode::AppendAllList(core::Record120("NEW" + std::to_string(n)));
+    decode::AppendAllList(base::Record120("NEW" + std::to_string(n)));
     ASSERT_EQ(station.log_request, 0) << n;
   }
   ASSERT_EQ(station.all_list[2], station.last_logged_record);
-  decode::AppendAllList(core::Record120("NEW77"));
-  EXPECT_EQ(station.log_request, core::kTrue);
+  decode::AppendAllList(base::Record120("NEW77"));
+  EXPECT_EQ(station.log_request, base::kTrue);
 }
 
 TEST_F(History, PeriodicTasksWriteTheRequestedLog) {
   station.xmt_on = 0;
-  station.log_request = core::kTrue;
+  station.log_request = base::kTrue;
   FillAll(3);
   core::PeriodicTasks();
   EXPECT_EQ(station.log_request, 0);

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "files/config_file.h"
 
 #define ZOLT_PROGRAM ZOLT_BINARY_DIR "/zolt"
@@ -28,8 +28,8 @@ bool ProgramBuilt() { return fs::exists(ZOLT_PROGRAM) && fs::exists(ZOLT_BINARY_
 // The configuration of a station with its TNC on COM1, written as a saved
 // one would be.
 std::string StationConfig() {
-  core::station = {};
-  auto& s = core::station;
+  base::station = {};
+  auto& s = base::station;
   s.posit_list[0].Assign("N0ZLT     221405 @221405/3858.70N/07629.50W-Config station");
   s.latest_list[0].Assign("N0ZLT     221405 @221405/ZOLT 6.5 on line.");
   s.tnc_port = "COM1:";
@@ -40,7 +40,7 @@ std::string StationConfig() {
   s.view_range = 32;
   std::string text;
   for (const std::string& line : ConfigLines()) text += line + "\r\n";
-  core::station = {};
+  base::station = {};
   return text;
 }
 

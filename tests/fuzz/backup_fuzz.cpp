@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "core/errors.h"
-#include "core/state.h"
+#include "base/errors.h"
+#include "base/state.h"
 #include "files/backup.h"
 #include "files/file_lines.h"
 #include "fuzz_host.h"
@@ -30,9 +30,9 @@ const std::filesystem::path& Root() {
 
 void ResetHost() {
   fuzzing::InstallFuzzHost(2026, 12, 22, 14, Root());
-  auto& s = core::station;
+  auto& s = base::station;
   s = {};
-  s.quiet_on = core::kTrue;
+  s.quiet_on = base::kTrue;
   s.latest_list[0].Assign("N0ZLT     221405 @221405/ZOLT 6.5 on line.");
   for (int i = 1; i <= 3; ++i) {
     s.posit_list[i].Assign("K" + std::to_string(i) + "OLD      221405 !******/3858.40N/07629.80W-");
@@ -49,14 +49,14 @@ void Check(bool condition) {
 bool Within(float count, int top) { return count >= 0 && count <= static_cast<float>(top); }
 
 void CheckCounts() {
-  const auto& s = core::station;
-  Check(Within(s.posit_count, core::kPositCapacity));
-  Check(Within(s.latest_count, core::kLatestCapacity));
-  Check(Within(s.all_count, core::kAllCapacity));
+  const auto& s = base::station;
+  Check(Within(s.posit_count, base::kPositCapacity));
+  Check(Within(s.latest_count, base::kLatestCapacity));
+  Check(Within(s.all_count, base::kAllCapacity));
   Check(Within(s.out_msg_count, 8));
   Check(Within(s.traffic_count, 22));
-  Check(Within(s.mail_ring_index, core::kMailRingSlots));
-  Check(Within(s.hour_index, core::kHourColumns - 1));
+  Check(Within(s.mail_ring_index, base::kMailRingSlots));
+  Check(Within(s.hour_index, base::kHourColumns - 1));
   Check(s.view_range > 0);
 }
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files::SaveQuitBackup();
     Load("BAKS\\BACKUP.BK", true);
     CheckCounts();
-  } catch (const core::ProgramEnd&) {
+  } catch (const base::ProgramEnd&) {
     std::abort();  // loading a backup never ends the program
   }
   return 0;

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string_view>
 
-#include "core/errors.h"
-#include "core/state.h"
+#include "base/errors.h"
+#include "base/state.h"
 #include "files/config_file.h"
 #include "fuzz_host.h"
 #include "platform/host.h"
@@ -30,8 +30,8 @@ const std::filesystem::path& Root() {
 
 void ResetHost() {
   fuzzing::InstallFuzzHost(2026, 12, 22, 14, Root());
-  core::station = {};
-  core::station.quiet_on = core::kTrue;
+  base::station = {};
+  base::station.quiet_on = base::kTrue;
 }
 
 void Check(bool condition) {
@@ -40,11 +40,11 @@ void Check(bool condition) {
 
 // The settings whose bad values would break later arithmetic.
 void CheckUsable() {
-  const auto& s = core::station;
+  const auto& s = base::station;
   Check(s.view_range > 0 && std::isfinite(s.view_range));
   Check(std::fabs(s.time_zone) < 24);
   Check(s.cw_speed > 0 && std::isfinite(s.cw_speed));
-  for (const core::ViewKey& v : s.view_keys)
+  for (const base::ViewKey& v : s.view_keys)
     Check(std::isfinite(v.lat) && std::isfinite(v.lon) && v.range >= 0);
   Check(s.my_call.size() == 9);
 }
@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   try {
     files::ReadConfig();
-    Check(core::station.error_code == 0);
+    Check(base::station.error_code == 0);
     CheckUsable();
     Check(files::ConfigLines().size() == static_cast<size_t>(files::kConfigLineCount));
     Check(files::WriteConfig() == 0);
-    core::station = {};
+    base::station = {};
     files::ReadConfig();
     CheckUsable();
-  } catch (const core::ProgramEnd&) {
+  } catch (const base::ProgramEnd&) {
     std::abort();  // reading a configuration never ends the program
   }
   return 0;

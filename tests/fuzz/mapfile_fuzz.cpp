@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/errors.h"
-#include "core/state.h"
-#include "map/map_files.h"
+#include "base/errors.h"
+#include "base/state.h"
 #include "fuzz_host.h"
+#include "map/map_files.h"
 #include "platform/host.h"
 
 namespace {
@@ -36,7 +36,7 @@ void Write(const std::filesystem::path& path, std::string_view text) {
 void ResetHost() {
   fuzzing::InstallFuzzHost(2024, 6, 1, 12, Root());
   station = {};
-  station.use_list_default = core::kTrue;
+  station.use_list_default = base::kTrue;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       station.view_range = range;
       map::ChooseMap();
     }
-  } catch (const core::ProgramEnd&) {
+  } catch (const base::ProgramEnd&) {
   }
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "decode/station_update.h"
 #include "nav/grid.h"
 #include "nav/nmea.h"
@@ -49,11 +49,11 @@ void ResetStation(uint8_t settings) {
   station.stamp_recv = "312359 ";
   station.stamp_posit = "@312359/";
   station.posit_list[0].Assign(kOwnCall + "312359 @312359/3900.00N/07600.00W-NewUser");
-  station.info_gga = core::Flag(settings & 4);
-  station.timesync = core::Flag(settings & 8);
-  station.hsp_on = core::Flag(settings & 16);
+  station.info_gga = base::Flag(settings & 4);
+  station.timesync = base::Flag(settings & 8);
+  station.hsp_on = base::Flag(settings & 16);
   station.tnc_present = station.hsp_on;
-  station.zulu_clock = core::Flag(settings & 32);
+  station.zulu_clock = base::Flag(settings & 32);
   static const char* const kScreens[] = {"MAP", "VIEW", "POSITS", "OTHR"};
   station.screen_name = kScreens[(settings >> 6) & 3];
 }
@@ -68,14 +68,14 @@ void ApplyResults() {
     s.update_record = s.commit_record;
     decode::UpdateStation();
   }
-  if (core::On(s.vtg_done)) {
+  if (base::On(s.vtg_done)) {
     s.found_index = s.deferred_index;
     s.deferred_index = -1;
     s.update_record = s.deferred_record;
     s.deferred_pos_time = 0;
     decode::UpdateStation();
   }
-  if (candidate > 0 && core::On(s.posit_pending)) {
+  if (candidate > 0 && base::On(s.posit_pending)) {
     s.found_index = candidate;
     s.update_record = s.new_posit;
     decode::UpdateStation();
@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     start = end + 1;
 
     auto& s = station;
-    s.posit_pending = core::kFalse;
-    s.vtg_done = core::kFalse;
+    s.posit_pending = base::kFalse;
+    s.vtg_done = base::kFalse;
     s.commit_index = -1;
     s.last_tag = (settings & 2) ? "LN2:" : "Hrd:";
     const bool own = settings & 1;

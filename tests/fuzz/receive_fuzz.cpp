@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "decode/position_formats.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
+#include "fuzz_host.h"
 #include "map/map_files.h"
 #include "platform/files.h"
-#include "fuzz_host.h"
 #include "platform/host.h"
 
 namespace {
@@ -34,8 +34,8 @@ void SetUpHostOnce() {
 
 // The station every input starts from: own records, the shipped map list
 // read once (reading it for every input would slow the fuzzer tenfold).
-const core::State& BaseStation() {
-  static const core::State base = [] {
+const base::State& BaseStation() {
+  static const base::State base = [] {
     station = {};
     station.stamp_recv = "141020 ";
     station.stamp_posit = "@141020/";
@@ -49,15 +49,15 @@ const core::State& BaseStation() {
 
 void ResetStation(uint8_t settings) {
   station = BaseStation();
-  station.beacons_only = core::Flag(settings & 1);
-  station.spcl_mode = core::Flag(settings & 2);
-  station.hear_own = core::Flag(settings & 4);
+  station.beacons_only = base::Flag(settings & 1);
+  station.spcl_mode = base::Flag(settings & 2);
+  station.hear_own = base::Flag(settings & 4);
   station.pos_filter = (settings & 8) ? 1.0f : 0.0f;
-  station.page_mode = core::Flag(settings & 16);
+  station.page_mode = base::Flag(settings & 16);
   static const char* const kScreens[] = {"MAP", "VIEW", "POSITS", "LSL"};
   station.screen_name = kScreens[(settings >> 5) & 3];
   station.tracking_index = (settings & 128) ? 1.0f : -1.0f;
-  core::Randomize(1);
+  base::Randomize(1);
 }
 
 void CheckBounds() {
@@ -87,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     decode::ParseHeader(line);
     std::string rewritten = line;
     decode::RewriteZoltDe(rewritten);
-    station.posit_pending = core::kFalse;
+    station.posit_pending = base::kFalse;
     decode::DoRcvPkt(line);
-    if (core::On(station.posit_pending) && station.found_index > 0) {
+    if (base::On(station.posit_pending) && station.found_index > 0) {
       station.update_record = station.new_posit;
       decode::UpdateStation();
     }

@@ -13,15 +13,15 @@
 #include <memory>
 #include <string>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "decode/nws.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "decode/weather.h"
+#include "fuzz_host.h"
 #include "map/map_files.h"
 #include "platform/files.h"
-#include "fuzz_host.h"
 #include "platform/host.h"
 
 namespace {
@@ -53,8 +53,8 @@ void SetUpHostOnce() {
   fuzzing::InstallFuzzHost(platform::ClockReading{2024, 3, 14, 10, 20, 0, 0.0}, Root());
 }
 
-const core::State& BaseStation() {
-  static const core::State base = [] {
+const base::State& BaseStation() {
+  static const base::State base = [] {
     station = {};
     station.stamp_recv = "141020 ";
     station.stamp_posit = "@141020/";
@@ -85,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   station = BaseStation();
   const uint8_t settings = data[0];
   const float gauge = kGauges[settings & 3];
-  station.wx_metric_entry = core::Flag(settings & 4);
+  station.wx_metric_entry = base::Flag(settings & 4);
   station.view_range = kRanges[(settings >> 3) & 3];
   station.cursor_lat = station.view_lat = 39;
   station.cursor_long = station.view_long = 76;
-  core::Randomize(1);
+  base::Randomize(1);
 
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::size_t start = 0;
@@ -99,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string line = input.substr(start, end - start);
     start = end + 1;
     decode::DecodeUII(line, gauge);
-    const core::Record80 record(line);
+    const base::Record80 record(line);
     decode::WxAlarmTest(record);
     decode::ShowWxOf(record);
-    station.posit_pending = core::kFalse;
+    station.posit_pending = base::kFalse;
     decode::DoRcvPkt("W3WX>ZOLT:" + line);
-    if (core::On(station.posit_pending) && station.found_index > 0) {
+    if (base::On(station.posit_pending) && station.found_index > 0) {
       station.update_record = station.new_posit;
       decode::UpdateStation();
     }

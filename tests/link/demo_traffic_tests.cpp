@@ -3,7 +3,7 @@
 // demonstration shows fixed, moving, weather and object stations.
 #include <fstream>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "link_fixture.h"

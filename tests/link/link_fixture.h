@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "platform/host.h"
 #include "platform/serial.h"
 
@@ -132,7 +132,7 @@ class LinkTest : public ::testing::Test {
     fs::create_directories(dir_);
     h.dir = std::make_unique<platform::StationDir>(dir_);
     station = {};
-    station.tnc_present = core::kTrue;
+    station.tnc_present = base::kTrue;
     station.tnc_port = "COM1:";
     station.my_call = "N0CALL   ";
     station.stamp_recv = "141020 ";

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/state.h"
 #include "core/main_loop.h"
-#include "core/state.h"
 #include "link/serial_link.h"
 #include "link_fixture.h"
 
@@ -75,7 +75,7 @@ class PtyStationTest : public LinkTest {
     LinkTest::SetUp();
     ASSERT_TRUE(tnc_.ok());
     ASSERT_TRUE(aux_.ok());
-    station.xmt_on = core::kFalse;  // no beacons across the long waits
+    station.xmt_on = base::kFalse;  // no beacons across the long waits
     platform::host().open_port = [this](const std::string& name, int baud, int& error_number) {
       return OpenRecorded(name, baud, error_number);
     };
@@ -92,7 +92,7 @@ class PtyStationTest : public LinkTest {
   void OpenGpsOnCom2() {
     platform::host().com_devices[1] = aux_.slave_path();
     station.aux_port = "COM2:";
-    station.gps_on = core::kTrue;
+    station.gps_on = base::kTrue;
     ASSERT_TRUE(OpenAuxPort());
   }
 
@@ -148,7 +148,7 @@ TEST_F(PtyStationTest, TncOnCom4AndGpsOnCom3EachWorkOnTheirOwnLine) {
   h.com_devices[2] = aux_.slave_path();
   station.tnc_port = "COM4:";
   station.aux_port = "COM3:";
-  station.gps_on = core::kTrue;
+  station.gps_on = base::kTrue;
   station.aux_interval = 30;
   OpenPorts();
   ASSERT_TRUE(h.tnc_port);
@@ -169,12 +169,12 @@ TEST_F(PtyStationTest, TncOnCom4AndGpsOnCom3EachWorkOnTheirOwnLine) {
   core::MainLoopPass();
   EXPECT_EQ(station.packet_count, 1);
   EXPECT_EQ(station.view_ring[0], "W3ABC>ZOLT,RELAY*:!3858.70N/07629.50W-Test");
-  EXPECT_EQ(station.gps_seen, core::kTrue);
+  EXPECT_EQ(station.gps_seen, base::kTrue);
   EXPECT_NEAR(station.aux_last_read, SecondsOfDay(), 0.01);
   EXPECT_EQ(h.aux_port->Available(), 0);
 
   // The next fix waits for AuxInterval; the TNC line never waits.
-  station.gps_seen = core::kFalse;
+  station.gps_seen = base::kFalse;
   aux_.Deliver(kRmc);
   tnc_.Deliver("W3XYZ>ZOLT:>second\r");
   AdvanceClock(10);
@@ -184,7 +184,7 @@ TEST_F(PtyStationTest, TncOnCom4AndGpsOnCom3EachWorkOnTheirOwnLine) {
   EXPECT_EQ(h.aux_port->Available(), static_cast<int>(kRmc.size()));
   AdvanceClock(21);
   core::MainLoopPass();
-  EXPECT_EQ(station.gps_seen, core::kTrue);
+  EXPECT_EQ(station.gps_seen, base::kTrue);
   EXPECT_EQ(h.aux_port->Available(), 0);
   // (The channel load restarts its line count every 15 s, so the VIEW ring
   // tells what the TNC reader took.)
@@ -222,7 +222,7 @@ TEST_F(PtyStationTest, CrLfLineEndsCostNoWaitAndNoEmptyPacket) {
 // One port, GPS and TNC behind a DTR switch: 30 s on the TNC side, then the
 // GPS side until a sentence has been decoded, or 2 s without one.
 TEST_F(PtyStationTest, HspCycleWithAuxInterval30OnARealLine) {
-  station.hsp_on = station.gps_via_tnc = core::kTrue;
+  station.hsp_on = station.gps_via_tnc = base::kTrue;
   station.aux_interval = 30;
   OpenTncOnCom1();
   station.aux_last_read = SecondsOfDay();
@@ -247,7 +247,7 @@ TEST_F(PtyStationTest, HspCycleWithAuxInterval30OnARealLine) {
   AdvanceClock(0.5);
   tnc_.Deliver(kRmc);
   core::MainLoopPass();
-  EXPECT_EQ(station.gps_seen, core::kTrue);
+  EXPECT_EQ(station.gps_seen, base::kTrue);
   EXPECT_TRUE(TncDtr());
   EXPECT_TRUE(TncRts());
   EXPECT_NEAR(station.aux_last_read, SecondsOfDay(), 0.05);
@@ -287,7 +287,7 @@ TEST_F(PtyStationTest, TncTerminalPassesBytesBothWaysUntilEscapeOrTheLimit) {
   const Case cases[] = {
       {'T', "Entering CMD: mode...", 0, true, 150},
       {'T', "Entering CMD: mode...", 0, false, 100 + 240},
-      {'G', "Entering HSP: mode...", core::kTrue, false, 100 + 360},
+      {'G', "Entering HSP: mode...", base::kTrue, false, 100 + 360},
   };
   OpenTncOnCom1();
   for (const Case& c : cases) {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/errors.h"
-#include "core/state.h"
+#include "base/errors.h"
+#include "base/state.h"
 #include "link/tnc_setup.h"
 #include "link_fixture.h"
 #include "platform/files.h"
@@ -127,7 +127,7 @@ TEST_F(PtyLinkTest, DeviceThatDisappearsIsReportedClosedAndReopenedByInitTnc) {
   pty_.CloseMaster();
   SendTnc("conv");  // the write fails: error handler, then the port is closed
   EXPECT_EQ(platform::host().tnc_port, nullptr);
-  EXPECT_EQ(station.error_code, core::error::kDeviceIo);
+  EXPECT_EQ(station.error_code, base::error::kDeviceIo);
   EXPECT_GT(station.error_count, 0);
   SendTnc("ignored");  // no port: nothing happens
 
@@ -215,12 +215,12 @@ TEST_F(LinkTest, McrPortAddresses) {
 TEST_F(LinkTest, PortThatCannotBeOpenedReachesTheErrorHandlerAndStaysClosed) {
   platform::host().open_port = testing::OpenByName;
   station.tnc_port = (dir_ / "no-such-device").string();
-  station.gps_on = core::kTrue;
+  station.gps_on = base::kTrue;
   station.aux_port = "/dev/null-no-such";
   OpenPorts();
   EXPECT_EQ(platform::host().tnc_port, nullptr);
   EXPECT_EQ(platform::host().aux_port, nullptr);
-  EXPECT_EQ(station.error_code, core::error::kFileNotFound);
+  EXPECT_EQ(station.error_code, base::error::kFileNotFound);
   EXPECT_GE(station.error_count, 2);
   // The schedule is armed even so.
   EXPECT_NEAR(station.next_beacon, testing::SecondsOfDay() + 2, 0.01);
@@ -235,7 +235,7 @@ TEST_F(LinkTest, LoranOpensTheAuxiliaryPortAt600Baud) {
   };
   station.aux_port = "COM2:";
   station.aux_baud = "4800";
-  station.loran_on = core::kTrue;
+  station.loran_on = base::kTrue;
   ASSERT_TRUE(OpenAuxPort());
   EXPECT_EQ(baud_asked, 600);
 }
@@ -249,7 +249,7 @@ TEST_F(LinkTest, HspCycleWithAuxInterval30) {
   h.tnc_port = platform::OpenSerialDevice(line.slave_path(), 4800, error);
   ASSERT_TRUE(h.tnc_port);
   h.tnc_port->SetModemControl(platform::kMcrDtr | platform::kMcrRts);
-  station.hsp_on = station.gps_via_tnc = core::kTrue;
+  station.hsp_on = station.gps_via_tnc = base::kTrue;
   station.aux_interval = 30;
   station.aux_last_read = testing::SecondsOfDay();
   auto dtr = [&] { return (h.tnc_port->ModemControl() & platform::kMcrDtr) != 0; };
@@ -286,7 +286,7 @@ TEST_F(LinkTest, HspCycleWithAuxInterval30) {
 TEST_F(LinkTest, HspIntervalCountsAcrossMidnight) {
   auto& tnc = InstallMemoryTnc();
   tnc.SetModemControl(platform::kMcrDtr | platform::kMcrRts);
-  station.hsp_on = core::kTrue;
+  station.hsp_on = base::kTrue;
   station.aux_interval = 30;
   station.aux_last_read = 86390;  // ten seconds before midnight; the clock reads 10:20
   AdvanceClock(13 * 3600 + 40 * 60 + 5);  // 00:00:05 of the next day
@@ -302,7 +302,7 @@ TEST_F(LinkTest, StreetsFileIsWrittenEveryAuxInterval) {
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
   platform::host().dir = std::make_unique<platform::StationDir>(root);
-  station.streets_on = core::kTrue;
+  station.streets_on = base::kTrue;
   station.aux_interval = 30;
   station.posit_list[0].Assign("N0ZLT     221530 @221530/3858.70N/07629.50W-home");
   station.aux_last_read = platform::host().clock->SecondsSinceMidnight();
@@ -321,7 +321,7 @@ TEST_F(LinkTest, GpsReadHandsSentencesToTheNmeaDecoderWhenDue) {
   auto port = std::make_unique<platform::MemorySerialPort>();
   auto& gps = *port;
   platform::host().aux_port = std::move(port);
-  station.gps_on = core::kTrue;
+  station.gps_on = base::kTrue;
   station.aux_interval = 30;
   station.aux_last_read = testing::SecondsOfDay() - 10;
   const std::string rmc = "$GPRMC,152000,A,3858.70,N,07629.50,W,000.0,000.0,140324,,*00\r\n";
@@ -330,7 +330,7 @@ TEST_F(LinkTest, GpsReadHandsSentencesToTheNmeaDecoderWhenDue) {
   EXPECT_EQ(gps.Available(), static_cast<int>(rmc.size())) << "not due before AuxInterval";
   AdvanceClock(21);
   PollAuxiliary();
-  EXPECT_EQ(station.gps_seen, core::kTrue);
+  EXPECT_EQ(station.gps_seen, base::kTrue);
   EXPECT_GT(station.aux_last_read, testing::SecondsOfDay() - 5) << "the decoder noted the fix";
 }
 
@@ -338,7 +338,7 @@ TEST_F(LinkTest, GpsBacklogIsDrainedBeforeReading) {
   auto port = std::make_unique<platform::MemorySerialPort>();
   auto& gps = *port;
   platform::host().aux_port = std::move(port);
-  station.gps_on = core::kTrue;
+  station.gps_on = base::kTrue;
   gps.Feed(std::string(2000, 'x'));
   const double start = ClockSeconds();
   PollAuxiliary();
@@ -376,7 +376,7 @@ TEST_F(LinkTest, TncTerminalEndsAfterTheInactivityLimit) {
     float hf_band;
     double limit_s;
   };
-  for (const Case c : {Case{0, 240}, Case{core::kTrue, 360}}) {
+  for (const Case c : {Case{0, 240}, Case{base::kTrue, 360}}) {
     auto& tnc = InstallMemoryTnc();
     station.hf_band = c.hf_band;
     const double start = ClockSeconds();
@@ -420,7 +420,7 @@ TEST_F(LinkTest, AuxTerminalWritesKeysToTheDeviceUntilEscape) {
   int error = 0;
   platform::host().aux_port = platform::OpenSerialDevice(gps.slave_path(), 4800, error);
   ASSERT_TRUE(platform::host().aux_port);
-  station.gps_on = core::kTrue;
+  station.gps_on = base::kTrue;
   gps.Send("$GPRMC,1\r\n");
   TypeKeys("AB\r\x1b");
   AuxTerminal();

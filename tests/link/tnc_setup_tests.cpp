@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "link/serial_link.h"
 #include "link_fixture.h"
 
@@ -53,9 +53,9 @@ TEST_F(PtyTncTest, InitTncSendsTheCommandListOfEachTncAndBand) {
       {"KAM HF", false, true, true, std::string(kTaprMode) + kCommon + "~a\r" + kHf, "ECHO"},
   };
   for (const Case& c : cases) {
-    station.aea_tnc = core::Flag(c.aea);
-    station.kam_tnc = core::Flag(c.kam);
-    station.hf_band = core::Flag(c.hf);
+    station.aea_tnc = base::Flag(c.aea);
+    station.kam_tnc = base::Flag(c.kam);
+    station.hf_band = base::Flag(c.hf);
     station.my_alias.clear();
     InitTnc();
     EXPECT_EQ(pty_.Received(), c.expected) << c.name;
@@ -75,7 +75,7 @@ TEST_F(PtyTncTest, UnprotoPathAndSpecialEventDestinationGoIntoTheUnprotoCommand)
   station.unproto_path = "WIDE";
   InitTnc();
   EXPECT_NE(pty_.Received().find("\rUN ZOLT VIA WIDE\r"), std::string::npos);
-  station.spcl_mode = core::kTrue;
+  station.spcl_mode = base::kTrue;
   InitTnc();
   EXPECT_NE(pty_.Received().find("\rUN SPCL VIA WIDE\r"), std::string::npos);
 }
@@ -95,7 +95,7 @@ TEST_F(PtyTncTest, WideInTheOwnCommentBecomesDots) {
   for (const Case& c : cases) {
     station.posit_list[0].Put(45, 36, c.comment_from_45);
     InitTnc();
-    EXPECT_EQ(core::RTrim(station.posit_list[0].From(45)), c.expected_from_45) << c.comment_from_45;
+    EXPECT_EQ(base::RTrim(station.posit_list[0].From(45)), c.expected_from_45) << c.comment_from_45;
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(PtyTncTest, QuerySignedLongFollowsTheDate) {
   EXPECT_EQ(station.query_signed_long, 0);
   testing::AdvanceClock(30 * 86400.0);  // April
   InitTnc();
-  EXPECT_EQ(station.query_signed_long, core::kTrue);
+  EXPECT_EQ(station.query_signed_long, base::kTrue);
 }
 
 // ---- Quit dialogue ----
@@ -133,7 +133,7 @@ TEST_F(QuitTest, RestoreFileLinesAfterItsHeadingAreSentThenAutoLf) {
   TypeKeys("q\r");
   ASSERT_TRUE(QuitTnc());
   EXPECT_EQ(pty_.Received(), "\x03" "B E 120\rUN ZOLT VIA RELAY\rECHO ON\rMSTAMP ON\rAUTOLF ON\r\n");
-  station.aea_tnc = core::kTrue;
+  station.aea_tnc = base::kTrue;
   station.unproto_path = "RELAY";
   TypeKeys("Q\r");
   ASSERT_TRUE(QuitTnc());

@@ -14,13 +14,13 @@
 #include <sstream>
 #include <thread>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link/transmit.h"
 #include "link_fixture.h"
-#include "simulator_process.h"
 #include "platform/headless_driver.h"
+#include "simulator_process.h"
 
 
 namespace zolt::link {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "link/serial_link.h"
 #include "link_fixture.h"
 
@@ -55,10 +55,10 @@ TEST_F(TransmitTest, ObjectKindsAndSwitches) {
   EXPECT_FALSE(SendObject('*', 1)) << "a received object is no own object";
   station.uplinks_on = 0;
   EXPECT_FALSE(SendObject('+', 1));
-  station.uplinks_on = core::kTrue;
+  station.uplinks_on = base::kTrue;
   station.xmt_on = 0;
   EXPECT_FALSE(SendObject('+', 1)) << "scheduled sending is off";
-  EXPECT_EQ(station.object_pending, core::kTrue);
+  EXPECT_EQ(station.object_pending, base::kTrue);
   EXPECT_TRUE(SendObject('_', 1, true)) << "X sends even so";
   ASSERT_EQ(tnc_->packets.size(), 1u);
   EXPECT_EQ(tnc_->packets[0], "REGATTA  _141020/3858.50N/07628.00WYSailing regatta");
@@ -139,7 +139,7 @@ TEST_F(TransmitTest, PositionIntervalGrowsAndAChangeResetsIt) {
   AdvanceClock(100);
   ASSERT_TRUE(SendOwnPosit());
   EXPECT_EQ(station.posit_period, 8);
-  station.gps_on = core::kTrue;  // with a GPS, a change gives AuxXmitPeriod
+  station.gps_on = base::kTrue;  // with a GPS, a change gives AuxXmitPeriod
   station.posit_list[0].Put(26, 8, "3858.80N");
   AdvanceClock(10);
   ASSERT_TRUE(SendOwnPosit());
@@ -155,7 +155,7 @@ TEST_F(TransmitTest, UnsetPositionIsNeverSent) {
   station.next_posit = SecondsOfDay() - 1;
   ASSERT_TRUE(SendOwnPosit());
   ASSERT_TRUE(SendOwnPosit(true));
-  station.amtor_mode = core::kTrue;
+  station.amtor_mode = base::kTrue;
   ASSERT_TRUE(SendOwnPosit(true));
   EXPECT_TRUE(tnc_->packets.empty());
   EXPECT_EQ(tnc_->written().find("0000.00"), std::string::npos);
@@ -163,7 +163,7 @@ TEST_F(TransmitTest, UnsetPositionIsNeverSent) {
 }
 
 TEST_F(TransmitTest, AmtorFormsOfBeaconAndPosition) {
-  station.amtor_mode = core::kTrue;
+  station.amtor_mode = base::kTrue;
   station.posit_list[0].Assign("N0CALL-9  141020 @141020/3858.70N/07629.50W-Annapolis");
   station.latest_list[0].Assign("N0CALL-9  141020 @141020/ZOLT 6.5 on line.");
   ASSERT_TRUE(SendBeacon(true));
@@ -186,7 +186,7 @@ TEST_F(TransmitTest, PathWarningsShowOnEveryTransmission) {
   };
   for (const Case& c : cases) {
     station.unproto_path = c.path;
-    station.hf_band = core::Flag(c.hf);
+    station.hf_band = base::Flag(c.hf);
     platform::host().speaker = std::make_unique<platform::RecordingSpeaker>();
     platform::host().ega.Cls();
     SendBeacon(true);
@@ -203,7 +203,7 @@ TEST_F(TransmitTest, SendPrefixNotesTheTimeAndClicksUnlessQuiet) {
   SendPrefix();
   EXPECT_NEAR(station.last_sent_time, SecondsOfDay() - 0.2f, 0.01);
   EXPECT_EQ(speaker().tones().front(), (platform::Tone{3000, 1}));
-  station.quiet_on = core::kTrue;
+  station.quiet_on = base::kTrue;
   platform::host().speaker = std::make_unique<platform::RecordingSpeaker>();
   SendPrefix();
   EXPECT_TRUE(speaker().tones().empty());
@@ -294,7 +294,7 @@ TEST_F(TransmitTest, EnteredBeaconTextIsStampedAndDueAtOnce) {
 
   // A grid-square report keeps its columns 18-25; an empty answer changes nothing.
   station.latest_list[0].Put(18, 8, "@FM18lx]");
-  station.dx_mode = core::kTrue;
+  station.dx_mode = base::kTrue;
   TypeKeys("Grid op\r");
   EnterBeaconText();
   EXPECT_EQ(station.latest_list[0].Trimmed(), "N0CALL    141020 @FM18lx]Grid op");

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "map/map_files.h"
 #include "map/projection.h"
 #include "map_fixture.h"
@@ -14,7 +14,7 @@
 namespace zolt::map {
 namespace {
 
-using core::kTrue;
+using base::kTrue;
 using platform::host;
 using testing::MapTest;
 

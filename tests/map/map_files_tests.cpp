@@ -7,15 +7,15 @@
 
 #include <string>
 
-#include "core/errors.h"
-#include "core/state.h"
+#include "base/errors.h"
+#include "base/state.h"
 #include "map/features.h"
 #include "map_fixture.h"
 
 namespace zolt::map {
 namespace {
 
-using core::State;
+using base::State;
 using testing::MapTest;
 using testing::ShowsText;
 
@@ -60,7 +60,7 @@ TEST_F(MapList, ListViewIsTakenOnlyWithUseListDefaultAndRoundedToAPowerOfTwo) {
     SetUp();
     WriteList("A.MAP, 0, 0, 20000\n", std::string(" 12\n 34\n") + c.range_line + "\n 0\n");
     WriteMap("A.MAP", MapText(0, 0, 100, kTinyBody));
-    station.use_list_default = core::Flag(c.use_default);
+    station.use_list_default = base::Flag(c.use_default);
     station.view_lat = 1;
     station.view_long = 2;
     station.view_range = 600;
@@ -81,7 +81,7 @@ TEST_F(MapList, MissingListStopsOnlyWhenNoCentreIsSet) {
   station.map_list_name = "MAPLIST.XYZ";
   station.view_lat = 0.4f;  // rounds to 0: no centre
   station.view_long = -0.3f;
-  EXPECT_THROW(LoadMapList(), core::ProgramEnd);
+  EXPECT_THROW(LoadMapList(), base::ProgramEnd);
   EXPECT_TRUE(ShowsText(1, 1, "Can't run without MAPLIST.XYZ file!"));
 }
 
@@ -148,7 +148,7 @@ TEST_F(MapList, BrokenListsAreReadAsFarAsTheyGo) {
     WriteList("A.MAP, 0, 0, 20000\n");
     LoadMapList();  // a good list first, so that a map has been loaded
     WriteFile("MAPLIST.ZOL", c.text);
-    station.use_list_default = core::kTrue;
+    station.use_list_default = base::kTrue;
     EXPECT_NO_THROW(LoadMapList());
     EXPECT_EQ(station.map_count, c.map_count);
     EXPECT_GE(station.view_range, 0.125f);
@@ -174,7 +174,7 @@ TEST_F(MapChoice, LastFittingEntryIsShownAndAltmapShowsTheOneBefore) {
   WriteList("WIDE.MAP, 0, 0, 1000\nNEAR.MAP, 0.5, 0.5, 200\nAWAY.MAP, 50, 50, 100\n");
   WriteMap("WIDE.MAP", MapText(0, 0, 100, kTinyBody));
   WriteMap("NEAR.MAP", MapText(0, 0, 100, kTinyBody));
-  station.use_list_default = core::kTrue;
+  station.use_list_default = base::kTrue;
   LoadMapList();
   EXPECT_EQ(station.current_map, 2);
   EXPECT_EQ(station.alt_map, 1);
@@ -316,7 +316,7 @@ TEST_F(MapSlots, LoadingShowsItsNoticeAndAMissingFileFallsBackToSlotZero) {
 
 TEST_F(MapSlots, NoMapEverFoundStopsTheProgram) {
   WriteList("GONE.MAP, 0, 0, 20000\n");
-  EXPECT_THROW(LoadMapList(), core::ProgramEnd);
+  EXPECT_THROW(LoadMapList(), base::ProgramEnd);
   EXPECT_TRUE(ShowsText(1, 1, "Can't find MAPS!  Did you use PKUNZIP -d when you installed ZOLT???"));
 }
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "../core/test_host.h"
-#include "core/state.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -30,7 +30,7 @@ class MapTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "MAPS");
     platform::host().dir = std::make_unique<platform::StationDir>(root_);
     // One page: the map is drawn where the test looks (page 0).
-    core::station.page_flip_ok = 0;
+    base::station.page_flip_ok = 0;
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/number.h"
+#include "base/number.h"
 #include "mkmap/cli.h"
 #include "mkmap/geodata.h"
 #include "mkmap/json.h"
@@ -57,29 +57,29 @@ ReadBack ReadMap(const std::string& text) {
     map.faults.push_back("short header");
     return map;
   }
-  map.origin_lat = static_cast<float>(core::Val(header[0]));
-  map.origin_lon = static_cast<float>(core::Val(header[1]));
-  map.units = static_cast<float>(core::Val(header[2]));
-  map.centre_lat = static_cast<float>(core::Val(header[3]));
-  map.centre_lon = static_cast<float>(core::Val(header[4]));
-  map.range = static_cast<float>(core::Val(header[5]));
+  map.origin_lat = static_cast<float>(base::Val(header[0]));
+  map.origin_lon = static_cast<float>(base::Val(header[1]));
+  map.units = static_cast<float>(base::Val(header[2]));
+  map.centre_lat = static_cast<float>(base::Val(header[3]));
+  map.centre_lon = static_cast<float>(base::Val(header[4]));
+  map.range = static_cast<float>(base::Val(header[5]));
   bool in_labels = false;
   while (std::getline(in, line)) {
     const std::vector<std::string> f = Fields(line);
     if (in_labels) {
       if (f.size() != 4 || f[0].empty() || f[0].size() > 12 || f[0][0] == '$') map.faults.push_back(line);
-      else map.labels.push_back({f[0], float(core::Val(f[1])), float(core::Val(f[2])), float(core::Val(f[3]))});
+      else map.labels.push_back({f[0], float(base::Val(f[1])), float(base::Val(f[2])), float(base::Val(f[3]))});
       continue;
     }
     if (f.size() < 2) {
       map.faults.push_back(line);
       continue;
     }
-    Record r{int(core::Val(f[0])), int(core::Val(f[1]))};
+    Record r{int(base::Val(f[0])), int(base::Val(f[1]))};
     if (r.x == 0) {
       if (f.size() != 3) map.faults.push_back("x = 0 without a colour: " + line);
       if (r.y == -1) in_labels = true;
-      r.y = int(core::Val(f[2]));
+      r.y = int(base::Val(f[2]));
     } else if (f.size() != 2) {
       map.faults.push_back(line);
     }
@@ -400,9 +400,9 @@ TEST_F(MkmapRun, ListHoldsTheDefaultViewAndGoesFromLargeAreasToSmall) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_GE(lines.size(), 8u);
-  EXPECT_FLOAT_EQ(core::Val(lines[0]), 40);
-  EXPECT_FLOAT_EQ(core::Val(lines[1]), 84);  // west positive
-  EXPECT_FLOAT_EQ(core::Val(lines[2]), 100);
+  EXPECT_FLOAT_EQ(base::Val(lines[0]), 40);
+  EXPECT_FLOAT_EQ(base::Val(lines[1]), 84);  // west positive
+  EXPECT_FLOAT_EQ(base::Val(lines[2]), 100);
   const auto begin = std::find(lines.begin() + 3, lines.end(), "* BEGIN *");
   ASSERT_NE(begin, lines.end());
   std::vector<std::string> names;
@@ -410,8 +410,8 @@ TEST_F(MkmapRun, ListHoldsTheDefaultViewAndGoesFromLargeAreasToSmall) {
     const std::vector<std::string> f = Fields(*it);
     ASSERT_EQ(f.size(), 5u) << *it;  // name, latitude, longitude, range, comment
     names.push_back(f[0]);
-    EXPECT_FLOAT_EQ(core::Val(f[1]), 40);
-    EXPECT_FLOAT_EQ(core::Val(f[2]), 84);
+    EXPECT_FLOAT_EQ(base::Val(f[1]), 40);
+    EXPECT_FLOAT_EQ(base::Val(f[2]), 84);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"LARGE.MAP", "MIDDLE.MAP", "SMALL.MAP"}));
   EXPECT_NE(lines.back().find("SMALL.MAP  test"), std::string::npos);  // the title, its comma blanked
@@ -437,7 +437,7 @@ std::vector<ListedMap> CommittedSet(std::string& problem) {
     }
     const std::vector<std::string> f = Fields(line);
     if (f.size() < 4 || f[0].empty() || f[0][0] == '*') continue;
-    ListedMap m{f[0], float(core::Val(f[1])), float(core::Val(f[2])), float(core::Val(f[3])), {}};
+    ListedMap m{f[0], float(base::Val(f[1])), float(base::Val(f[2])), float(base::Val(f[3])), {}};
     const fs::path file = station / "MAPS" / m.name;
     if (!fs::exists(file)) problem += m.name + " is listed but missing; ";
     else m.map = ReadMap(Slurp(file));

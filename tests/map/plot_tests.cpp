@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "../core/test_host.h"
-#include "core/state.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "map/plot.h"
 #include "map/projection.h"
 #include "map/symbols.h"
@@ -16,8 +16,8 @@
 namespace zolt::map {
 namespace {
 
-using core::kTrue;
-using core::Record80;
+using base::Record80;
+using base::kTrue;
 using platform::host;
 using testing::InstallTestHost;
 using testing::ShowsText;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "base/state.h"
 #include "core/keys.h"
-#include "core/state.h"
 #include "map/map_files.h"
 #include "map_fixture.h"
 #include "platform/keyboard.h"
@@ -122,7 +122,7 @@ TEST_F(Projection, RedrawDecorations) {
 }
 
 TEST_F(Projection, FirstUseGuidanceWhileTheOwnPositionIsUnset) {
-  station.own_pos_unset = core::kTrue;
+  station.own_pos_unset = base::kTrue;
   ShowWorld(64);
   EXPECT_TRUE(ShowsFramedText(3, 51, "Move cursor to your  QTH with"));
   EXPECT_TRUE(ShowsFramedText(5, 51, "(ctrl) PgDn. Then press I & M"));
@@ -186,7 +186,7 @@ TEST_F(Projection, ReadoutWaitsWhileKeysRepeatButTheMarkMovesAtOnce) {
   EXPECT_EQ(station.readout_pending, 0);
   Press(ExtendedKey(platform::scan::kUp));  // at once: the readout waits
   Press(ExtendedKey(platform::scan::kUp));
-  EXPECT_EQ(station.readout_pending, core::kTrue);
+  EXPECT_EQ(station.readout_pending, base::kTrue);
   EXPECT_NEAR(station.cursor_lat, 15 / 156.25f, 1e-5f);
   EXPECT_EQ(station.cursor_mark_y, 175 - 15);
   EXPECT_EQ(Screen().At(324, 175 - 15), kYellow);  // the circle's east point
@@ -261,8 +261,8 @@ TEST_F(Projection, EndAndDigitKeysRecallViews) {
   EXPECT_EQ(station.view_lat, 5);
 }
 
-core::Record80 StationAt(const char* call, const char* position) {
-  core::Record80 r;
+base::Record80 StationAt(const char* call, const char* position) {
+  base::Record80 r;
   r.Put(1, 9, call);
   r.Put(26, 18, position);
   r.Put(44, 1, ">");
@@ -323,7 +323,7 @@ TEST_F(Projection, SpaceShowsTheMapPageOrRedraws) {
   station.page_flip_ok = 1;
   ShowWorld(64);
   EXPECT_EQ(host().ega.visible_page(), 1);  // the map lives on page 1
-  station.border_mode = core::kTrue;
+  station.border_mode = base::kTrue;
   host().ega.SetPages(0, 0);  // a list screen
   station.screen_name = "POSITS";
   Press(" ");
@@ -362,7 +362,7 @@ TEST(MapScreenshots, ShippedMapSetFitsEveryRange) {
   testing::InstallTestHost();
   host().dir = std::make_unique<platform::StationDir>(std::filesystem::path(ZOLT_SOURCE_DIR) / "data" / "station");
   station.page_flip_ok = 0;
-  station.use_list_default = core::kTrue;
+  station.use_list_default = base::kTrue;
   LoadMapList();
   const auto folder = std::filesystem::path(ZOLT_BINARY_DIR) / "map-shots";
   std::filesystem::create_directories(folder);

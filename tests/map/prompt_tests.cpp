@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/test_host.h"
-#include "core/state.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "platform/host.h"
 
 namespace zolt::map {

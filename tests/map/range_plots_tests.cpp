@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "../core/test_host.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
-#include "core/state.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
@@ -31,7 +31,7 @@
 namespace zolt::map {
 namespace {
 
-using core::Record80;
+using base::Record80;
 using platform::host;
 using testing::ShowsText;
 using namespace platform::colour;
@@ -130,7 +130,7 @@ TEST_P(DfUnit, AveragesTheReadingsIntoBearingHitsAndQuality) {
   auto& s = station;
   s.df_on = c.unit;
   s.aux_interval = c.interval_s;
-  s.gps_on = c.gps ? core::kTrue : 0;
+  s.gps_on = c.gps ? base::kTrue : 0;
   auto port = std::make_unique<platform::MemorySerialPort>();
   port->Feed(c.data);
   host().aux_port = std::move(port);
@@ -548,7 +548,7 @@ TEST_F(DfPlotTest, PlotsMenuLettersRunThePlots) {
   auto& s = station;
   testing::TypeKeys("mpn");
   core::DispatchKeys();
-  EXPECT_EQ(s.df_plot_on, core::kTrue);
+  EXPECT_EQ(s.df_plot_on, base::kTrue);
   EXPECT_EQ(s.heard_filter, 0);
   EXPECT_EQ(PixelAt(ZeroX() + 12, ScreenY(40)), kDarkGrey);
   testing::TypeKeys("mpr");
@@ -580,7 +580,7 @@ TEST_F(DfPlotTest, PeriodicTasksShowTheChannelLoad) {
 // A DF plot with range rings over it, written out for a look.
 TEST_F(DfPlotTest, ScreenshotOfDfPlotAndRangeRings) {
   auto& s = station;
-  s.feature_calls = core::kTrue;
+  s.feature_calls = base::kTrue;
   AddStation(Station("DFNINE", 40.1f, 100.1f, "DFS9000", '\\'));
   AddStation(Station("DFTWO", 39.9f, 99.9f, "DFS2000", '\\'));
   DfPlotCommand();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_host.h"
-#include "core/state.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "map/symbols.h"
 #include "platform/ega.h"
 #include "platform/host.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_host.h"
-#include "core/number.h"
-#include "core/state.h"
+#include "../base/test_host.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "nav/grid.h"
 
 namespace zolt::nav {
@@ -22,8 +22,8 @@ struct Degrees {
 Degrees ReadPosition(const std::string& position) {
   const std::string lat = position.substr(1, 8);
   const std::string lon = position.substr(10, 9);
-  double latitude = core::Val(lat.substr(0, 2)) + core::Val(lat.substr(2, 5)) / 60;
-  double longitude = core::Val(lon.substr(0, 3)) + core::Val(lon.substr(3, 5)) / 60;
+  double latitude = base::Val(lat.substr(0, 2)) + base::Val(lat.substr(2, 5)) / 60;
+  double longitude = base::Val(lon.substr(0, 3)) + base::Val(lon.substr(3, 5)) / 60;
   if (lat[7] == 'S') latitude = -latitude;
   if (lon[8] == 'E') longitude = -longitude;
   return {latitude, longitude};

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_host.h"
+#include "../base/test_host.h"
+#include "base/state.h"
+#include "base/tables.h"
 #include "core/main_loop.h"
-#include "core/state.h"
-#include "core/tables.h"
 #include "decode/receive.h"
 #include "nav/nmea.h"
 #include "platform/host.h"
@@ -33,7 +33,7 @@ class NmeaTest : public ::testing::Test {
     zolt::testing::InstallTestHost(start);
     station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
     station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
-    core::MakeStamps();
+    base::MakeStamps();
   }
 
   static void Advance(double seconds) {
@@ -158,11 +158,11 @@ TEST_F(NmeaTest, VtgWithinThreeSecondsCompletesTheOpenFix) {
     Advance(c.after_s);
     Relayed("K1ABC", c.vtg);
     if (c.course_speed) {
-      EXPECT_TRUE(core::On(station.vtg_done));
+      EXPECT_TRUE(base::On(station.vtg_done));
       EXPECT_EQ(station.deferred_record.Get(45, 7), c.course_speed);
       EXPECT_EQ(station.deferred_record.Get(52, 5), "/raw*");
     } else {
-      EXPECT_FALSE(core::On(station.vtg_done));
+      EXPECT_FALSE(base::On(station.vtg_done));
       EXPECT_EQ(station.deferred_record.Get(45, 7), "GGA/NUL");
     }
   }
@@ -171,7 +171,7 @@ TEST_F(NmeaTest, VtgWithinThreeSecondsCompletesTheOpenFix) {
 TEST_F(NmeaTest, VtgOfAnotherStationLeavesTheOpenFixAlone) {
   Relayed("K1ABC", kGga);
   Relayed("W3XYZ", "$GPVTG,123.4,T,120.1,M,5.6,N,10.4,K");
-  EXPECT_FALSE(core::On(station.vtg_done));
+  EXPECT_FALSE(base::On(station.vtg_done));
   EXPECT_EQ(station.deferred_record.Get(45, 7), "GGA/NUL");
 }
 
@@ -180,12 +180,12 @@ TEST_F(NmeaTest, VtgWithoutCallsignAddsNoStation) {
   bool complete = false;
   DecodeNmea("$GPVTG,123.4,T,120.1,M,5.6,N,10.4,K", 0, "", complete, station.new_posit);
   EXPECT_EQ(station.posit_count, 0);
-  EXPECT_FALSE(core::On(station.vtg_done));
+  EXPECT_FALSE(base::On(station.vtg_done));
 }
 
 TEST_F(NmeaTest, NextGgaCommitsTheOpenFix) {
   Relayed("K1ABC", kGga);
-  const core::Record80 first = station.deferred_record;
+  const base::Record80 first = station.deferred_record;
   Advance(1);
   Relayed("K1ABC", "$GPGGA,123520,4807.1000,N,01131.2000,E,1,08,0.9,545.4,M,46.9,M,,*47");
   EXPECT_EQ(station.commit_index, 1);
@@ -200,7 +200,7 @@ TEST_F(NmeaTest, NextGgaCommitsTheOpenFix) {
 
 TEST_F(NmeaTest, RmcWithStatusAFillsTheNewPosition) {
   Relayed("K1ABC", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A");
-  EXPECT_TRUE(core::On(station.posit_pending));
+  EXPECT_TRUE(base::On(station.posit_pending));
   EXPECT_EQ(std::string(station.new_posit.Trimmed()),
             "K1ABC     141020 @141235z4807.03N/01131.00E/084/022/raw*/RMC Fix");
   EXPECT_FALSE(FixOpen());
@@ -208,7 +208,7 @@ TEST_F(NmeaTest, RmcWithStatusAFillsTheNewPosition) {
 
 TEST_F(NmeaTest, RmcWithoutCourseOrSpeedReadsNulNul) {
   Relayed("K1ABC", "$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394");
-  EXPECT_TRUE(core::On(station.posit_pending));
+  EXPECT_TRUE(base::On(station.posit_pending));
   EXPECT_EQ(station.new_posit.Get(45, 7), "NUL/NUL");
 }
 
@@ -220,7 +220,7 @@ TEST_F(NmeaTest, RmcVoidOrBrokenIsIgnored) {
     StartAt(Reading(2024, 3, 14, 10, 20, 0));
     const bool complete = Relayed("K1ABC", rmc);
     EXPECT_TRUE(complete);
-    EXPECT_FALSE(core::On(station.posit_pending));
+    EXPECT_FALSE(base::On(station.posit_pending));
     EXPECT_TRUE(station.new_posit.IsBlank());
   }
 }
@@ -228,19 +228,19 @@ TEST_F(NmeaTest, RmcVoidOrBrokenIsIgnored) {
 TEST_F(NmeaTest, ReadingCompletesWithRmcOrWithVtgAfterAFix) {
   EXPECT_FALSE(Own("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"));
   EXPECT_FALSE(Own(kGga));
-  EXPECT_TRUE(core::On(station.gps_seen));
+  EXPECT_TRUE(base::On(station.gps_seen));
   EXPECT_TRUE(Own("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"));
-  station.gps_seen = core::kFalse;
+  station.gps_seen = base::kFalse;
   EXPECT_TRUE(Own("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394"));
 }
 
 TEST_F(NmeaTest, OwnFixClearsThePlacementHintAndNotesTheRead) {
-  station.own_pos_unset = core::kTrue;
+  station.own_pos_unset = base::kTrue;
   Relayed("K1ABC", kGga);
-  EXPECT_TRUE(core::On(station.own_pos_unset));
+  EXPECT_TRUE(base::On(station.own_pos_unset));
   EXPECT_EQ(station.aux_last_read, 0);
   Own(kGga);
-  EXPECT_FALSE(core::On(station.own_pos_unset));
+  EXPECT_FALSE(base::On(station.own_pos_unset));
   EXPECT_EQ(station.aux_last_read, Now());
 }
 
@@ -248,8 +248,8 @@ TEST_F(NmeaTest, SharedPortGoesBackToTheTncAfterEachSentence) {
   auto port = std::make_unique<platform::MemorySerialPort>();
   auto& tnc = *port;
   host().tnc_port = std::move(port);
-  station.tnc_present = core::kTrue;
-  station.hsp_on = core::kTrue;
+  station.tnc_present = base::kTrue;
+  station.hsp_on = base::kTrue;
   tnc.Feed("$GPRMC,leftover");
   Own(kGga);
   EXPECT_EQ(tnc.ModemControl() & (platform::kMcrDtr | platform::kMcrRts), platform::kMcrDtr | platform::kMcrRts);
@@ -266,7 +266,7 @@ TEST_F(NmeaTest, ViewScreenFramesTheStatusBandInCyan) {
 }
 
 TEST_F(NmeaTest, InfoGgaShowsTheSentenceAboveTheStatusRow) {
-  station.info_gga = core::kTrue;
+  station.info_gga = base::kTrue;
   Own(kGga);
   // Column 1 carries the frame's left edge.
   EXPECT_TRUE(zolt::testing::ShowsText(station.bottom_row - 1, 2, "GGA DATA:  123519,4807.0389,N"));
@@ -291,7 +291,7 @@ TEST_F(NmeaTest, TimePrefixTakesTheUtcDay) {
     SCOPED_TRACE(c.prefix);
     StartAt(Reading(2024, 3, c.day, 21, 10, 0));
     station.time_zone = c.zone;
-    station.zulu_clock = core::Flag(c.zulu);
+    station.zulu_clock = base::Flag(c.zulu);
     int column = 7;
     EXPECT_EQ(NmeaTime(std::string("$GPGGA,") + c.time + ".00,4807.038,N", column), c.prefix);
   }
@@ -299,13 +299,13 @@ TEST_F(NmeaTest, TimePrefixTakesTheUtcDay) {
 
 TEST_F(NmeaTest, TimesyncSetsMinutesAndSecondsOnce) {
   StartAt(Reading(2024, 3, 14, 14, 37, 5));
-  station.timesync = core::kTrue;
+  station.timesync = base::kTrue;
   Own("$GPGGA,192512,4807.038,N,01131.000,E,1,08,0.9,545.4,M");
   platform::ClockReading now = host().clock->Now();
   EXPECT_EQ(now.hour, 14);
   EXPECT_EQ(now.minute, 25);
   EXPECT_EQ(now.second, 12);
-  EXPECT_FALSE(core::On(station.timesync));
+  EXPECT_FALSE(base::On(station.timesync));
   EXPECT_TRUE(zolt::testing::ShowsText(1, 17, " * PC now locked to GPS mins *"));
   EXPECT_EQ(zolt::testing::TestSpeaker().tones().size(), 1u);
 
@@ -331,7 +331,7 @@ TEST_F(NmeaTest, TimesyncKeepsTheNearestHour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gps_time);
     StartAt(Reading(2024, 3, 14, c.hour, c.minute, c.second));
-    station.timesync = core::kTrue;
+    station.timesync = base::kTrue;
     int column = 7;
     NmeaTime(std::string("$GPGGA,") + c.gps_time + ",4807.038,N", column);
     const platform::ClockReading now = host().clock->Now();
@@ -343,14 +343,14 @@ TEST_F(NmeaTest, TimesyncKeepsTheNearestHour) {
 
 TEST_F(NmeaTest, TimesyncWaitsForAReadableTime) {
   StartAt(Reading(2024, 3, 14, 14, 37, 5));
-  station.timesync = core::kTrue;
+  station.timesync = base::kTrue;
   Own("$GPGGA,,4807.038,N,01131.000,E,1,08");
   Own("$GPGGA,19x5,4807.038,N,01131.000,E,1,08");
   Own("$GPGGA,197512,4807.038,N,01131.000,E,1,08");
-  EXPECT_TRUE(core::On(station.timesync));
+  EXPECT_TRUE(base::On(station.timesync));
   EXPECT_EQ(host().clock->Now().minute, 37);
   Own("$GPRMC,192512,A,4807.038,N,01131.000,E,022.4,084.4,230394");
-  EXPECT_FALSE(core::On(station.timesync));
+  EXPECT_FALSE(base::On(station.timesync));
   EXPECT_EQ(host().clock->Now().minute, 25);
 }
 
@@ -418,9 +418,9 @@ class NmeaReceptionTest : public NmeaTest {
     auto port = std::make_unique<platform::MemorySerialPort>();
     tnc_ = port.get();
     host().tnc_port = std::move(port);
-    station.tnc_present = core::kTrue;
+    station.tnc_present = base::kTrue;
     // No periodic tasks (and so no transmissions) during these passes.
-    station.xmt_on = core::kFalse;
+    station.xmt_on = base::kFalse;
     station.periodic_time = Now();
   }
   void Receive(const std::string& line) {
@@ -476,10 +476,10 @@ TEST_F(NmeaReceptionTest, RelayedRmcIsApplied) {
 }
 
 TEST_F(NmeaReceptionTest, OwnGpsOnTheTncPortPlacesTheOwnStation) {
-  station.gps_via_tnc = core::kTrue;
-  station.own_pos_unset = core::kTrue;
+  station.gps_via_tnc = base::kTrue;
+  station.own_pos_unset = base::kTrue;
   Receive(kGga);
-  EXPECT_FALSE(core::On(station.own_pos_unset));
+  EXPECT_FALSE(base::On(station.own_pos_unset));
   EXPECT_EQ(station.deferred_index, 0);
   Receive("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48");
   EXPECT_EQ(station.posit_count, 0);

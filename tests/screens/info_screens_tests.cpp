@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "../core/test_host.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "core/keys.h"
-#include "core/state.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -19,9 +19,9 @@
 namespace zolt::screens {
 namespace {
 
-using core::kTrue;
-using core::State;
-using core::station;
+using base::State;
+using base::kTrue;
+using base::station;
 using testing::ShowsText;
 using namespace platform::colour;
 
@@ -263,7 +263,7 @@ TEST_F(InfoScreens, UnprotoPageShowsTheBandsAdvice) {
 }
 
 TEST_F(InfoScreens, ViewScreenListsTheRingOldestFirst) {
-  for (int i = 0; i < core::kViewRingSlots; ++i) station.view_ring[i] = "packet " + std::to_string(i);
+  for (int i = 0; i < base::kViewRingSlots; ++i) station.view_ring[i] = "packet " + std::to_string(i);
   station.view_ring_next = 5;  // slot 5 is the oldest
   ViewScreen(true);
   EXPECT_TRUE(FramedRowShows(1, 1, " packet 5"));

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "../core/test_host.h"
+#include "../base/test_host.h"
+#include "base/state.h"
 #include "core/keys.h"
-#include "core/state.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "screens/list_screens.h"
@@ -16,7 +16,7 @@
 namespace zolt::screens {
 namespace {
 
-using core::station;
+using base::station;
 using testing::ShowsText;
 using namespace platform::colour;
 
@@ -197,7 +197,7 @@ TEST_F(ListScreens, DigipeatersShowTheHeaderWithTheSourceInATenColumnField) {
 }
 
 TEST_F(ListScreens, DxModeDigipeaterKeyShowsTheMailScreenWithoutACursor) {
-  station.dx_mode = core::kTrue;
+  station.dx_mode = base::kTrue;
   station.dx_mail_count = 1;
   station.dx_mail_page = 1;
   station.header_list[1].Assign("1234    512       ALL       W1AW  22-Dec 1400Z Contest");

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "../core/test_host.h"
+#include "../base/test_host.h"
 #include "../link/link_fixture.h"
+#include "base/state.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
-#include "core/state.h"
 #include "decode/receive.h"
 
 namespace zolt::screens {
 namespace {
 
-using core::station;
+using base::station;
 using link::testing::AdvanceClock;
 using link::testing::FakeTnc;
 using link::testing::SecondsOfDay;
@@ -31,7 +31,7 @@ class MessageTest : public link::testing::LinkTest {
     platform::host().ega.SetTextRows(25);
     tnc_ = &InstallFakeTnc();
     tnc_->command_mode = false;  // converse mode: every line is a packet
-    station.xmt_on = core::kTrue;
+    station.xmt_on = base::kTrue;
   }
   const std::vector<std::string>& packets() const { return tnc_->packets; }
   void Receive(const std::string& line) { decode::DoRcvPkt(line); }
@@ -76,7 +76,7 @@ TEST_F(MessageTest, MessageForThisStationIsStoredShownAndAcknowledged) {
     ASSERT_EQ(packets().size(), 1u);
     EXPECT_EQ(packets()[0], c.reply);
     EXPECT_TRUE(Heard(1000, 3));
-    EXPECT_TRUE(core::On(station.msgs_shown));
+    EXPECT_TRUE(base::On(station.msgs_shown));
     const std::string fm = "Fm " + c.stored.substr(0, c.stored.size() - (c.stored[c.stored.size() - 2] == '{' ? 2 : 0));
     EXPECT_TRUE(zolt::testing::ShowsText(23, 1, fm)) << "on the row above the status rows";
   }
@@ -200,8 +200,8 @@ TEST_F(MessageTest, SchedulerNeedsTransmittingOnOrTheKeysXAndT) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + (c.xmt_on ? " xmt" : "") + (c.shown ? " shown" : ""));
     SetUp();
-    station.xmt_on = core::Flag(c.xmt_on);
-    station.msgs_shown = core::Flag(c.shown);
+    station.xmt_on = base::Flag(c.xmt_on);
+    station.msgs_shown = base::Flag(c.shown);
     station.last_key = c.key;
     Queue("W3ABC    :due now{1", SecondsOfDay() - 1);
     RunMessageScheduler();
@@ -217,7 +217,7 @@ TEST_F(MessageTest, XAndTSendLinesNotYetDueAndAcknowledgedLinesNeverGo) {
   RunMessageScheduler();
   EXPECT_EQ(packets(), std::vector<std::string>{"K1XY     :later{2"});
   station.last_key = "T";
-  station.msgs_shown = core::kTrue;
+  station.msgs_shown = base::kTrue;
   RunMessageScheduler();
   EXPECT_EQ(packets().size(), 2u);
   station.last_key = "T";
@@ -228,7 +228,7 @@ TEST_F(MessageTest, XAndTSendLinesNotYetDueAndAcknowledgedLinesNeverGo) {
 
 TEST_F(MessageTest, KeyTSendsTheTrafficOnceAndShowsTheWindow) {
   station.next_beacon = station.next_posit = SecondsOfDay() + 500;
-  station.msgs_shown = core::kTrue;
+  station.msgs_shown = base::kTrue;
   Queue("W3ABC    :not yet due{1", SecondsOfDay() + 300);
   Keys("T");
   EXPECT_EQ(packets(), std::vector<std::string>{"W3ABC    :not yet due{1"});
@@ -310,7 +310,7 @@ TEST_F(MessageTest, EraseRemovesAcknowledgedFirstThenMessagesThenBulletins) {
   Queue("BLN1     :bulletin one{1", 500, 30);
   Queue("W3ABC    :pending{2", 600, 40);
   Queue("K1XY     *ACK* ne{3", 700, 50);
-  station.msgs_shown = core::kTrue;
+  station.msgs_shown = base::kTrue;
   EraseOutgoing();
   ASSERT_EQ(station.out_msg_count, 2);
   EXPECT_EQ(station.out_msg_lines[2], "W3ABC    :pending{2");
@@ -359,7 +359,7 @@ TEST_F(MessageTest, BulletinsStaySortedWithOneRecordPerSenderAndIdentifier) {
   EXPECT_EQ(station.bulletin_list[1].Trimmed(), "3ABC>BLN1:first bulletin");
   EXPECT_EQ(station.bulletin_list[2].Trimmed(), "3ABC>BLN2:second bulletin");
   EXPECT_EQ(station.bulletin_list[3].Trimmed(), "K1XY>BLN1:from k1xy");
-  EXPECT_TRUE(core::On(station.new_bulletin));
+  EXPECT_TRUE(base::On(station.new_bulletin));
 
   // The same sender and identifier replace the older text.
   Receive("W3ABC>ZOLT:BLN1     :first bulletin, corrected");
@@ -370,7 +370,7 @@ TEST_F(MessageTest, BulletinsStaySortedWithOneRecordPerSenderAndIdentifier) {
   station.new_bulletin = 0;
   Receive("W3ABC>ZOLT:BLN2     :second bulletin{8");
   EXPECT_EQ(station.bulletin_count, 3);
-  EXPECT_FALSE(core::On(station.new_bulletin));
+  EXPECT_FALSE(base::On(station.new_bulletin));
 }
 
 TEST_F(MessageTest, FullBulletinListLosesItsLastRecord) {
@@ -396,7 +396,7 @@ TEST_F(MessageTest, BulletinPageShowsTheRecordsAndClearsTheNewFlag) {
   Receive("K1XY>ZOLT:BLN1     :other sender");
   Keys("B");
   EXPECT_EQ(station.screen_name, "BLTNS");
-  EXPECT_FALSE(core::On(station.new_bulletin));
+  EXPECT_FALSE(base::On(station.new_bulletin));
   EXPECT_TRUE(zolt::testing::ShowsText(4, 1, "3ABC>BLN1:first"));
   EXPECT_TRUE(zolt::testing::ShowsText(6, 1, "K1XY>BLN1:other sender")) << "a blank line before a new sender";
   platform::host().keyboard.Push(platform::ExtendedKey(platform::AltLetterScan('E')));

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../map/map_fixture.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "core/keys.h"
-#include "core/number.h"
-#include "core/state.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "nav/grid.h"
@@ -21,9 +21,9 @@
 namespace zolt::screens {
 namespace {
 
-using core::kFalse;
-using core::kTrue;
-using core::station;
+using base::kFalse;
+using base::kTrue;
+using base::station;
 using testing::ShowsText;
 using testing::TypeKeys;
 
@@ -113,7 +113,7 @@ TEST_F(SetupMenus, ControlsMenuReturnsItsAnswerForTheCallersRedraw) {
 }
 
 TEST_F(SetupMenus, AnAnswerOutsideTheMenuChangesNothing) {
-  const core::State before = station;
+  const base::State before = station;
   TypeKeys("Q");
   ControlsMenu();
   EXPECT_EQ(station.xmt_on, before.xmt_on);
@@ -274,12 +274,12 @@ TEST_F(SetupMenus, AltSSaveWritesTheConfigurationUnderTheGivenExtension) {
 
 struct OptionCase {
   const char* keys;
-  float core::State::*flag;
+  float base::State::*flag;
   float expected;
 };
 
 TEST_F(SetupMenus, OptionMenusSetTheirSwitches) {
-  using S = core::State;
+  using S = base::State;
   const OptionCase cases[] = {
       {"OB", &S::quiet_on, kTrue},    {"OS", &S::screen_saver_on, kTrue}, {"GA", &S::arnav_on, kTrue},
       {"GD", &S::dgps_on, kTrue},     {"GI", &S::info_gga, kTrue},        {"GK", &S::streets_on, kTrue},
@@ -316,7 +316,7 @@ TEST_F(SetupMenus, GridSquareModeStampsTheOwnRecordsWithTheCursorLocator) {
   const std::string field = "@" + nav::MaidenheadLocator(38.98f, 76.48f) + "]";
   EXPECT_EQ(station.posit_list[0].Get(18, 8), field);
   EXPECT_EQ(station.latest_list[0].Get(18, 8), field);
-  EXPECT_EQ(core::RTrim(station.posit_list[0].From(45)), "ZOLT 6.5 on line.");
+  EXPECT_EQ(base::RTrim(station.posit_list[0].From(45)), "ZOLT 6.5 on line.");
 
   TypeKeys("MG");
   SetupMenu();
@@ -341,12 +341,12 @@ TEST_F(SetupMenus, SpecialEventModeSendsToItsOwnDestination) {
 
 struct NumberCase {
   const char* keys;
-  float core::State::*value;
+  float base::State::*value;
   float expected;
 };
 
 TEST_F(SetupMenus, OtherSettingsTakeTheNumberOfTheAnswer) {
-  using S = core::State;
+  using S = base::State;
   const NumberCase cases[] = {
       {"OM-7.6\r", &S::mag_var, -7}, {"OM12\r", &S::mag_var, 12},   {"OZ-8\r", &S::time_zone, -8},
       {"OZabc\r", &S::time_zone, 0}, {"OZ30\r", &S::time_zone, -5},
@@ -427,7 +427,7 @@ TEST_F(SetupMenus, WideAliasSetsTheTncAliasAndTheOwnComment) {
 
 TEST_F(SetupMenus, WideAliasRefusedSendsNothing) {
   auto& tnc = InstallTnc();
-  const core::Record80 own = station.posit_list[0];
+  const base::Record80 own = station.posit_list[0];
   TypeKeys("N");
   WideAlias();
   EXPECT_EQ(tnc.written(), "");
@@ -547,16 +547,16 @@ TEST_F(SetupMenus, EnterViewSwitchesToTheViewScreen) {
 // ---- Keys ----
 
 TEST_F(SetupMenus, ControlsKeyShowsThePositsListAfterThePositionFilter) {
-  core::station.screen_name = "MAP";
+  base::station.screen_name = "MAP";
   TypeKeys("cp");
   core::DispatchKeys();
-  EXPECT_EQ(core::station.pos_filter, core::kTrue);
-  EXPECT_EQ(core::station.screen_name, "POSITS");
+  EXPECT_EQ(base::station.pos_filter, base::kTrue);
+  EXPECT_EQ(base::station.screen_name, "POSITS");
 }
 
 TEST_F(SetupMenus, OperationsQueryAndF9AreReachedByTheirKeys) {
   WriteWorldMap();
-  auto& s = core::station;
+  auto& s = base::station;
   s.cursor_lat = 38.98f;
   s.cursor_long = 76.48f;
   TypeKeys("oq\r");

@@ -15,8 +15,8 @@
 
 #include "../link/link_fixture.h"
 #include "../link/simulator_process.h"
+#include "base/state.h"
 #include "core/keys.h"
-#include "core/state.h"
 #include "decode/receive.h"
 #include "harness.h"
 #include "link/serial_link.h"

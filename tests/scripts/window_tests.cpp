@@ -3,8 +3,8 @@
 // screenshot shows, stretched to 4:3.
 #include <gtest/gtest.h>
 
-#include "platform/sdl_window.h"
 #include "harness.h"
+#include "platform/window.h"
 
 namespace zolt::scripts {
 namespace {

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "core/number.h"
+#include "base/number.h"
 #include "mapfile.h"
 #include "mapmaker.h"
 
@@ -281,8 +281,8 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   const std::string name = std::filesystem::path(out_path).filename().string();
   if (!IsDosName(name)) err << "zolt-mkmap: warning: " << name << " is not an upper-case 8.3 name\n";
   out << name << ": " << map.Records() << " records, " << map.labels.size() << " labels, "
-      << core::Trim(core::Str(map.units_per_degree)) << " units per degree, range"
-      << core::Str(map.range_mi) << " miles, tolerance " << core::Trim(core::Str(map.tolerance_units))
+      << base::Trim(base::Str(map.units_per_degree)) << " units per degree, range"
+      << base::Str(map.range_mi) << " miles, tolerance " << base::Trim(base::Str(map.tolerance_units))
       << " units\n";
   return 0;
 }

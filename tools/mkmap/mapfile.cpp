@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "core/number.h"
+#include "base/number.h"
 
 namespace zolt::mkmap {
 
 namespace {
 
-using core::Str;
+using base::Str;
 
 std::string NoCommas(std::string_view text) {
   std::string out;
@@ -59,9 +59,9 @@ bool ReadMapHeader(std::string_view file_text, MapHeader& out, std::string& erro
     error = "not a map file (fewer than 8 header lines)";
     return false;
   }
-  out.centre_lat = static_cast<float>(core::Val(lines[3]));
-  out.centre_lon_west = static_cast<float>(core::Val(lines[4]));
-  out.range_mi = static_cast<float>(core::Val(lines[5]));
+  out.centre_lat = static_cast<float>(base::Val(lines[3]));
+  out.centre_lon_west = static_cast<float>(base::Val(lines[4]));
+  out.range_mi = static_cast<float>(base::Val(lines[5]));
   out.title = std::string(lines[7]);
   if (out.title.rfind("ZOLT map: ", 0) == 0) out.title.erase(0, 10);
   if (const std::size_t made = out.title.rfind(" (made by zolt-mkmap)"); made != std::string::npos)

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/number.h"
+#include "base/number.h"
 #include "labeltext.h"
 
 namespace zolt::mkmap {
@@ -38,7 +38,7 @@ double Wrap(double d) {
 }
 
 // The number the station will read back from the printed form.
-double AsPrinted(double value) { return core::Val(core::Str(value)); }
+double AsPrinted(double value) { return base::Val(base::Str(value)); }
 
 struct Area {
   double c_lat = 0, c_lon = 0, range = 0;

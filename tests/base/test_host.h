@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "platform/clock.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -72,7 +72,7 @@ inline StepDriver& InstallTestHost(const platform::ClockReading& start = Reading
   auto driver = std::make_unique<StepDriver>(time);
   auto& ref = *driver;
   h.driver = std::move(driver);
-  core::station = {};
+  base::station = {};
   return ref;
 }
 

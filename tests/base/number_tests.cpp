@@ -3,11 +3,22 @@
 
 #include <cmath>
 
-#include "core/number.h"
-#include "core/record.h"
+#include "base/number.h"
+#include "base/record.h"
 
-namespace zolt::core {
+namespace zolt::base {
 namespace {
+
+using base::Int;
+using base::NumForm;
+using base::Randomize;
+using base::Record80;
+using base::Rnd;
+using base::Str;
+using base::Trim;
+using base::Upper;
+using base::Val;
+using base::ZeroPad;
 
 TEST(NumberForm, PrintsLikeTheStationFiles) {
   struct Case {
@@ -97,4 +108,4 @@ TEST(Record, KeepsItsLengthWhateverIsWritten) {
 }
 
 }  // namespace
-}  // namespace zolt::core
+}  // namespace zolt::base

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zolt::core {
+namespace zolt::base {
 
 // Numeric value of a text: leading blanks skipped, an optional sign, digits
 // with at most one decimal point and an optional exponent (E or D); reading
@@ -31,6 +31,15 @@ long RoundHalfEven(double x);
 // (ZeroPad(7, 3) is "007").
 std::string ZeroPad(long n, int width);
 
+// A count or index kept as a number, as a whole number (rounded half to
+// even, as the state's counters are rounded on use).
+inline int Index(float value) { return static_cast<int>(RoundHalfEven(value)); }
+// The same held to 0..top, so a damaged counter can never reach past a table.
+inline int CountWithin(float value, int top) {
+  const int i = Index(value);
+  return i < 0 ? 0 : (i > top ? top : i);
+}
+
 // Uniform random numbers in [0, 1), reseedable for repeatable runs.
 void Randomize(uint32_t seed);
 float Rnd();
@@ -42,4 +51,4 @@ std::string_view RTrim(std::string_view text);
 std::string_view LTrim(std::string_view text);
 std::string_view Trim(std::string_view text);
 
-}  // namespace zolt::core
+}  // namespace zolt::base

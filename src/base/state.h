@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/record.h"
+#include "base/record.h"
 
-namespace zolt::core {
+namespace zolt::base {
 
 constexpr int kPositCapacity = 78;   // highest live index of PositList
 constexpr int kLatestCapacity = 78;  // highest live index of LatestList
@@ -354,8 +354,8 @@ struct State {
 // The station's state for the whole run.
 inline State station;
 
-}  // namespace zolt::core
+}  // namespace zolt::base
 
 namespace zolt {
-using core::station;
+using base::station;
 }  // namespace zolt

@@ -1,11 +1,11 @@
 // Station table operations: time stamps, clearing the lists, record positions.
-#include "core/tables.h"
+#include "base/tables.h"
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "platform/host.h"
 
-namespace zolt::core {
+namespace zolt::base {
 namespace {
 
 struct StampTime {
@@ -86,4 +86,4 @@ float RecordLongitude(const Record80& record) {
   return record.At(43) == 'E' ? -longitude : longitude;
 }
 
-}  // namespace zolt::core
+}  // namespace zolt::base

@@ -1,7 +1,7 @@
 // Fixed-length record helpers.
-#include "core/record.h"
+#include "base/record.h"
 
-namespace zolt::core {
+namespace zolt::base {
 
 std::string Fit(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
@@ -16,4 +16,4 @@ std::string_view Field(std::string_view text, int column, int width) {
   return text.substr(start, static_cast<std::size_t>(width));
 }
 
-}  // namespace zolt::core
+}  // namespace zolt::base

@@ -7,20 +7,20 @@
 #include <string>
 #include <string_view>
 
-#include "core/record.h"
+#include "base/record.h"
 
-namespace zolt::decode {
+namespace zolt::base {
 
 inline char Col(std::string_view line, int column) {
   return column >= 1 && column <= static_cast<int>(line.size()) ? line[column - 1] : '\0';
 }
 
 // Columns column..column+width-1 (cut at the end of the line).
-inline std::string_view Mid(std::string_view line, int column, int width) { return core::Field(line, column, width); }
+inline std::string_view Mid(std::string_view line, int column, int width) { return base::Field(line, column, width); }
 
 // The line from `column` to its end.
 inline std::string_view MidFrom(std::string_view line, int column) {
-  return core::Field(line, column < 1 ? 1 : column, static_cast<int>(line.size()));
+  return base::Field(line, column < 1 ? 1 : column, static_cast<int>(line.size()));
 }
 
 // Column of the first `ch` at or after `from`, 0 when there is none.
@@ -45,4 +45,4 @@ inline bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-}  // namespace zolt::decode
+}  // namespace zolt::base

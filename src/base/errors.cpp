@@ -4,16 +4,16 @@
 // terminal mode was running; 52, 53, 62, 64, 76 continue after the failing
 // operation; 2 and every other number are fatal. Error 5 during a display
 // test of start-up gives that test's fallback instead.
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <string>
 #include <utility>
 
-#include "core/number.h"
-#include "core/state.h"
+#include "base/number.h"
+#include "base/state.h"
 #include "platform/host.h"
 
-namespace zolt::core {
+namespace zolt::base {
 namespace {
 
 using platform::host;
@@ -193,4 +193,4 @@ int Trapped(const std::function<int()>& operation) {
   }
 }
 
-}  // namespace zolt::core
+}  // namespace zolt::base

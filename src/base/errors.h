@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace zolt::core {
+namespace zolt::base {
 
 // Thrown to end the program in order; main returns exit_status. `report`
 // holds the platform-style error report when trapping was switched off.
@@ -80,4 +80,4 @@ constexpr int kTrappingOffWindAlarm = 999;
 void SetTrapping(bool on);
 bool TrappingOn();
 
-}  // namespace zolt::core
+}  // namespace zolt::base

@@ -1,19 +1,28 @@
 // The run-time error handler: the outcome of every error number, the words on
 // the status row, the display fallbacks of start-up, the diagnostic screen
 // with the save before program end, and trapping switched off.
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "platform/host.h"
 #include "test_host.h"
 
-namespace zolt::core {
+namespace zolt::base {
 namespace {
 
+using base::ArmErrorEntry;
+using base::HandleError;
+using base::SetCurrentFile;
+using base::SetSaveBeforeExit;
+using base::SetTrapping;
+using base::Trapped;
+using base::TrappingOn;
+using base::kMaxRetries;
+using base::kTrue;
 using platform::host;
 using platform::Tone;
 using testing::InstallTestHost;
@@ -240,4 +249,4 @@ TEST_F(ErrorHandler, WithTrappingOffAnyErrorEndsTheProgramAfterSaving) {
 }
 
 }  // namespace
-}  // namespace zolt::core
+}  // namespace zolt::base

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace zolt::core {
+namespace zolt::base {
 
 // Cuts or pads `text` with blanks to exactly `width` characters.
 std::string Fit(std::string_view text, std::size_t width);
@@ -76,4 +76,4 @@ using Record80 = Record<80>;
 using Record120 = Record<120>;
 using Record64 = Record<64>;
 
-}  // namespace zolt::core
+}  // namespace zolt::base

@@ -3,9 +3,9 @@
 // 80-character position record as numbers.
 #pragma once
 
-#include "core/record.h"
+#include "base/record.h"
 
-namespace zolt::core {
+namespace zolt::base {
 
 // Refreshes StampRecv ("DDHHMM ") and StampPosit ("@DDHHMM/" local, or
 // "@DDHHMMz" for UTC) and the current hour from the PC clock. On HF with a
@@ -23,4 +23,4 @@ void ClearLists();
 float RecordLatitude(const Record80& record);
 float RecordLongitude(const Record80& record);
 
-}  // namespace zolt::core
+}  // namespace zolt::base

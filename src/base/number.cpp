@@ -1,11 +1,11 @@
 // Number and text forms shared by every record reader and writer.
-#include "core/number.h"
+#include "base/number.h"
 
 #include <cmath>
 #include <cstdio>
 #include <random>
 
-namespace zolt::core {
+namespace zolt::base {
 
 double Val(std::string_view text) {
   // The number is gathered into a small buffer (no allocation: this runs for
@@ -130,4 +130,4 @@ std::string_view LTrim(std::string_view text) {
 
 std::string_view Trim(std::string_view text) { return LTrim(RTrim(text)); }
 
-}  // namespace zolt::core
+}  // namespace zolt::base

@@ -1,17 +1,23 @@
 // Station tables: the time stamps, clearing the lists, record positions.
-#include "core/tables.h"
+#include "base/tables.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 
-namespace zolt::core {
+namespace zolt::base {
 namespace {
 
+using base::ClearLists;
+using base::MakeStamps;
+using base::Record80;
+using base::RecordLatitude;
+using base::RecordLongitude;
+using base::kTrue;
 using platform::host;
 
 void SetClock(int year, int month, int day, int hour, int minute) {
@@ -133,4 +139,4 @@ TEST(ClearLists, EmptiesTheListsButKeepsTheOwnRecords) {
 }
 
 }  // namespace
-}  // namespace zolt::core
+}  // namespace zolt::base
