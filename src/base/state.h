@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/record.h"
+#include "base/station_table.h"
 
 namespace zolt::base {
 
@@ -46,15 +47,16 @@ struct ViewKey {
 
 struct State {
   // ---- Station tables ----
-  std::array<Record80, kStationBound + 1> posit_list{};
-  std::array<Record120, kStationBound + 1> latest_list{};
-  std::array<Record80, kStationBound + 1> header_list{};
-  std::array<Record120, kStationBound + 1> all_list{};
+  // The tables that drop their oldest entry when full (StationTable).
+  StationTable<Record80, kStationBound + 1> posit_list{};
+  StationTable<Record120, kStationBound + 1> latest_list{};
+  StationTable<Record80, kStationBound + 1> header_list{};
+  StationTable<Record120, kStationBound + 1> all_list{};
   // heard_counts[hour column][station row]; row 0 holds the hour of day.
   std::array<std::array<int16_t, kStationBound>, kHourColumns> heard_counts{};
-  std::array<float, kStationBound + 1> special_mark{};
-  std::array<float, kStationBound> next_xmit{};
-  std::array<float, kStationBound> xmit_interval{};
+  StationTable<float, kStationBound + 1> special_mark{};
+  StationTable<float, kStationBound> next_xmit{};
+  StationTable<float, kStationBound> xmit_interval{};
   std::array<Record80, kTrackCapacity> track_buffer{};
   float track_index = 0;
 

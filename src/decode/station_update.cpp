@@ -35,7 +35,7 @@ constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/00
 // line looks a station up several times, so the key is built on the stack
 // and each entry is compared as 10 fixed bytes.
 template <std::size_t N, std::size_t Size>
-int FindCallsign(const std::array<base::Record<N>, Size>& list, int count, std::string_view callsign) {
+int FindCallsign(const base::StationTable<base::Record<N>, Size>& list, int count, std::string_view callsign) {
   constexpr std::size_t kWidth = 10;
   std::array<char, kWidth> key;
   key.fill(' ');
@@ -67,9 +67,13 @@ void FollowRemoval(float& index, int removed) {
   else if (i > removed) index = static_cast<float>(i - 1);
 }
 
+// The station tables drop entry 1 by turning their ring: the entries that
+// move are 2..kListSize for PositList and LatestList, 2..kAllTop-1 for AllList.
+static_assert(base::StationTable<Record80, base::kStationBound + 1>::kRingLast == kListSize);
+static_assert(base::StationTable<Record120, base::kStationBound + 1>::kRingLast == kAllTop - 1);
+
 // Entries first+1..last of a table move down one place, entry `first`
-// dropping out and entry `last` keeping its old value; one block move, as a
-// full list shifts for every new station heard.
+// dropping out and entry `last` keeping its old value; one block move.
 template <typename T, std::size_t Size>
 void ShiftDown(std::array<T, Size>& table, int first, int last) {
   const int end = std::min(last, static_cast<int>(Size) - 1) + 1;
@@ -82,10 +86,10 @@ void ShiftDown(std::array<T, Size>& table, int first, int last) {
 // marks, and the stored indexes follow their entries.
 void DropOldestPosit() {
   auto& s = station;
-  ShiftDown(s.posit_list, 1, kListSize);
-  ShiftDown(s.next_xmit, 1, kListSize);
-  ShiftDown(s.xmit_interval, 1, kListSize);
-  ShiftDown(s.special_mark, 1, kListSize);
+  s.posit_list.DropFirst();
+  s.next_xmit.DropFirst();
+  s.xmit_interval.DropFirst();
+  s.special_mark.DropFirst();
   s.posit_count = kListSize - 1;
   FollowRemoval(s.tracking_index, 1);
   FollowRemoval(s.alarm_index, 1);
@@ -97,8 +101,8 @@ void DropOldestPosit() {
 void DropOldestLatest() {
   auto& s = station;
   const int last_hour = CountWithin(s.hour_index, base::kHourColumns - 1);
-  ShiftDown(s.latest_list, 1, kListSize);
-  if (!base::On(s.dx_mode)) ShiftDown(s.header_list, 1, kListSize);
+  s.latest_list.DropFirst();
+  if (!base::On(s.dx_mode)) s.header_list.DropFirst();
   // Column 0 moves too: it counts until the first hourly tick.
   for (int h = 0; h <= last_hour; ++h) ShiftDown(s.heard_counts[h], 1, kListSize);
 }
@@ -205,7 +209,7 @@ void AppendAllList(const Record120& record) {
     // The beacon log keeps what is about to scroll away: asked for when
     // nothing was logged yet or the last log's record is about to go.
     if (files::BeaconLogDue()) s.log_request = base::kTrue;
-    ShiftDown(s.all_list, 1, kAllTop - 1);
+    s.all_list.DropFirst();
     count = kAllTop - 1;
   }
   s.all_count = static_cast<float>(count);
