@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/pending_text.h"
 #include "base/record.h"
 #include "base/station_table.h"
 
@@ -190,7 +191,7 @@ struct State {
   // Serial ports and the shared GPS/TNC port.
   float mcr_port = 0;              // McrPort: modem control register address of the TNC port (0: not a COM port)
   float gps_via_tnc = 0;           // GpsViaTnc: GPS sentences arrive on the TNC port
-  std::string rx_pending;          // RxPending: TNC characters not yet part of a whole line
+  PendingText rx_pending;          // RxPending: TNC characters not yet part of a whole line
   std::string aux_pending;         // auxiliary-port characters not yet part of a whole line
   float aux_last_read = 0;         // AuxLastRead: last auxiliary read (or return to the TNC side)
   float hsp_switch_time = 0;       // HspSwitchTime: last switch of the shared port to the GPS side

@@ -266,6 +266,9 @@ void ClassifyAndDispatch(std::string& line, int& length) {
 
 void ReceiveLines() {
   auto& s = station;
+  // One buffer for every line read here, so a busy channel costs no
+  // allocation per line.
+  std::string line;
   for (;;) {
     // 1. Characters the line reader already took from the port but that are
     // not yet a whole line wait too.
@@ -277,7 +280,6 @@ void ReceiveLines() {
     s.vtg_done = base::kFalse;
     s.last_tag = "Hrd:";
     // 3.
-    std::string line;
     if (!link::ReadTncLine(line)) return;
     for (;;) {
       // 4.
