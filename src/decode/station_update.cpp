@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -33,15 +34,23 @@ constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/00
 // The index of the first of entries 0..count whose columns 1-10 hold the
 // callsign (cut or padded with blanks to 10 characters), -1 when none. Every
 // line looks a station up several times, so the key is built on the stack
-// and each entry is compared as 10 fixed bytes.
+// and each entry is compared as one 8-byte and one 2-byte word.
 template <std::size_t N, std::size_t Size>
 int FindCallsign(const base::StationTable<base::Record<N>, Size>& list, int count, std::string_view callsign) {
-  constexpr std::size_t kWidth = 10;
-  std::array<char, kWidth> key;
+  std::array<char, 10> key;
   key.fill(' ');
-  callsign.copy(key.data(), kWidth);
+  callsign.copy(key.data(), key.size());
+  uint64_t key_head;
+  uint16_t key_tail;
+  std::memcpy(&key_head, key.data(), sizeof key_head);
+  std::memcpy(&key_tail, key.data() + 8, sizeof key_tail);
   for (int i = 0; i <= count; ++i) {
-    if (std::memcmp(list[i].view().data(), key.data(), kWidth) == 0) return i;
+    const char* entry = list[static_cast<std::size_t>(i)].view().data();
+    uint64_t head;
+    uint16_t tail;
+    std::memcpy(&head, entry, sizeof head);
+    std::memcpy(&tail, entry + 8, sizeof tail);
+    if (head == key_head && tail == key_tail) return i;
   }
   return -1;
 }

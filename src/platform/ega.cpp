@@ -85,18 +85,24 @@ constexpr std::array<uint64_t, 256> MakeGlyphRowMasks() {
 }
 constexpr std::array<uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
 
-// Writes the rows of one glyph into its cell, one whole row of 8 pixels at a
-// time: the foreground colour where the row's mask is set, the background
+// Writes a run of glyphs into their cells, one pixel line of the whole run
+// at a time, so that the writes go along the page rather than down it: the
+// foreground colour where a glyph row's mask is set, the background
 // elsewhere. The row count is a template argument so that the loop bound is
 // a constant of the font rather than a member read on every row.
 template <int kRows>
-void WriteGlyphRows(const uint8_t* glyph, uint8_t fg_colour, uint8_t bg_colour, uint8_t* cell, int width) {
+void WriteGlyphRun(const uint8_t (*font)[kRows], std::string_view text, uint8_t fg_colour, uint8_t bg_colour,
+                   uint8_t* first_cell, int width) {
   const uint64_t fg = EightPixels(fg_colour);
   const uint64_t bg = EightPixels(bg_colour);
   for (int line = 0; line < kRows; ++line) {
-    const uint64_t mask = kGlyphRowMasks[glyph[line]];
-    const uint64_t pixels = (fg & mask) | (bg & ~mask);
-    std::memcpy(cell + line * width, &pixels, sizeof pixels);
+    uint8_t* out = first_cell + line * width;
+    for (const char ch : text) {
+      const uint64_t mask = kGlyphRowMasks[font[static_cast<uint8_t>(ch)][line]];
+      const uint64_t pixels = (fg & mask) | (bg & ~mask);
+      std::memcpy(out, &pixels, sizeof pixels);
+      out += sizeof pixels;
+    }
   }
 }
 
@@ -556,30 +562,41 @@ void Ega::Locate(int row, int column) {
   cur_col_ = column;
 }
 
-void Ega::DrawGlyph(int row, int column, uint8_t ch) {
-  if (row < 1 || row > text_rows_ || column < 1 || column > kColumns) return;
+void Ega::DrawGlyphs(int row, int column, std::string_view text) {
+  if (row < 1 || row > text_rows_) return;
+  // Only the cells of columns 1..80 are drawn.
+  if (column < 1) {
+    const std::size_t outside = static_cast<std::size_t>(1 - column);
+    if (outside >= text.size()) return;
+    text.remove_prefix(outside);
+    column = 1;
+  }
+  text = text.substr(0, static_cast<std::size_t>(std::max(0, kColumns - column + 1)));
   // Every cell of the text grid lies on the page (25 x 14, 43 x 8 and
-  // 25 x 8 rows all fit), so the cell is written directly.
+  // 25 x 8 rows all fit), so the cells are written directly.
   Page& page = Drawing();
   const int width = page.width();
   uint8_t* cell = page.pixels().data() + (row - 1) * row_height_ * width + (column - 1) * 8;
   const uint8_t fg = static_cast<uint8_t>(text_fg_);
   const uint8_t bg = static_cast<uint8_t>(text_bg_);
   if (row_height_ == 14) {
-    WriteGlyphRows<14>(kFont8x14[ch], fg, bg, cell, width);
+    WriteGlyphRun<14>(kFont8x14, text, fg, bg, cell, width);
   } else {
-    WriteGlyphRows<8>(kFont8x8[ch], fg, bg, cell, width);
+    WriteGlyphRun<8>(kFont8x8, text, fg, bg, cell, width);
   }
 }
 
 void Ega::Print(std::string_view text) {
-  for (const char ch : text) {
+  while (!text.empty()) {
     if (cur_col_ > kColumns) {
       cur_col_ = 1;
       ++cur_row_;
     }
-    DrawGlyph(cur_row_, cur_col_, static_cast<uint8_t>(ch));
-    ++cur_col_;
+    // The characters up to column 80 go on this row.
+    const std::size_t run = std::min(text.size(), static_cast<std::size_t>(kColumns - cur_col_ + 1));
+    DrawGlyphs(cur_row_, cur_col_, text.substr(0, run));
+    cur_col_ += static_cast<int>(run);
+    text.remove_prefix(run);
   }
 }
 

@@ -188,7 +188,9 @@ class Ega {
                        long long first_step, long long last_step);
   void PlotEllipse(int cx, int cy, double rx, double ry, int colour, bool arc, double start, double end);
   bool PaintInside(int index, uint8_t border, bool marking) const;
-  void DrawGlyph(int row, int column, uint8_t ch);
+  // The glyphs of `text` from a text row and column on, in one colour pair;
+  // cells outside the text grid are left out.
+  void DrawGlyphs(int row, int column, std::string_view text);
 
   DisplayMode mode_ = DisplayMode::kEga;
   bool monochrome_ = false;
