@@ -35,6 +35,25 @@ class StationTable {
 
   void fill(const T& value) { entries_.fill(value); }
 
+  // The first of entries 0..last, in their order, for which `matches` holds;
+  // -1 when none does. The ring is read as its two runs of slots, so a
+  // search over a full list costs no index arithmetic per entry.
+  template <typename Match>
+  int FindFirst(std::size_t last, Match matches) const {
+    if (last >= Size) last = Size - 1;
+    if (matches(entries_[0])) return 0;
+    const std::size_t ring_last = last < kRingLast ? last : kRingLast;
+    // Entries 1.. lie in slots start_+1..kRingLast, the rest in 1..start_.
+    const std::size_t first_run = kRingLast - start_;
+    for (std::size_t i = 1; i <= ring_last && i <= first_run; ++i)
+      if (matches(entries_[i + start_])) return static_cast<int>(i);
+    for (std::size_t i = first_run + 1; i <= ring_last; ++i)
+      if (matches(entries_[i - first_run])) return static_cast<int>(i);
+    for (std::size_t i = kRingLast + 1; i <= last; ++i)
+      if (matches(entries_[i])) return static_cast<int>(i);
+    return -1;
+  }
+
   bool operator==(const StationTable& other) const {
     for (std::size_t i = 0; i < Size; ++i)
       if (!((*this)[i] == other[i])) return false;

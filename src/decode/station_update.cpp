@@ -44,15 +44,14 @@ int FindCallsign(const base::StationTable<base::Record<N>, Size>& list, int coun
   uint16_t key_tail;
   std::memcpy(&key_head, key.data(), sizeof key_head);
   std::memcpy(&key_tail, key.data() + 8, sizeof key_tail);
-  for (int i = 0; i <= count; ++i) {
-    const char* entry = list[static_cast<std::size_t>(i)].view().data();
+  return list.FindFirst(static_cast<std::size_t>(count), [&](const base::Record<N>& record) {
+    const char* entry = record.view().data();
     uint64_t head;
     uint16_t tail;
     std::memcpy(&head, entry, sizeof head);
     std::memcpy(&tail, entry + 8, sizeof tail);
-    if (head == key_head && tail == key_tail) return i;
-  }
-  return -1;
+    return head == key_head && tail == key_tail;
+  });
 }
 
 // Sets a record to the callsign (columns 1-10, cut or padded), the receipt

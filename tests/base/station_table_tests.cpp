@@ -41,6 +41,26 @@ TEST(StationTable, DroppingTheOldestIsAMoveDownOfEveryEntry) {
   ExpectDropsLikeCopies<float, 80>([](int n) { return static_cast<float>(n); });
 }
 
+// The search finds the first match in the tables' order whatever the turn
+// of the ring: duplicates, every limit, entries outside the ring.
+TEST(StationTable, SearchFindsTheFirstMatchInOrder) {
+  StationTable<float, 81> table;
+  for (std::size_t i = 0; i < 81; ++i) table[i] = static_cast<float>(i % 13);
+  for (int round = 0; round < 100; ++round) {
+    table.DropFirst();
+    table[1 + static_cast<std::size_t>(round * 11) % 80] = static_cast<float>(round % 17);
+    for (std::size_t last = 0; last <= 81; last += 3) {
+      for (int wanted = 0; wanted < 17; ++wanted) {
+        int expected = -1;
+        for (std::size_t i = 0; i <= last && i < 81 && expected < 0; ++i)
+          if (table[i] == static_cast<float>(wanted)) expected = static_cast<int>(i);
+        ASSERT_EQ(table.FindFirst(last, [&](float v) { return v == static_cast<float>(wanted); }), expected)
+            << "value " << wanted << " up to " << last << " after " << round;
+      }
+    }
+  }
+}
+
 TEST(StationTable, TablesCompareByTheirEntriesInOrder) {
   StationTable<float, 81> turned;
   StationTable<float, 81> copied;
