@@ -147,11 +147,28 @@ std::mt19937& Generator() {
   static std::mt19937 generator(5489u);
   return generator;
 }
+
+// The periodic tasks reseed every few seconds and most seeds are never
+// drawn from, so a seed is laid into the generator (its 624 words) only
+// when the next number is drawn; the numbers are the same.
+struct PendingSeed {
+  bool waiting = false;
+  uint32_t seed = 0;
+};
+PendingSeed& SeedToLay() {
+  static PendingSeed pending;
+  return pending;
+}
 }  // namespace
 
-void Randomize(uint32_t seed) { Generator().seed(seed); }
+void Randomize(uint32_t seed) { SeedToLay() = {true, seed}; }
 
 float Rnd() {
+  PendingSeed& pending = SeedToLay();
+  if (pending.waiting) {
+    Generator().seed(pending.seed);
+    pending.waiting = false;
+  }
   // 24 random bits give every float in [0, 1) on a uniform grid.
   return static_cast<float>(Generator()() >> 8) / 16777216.0f;
 }
