@@ -614,7 +614,7 @@ void EnterDfBearing(Record80& own) {
   const std::string digit = quality.empty() ? "8" : quality;
   const std::string df_digits = digit.size() == 1 && digit[0] >= '1' && digit[0] <= '8' ? "90" + digit : "000";
   own.SetAt(44, '\\');
-  own.Put(52, 18, "/" + bearing + "/" + df_digits + "/DF-BRG/QAL");
+  own.Put(52, 19, "/" + bearing + "/" + df_digits + "/DF-BRG/QAL");
   // 5.
   const bool permanent = AskKey("(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)? _") == "P";
   // A heading entered exactly at midnight still counts as set.
@@ -622,8 +622,9 @@ void EnterDfBearing(Record80& own) {
   s.posit_period = kQuickRepeat_s;
   s.next_posit = Now();
   // 6.
-  const std::string frequency(base::Trim(Ask("What frequency", 7)));
-  if (!frequency.empty()) own.Put(70, 11, " on " + frequency);
+  const std::string frequency(base::Trim(Ask("What frequency", 6)));
+  // From column 71, after the tag's last letter.
+  if (!frequency.empty()) own.Put(71, 10, " on " + frequency);
   // 7.
   if (base::On(s.wx_on)) {
     s.wx_on = 0;
