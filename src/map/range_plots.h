@@ -2,7 +2,8 @@
 // (DF signal discs, power-height-gain circles of all stations, fade-point
 // bisectors, range rings with a bearing and range readout, Maidenhead grid
 // lines, the chart grid of "CAPGRID.dat"), fade points entered at the
-// cursor, the channel-load notice and the DF units on the auxiliary port.
+// cursor, the channel-load notice, the DF units on the auxiliary port and
+// the own DF bearing and power-height-gain entered by hand.
 //
 // Design: the PLOTS choices that pick a display only set plot_mode,
 // df_plot_on, heard_filter and no_clear and call ChooseMap; ShowMap then

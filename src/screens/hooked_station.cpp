@@ -145,6 +145,16 @@ void ShowHooked(int index) {
   host().driver->Present();
 }
 
+void ShowHeardOnly(int latest) {
+  State& s = station;
+  if (latest < 0 || latest > CountWithin(s.latest_count, base::kLatestCapacity)) return;
+  const int top = s.bottom_row - 3;
+  PrintInRow(top, 1, base::Fit(" CALL:  " + std::string(base::RTrim(s.latest_list[latest].Get(1, 9))), 17));
+  PrintInRow(top + 2, 1, " Bcn:" + base::Fit(s.latest_list[latest].Get(18, 74), 75));
+  ShowHeardDetails(top, latest);
+  host().driver->Present();
+}
+
 void HookStation(int index) {
   station.hooked_index = static_cast<float>(index);
   ShowHooked(index);

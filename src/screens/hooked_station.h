@@ -15,6 +15,9 @@ namespace zolt::screens {
 // The map cursor to entry `index` (the map centre when it has no position)
 // and the station panel on rows BottomRow - 3 .. BottomRow for it.
 void ShowHooked(int index);
+// A station heard but without a position: " CALL:  " and its callsign, with
+// the panel's beacon, path and hourly counts of LatestList entry `latest`.
+void ShowHeardOnly(int latest);
 // HookedIndex = index, then ShowHooked.
 void HookStation(int index);
 // The cursor to entry `index` when it has a position; unless the command key

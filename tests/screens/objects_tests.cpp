@@ -411,6 +411,17 @@ TEST_F(Objects, PanelShowsTheStationItsBeaconAndHourlyCounts) {
   EXPECT_TRUE(ShowsText(25, 1, std::string(80, ' ')));
 }
 
+TEST_F(Objects, StationHeardWithoutAPositionShowsItsCallAndBeacon) {
+  station.latest_list[1].Assign("N4ABC     221405 Beacon text only");
+  station.latest_count = 1;
+  station.hour_index = 1;
+  station.heard_counts[1][1] = 12;
+  ShowHeardOnly(1);
+  EXPECT_TRUE(ShowsText(22, 1, " CALL:  N4ABC"));
+  EXPECT_TRUE(ShowsText(22, 42, " Heard: 12 "));
+  EXPECT_TRUE(ShowsText(24, 1, " Bcn:Beacon text only"));
+}
+
 TEST(RangeForSymbol, HeldToTheLimitsOfTheSymbol) {
   struct Case {
     char symbol;
