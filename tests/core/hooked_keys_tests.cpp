@@ -131,11 +131,12 @@ TEST_F(HookedKeys, InputsLettersReachTheirQuestions) {
   EXPECT_EQ(station.posit_list[0].At(44), '\\');
   EXPECT_EQ(station.posit_list[0].Get(52, 19), "/120/906/DF-BRG/QAL");
   EXPECT_GT(station.beam_heading_time, 0);
-  // A: an object at the cursor, named and accepted.
+  // A: an object at the cursor, named (control keys are not taken, the
+  // name stops at nine characters) and accepted.
   const float count = station.posit_count;
-  Press("ia\r\rFLAG\r\r\r\r\r\ry\r");
+  Press("ia\r\r\x01\x1b" "FLAGPOLE-12345\r\r\r\r\r\ry\r");
   EXPECT_EQ(station.posit_count, count + 1);
-  EXPECT_EQ(station.posit_list[4].Get(1, 10), "FLAG      ");
+  EXPECT_EQ(station.posit_list[4].Get(1, 10), "FLAGPOLE- ");
   EXPECT_EQ(station.posit_list[4].At(18), '+');
 }
 
