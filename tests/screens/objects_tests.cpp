@@ -34,21 +34,6 @@ Record80 MakeRecord(const std::string& name, char kind, const std::string& rest)
   return Record80(base::Fit(name, 10) + "221405 " + kind + "221405/" + kPosition + rest);
 }
 
-// ShowsText for a row between frames: its top and bottom pixel lines may
-// carry the frames of the rows around it.
-bool ShowsBetweenFrames(int row, int column, std::string_view text) {
-  const auto& ega = host().ega;
-  platform::Ega reference;
-  reference.SetTextRows(ega.text_rows());
-  reference.Locate(row, column);
-  reference.Print(text);
-  const int h = ega.row_height();
-  for (int y = (row - 1) * h + 1; y < row * h - 1; ++y)
-    for (int x = (column - 1) * 8 + 1; x < (column - 1 + static_cast<int>(text.size())) * 8 - 1; ++x)
-      if (ega.page(0).At(x, y) != reference.page(0).At(x, y)) return false;
-  return true;
-}
-
 class Objects : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -403,7 +388,7 @@ TEST_F(Objects, PanelShowsTheStationItsBeaconAndHourlyCounts) {
   EXPECT_TRUE(ShowsText(22, 18, ">ZOLT,RELAY*:"));
   EXPECT_TRUE(ShowsText(22, 42, " Heard: 03  . "));
   EXPECT_TRUE(ShowsText(23, 1, " Pos:!221405/3900.00N/07630.00W-"));
-  EXPECT_TRUE(ShowsBetweenFrames(24, 1, " Bcn:Hello from K1AB"));
+  EXPECT_TRUE(testing::FramedRowShows(24, 1, " Bcn:Hello from K1AB"));
   EXPECT_TRUE(ShowsText(25, 1, " HOOKED CMDS:"));
   station.hooked_index = -1;
   ShowHooked(1);

@@ -12,13 +12,7 @@
 namespace zolt::scripts {
 namespace {
 
-// A first run with a TNC on port 1 and the default answers.
-const std::string kSetUp =
-    "clock 2026-12-22 14:05:00\n"
-    "wait 1\n"
-    "type n0zlt\nkey Enter\ntype 1\nkey Enter\n"
-    "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
-    "wait 5\n";
+const std::string& kSetUp = kFirstRunWithTnc;
 
 // The object prompts after the name: symbol kept, course 5, speed 12, a
 // comment, the time now, accepted.
