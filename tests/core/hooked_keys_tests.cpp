@@ -14,6 +14,8 @@
 #include "map/map_files.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "screens/hooked_station.h"
+#include "screens/list_screens.h"
 
 namespace zolt::core {
 namespace {
@@ -138,6 +140,47 @@ TEST_F(HookedKeys, InputsLettersReachTheirQuestions) {
   EXPECT_EQ(station.posit_count, count + 1);
   EXPECT_EQ(station.posit_list[4].Get(1, 10), "FLAGPOLE- ");
   EXPECT_EQ(station.posit_list[4].At(18), '+');
+}
+
+TEST_F(HookedKeys, CmdsChangeMoveAndShowGoToTheMap) {
+  for (const char* letter : {"C", "M", "S"}) {
+    SetUp();
+    station.view_range = 1024;
+    screens::ShowPosits();
+    Type(letter);
+    screens::PositCommands(1);
+    EXPECT_EQ(station.screen_name, "MAP") << letter;
+    if (std::string(letter) == "S") {
+      // Show: centred on the station, the range held to 64 for its symbol.
+      EXPECT_FLOAT_EQ(station.view_lat, 39.5f);
+      EXPECT_EQ(station.view_range, 64);
+      EXPECT_EQ(station.hooked_index, -1);
+    } else {
+      // Change and Move: hooked, for the cursor and Ins.
+      EXPECT_EQ(station.hooked_index, 1) << letter;
+    }
+  }
+}
+
+TEST_F(HookedKeys, LListShowOrCreatePosition) {
+  station.latest_list[1].Assign("K1AB      171000 north");
+  station.latest_list[2].Assign("N4ABC     171000 Beacon text only");
+  station.latest_count = 2;
+  screens::ShowLatest();
+  station.latest_index = 1;
+  Type("S");
+  screens::LatestCommands();
+  EXPECT_FLOAT_EQ(station.view_lat, 39.5f);
+  // A station heard without a position gets the default one, hooked.
+  screens::ShowLatest();
+  station.latest_index = 2;
+  Type("C");
+  screens::LatestCommands();
+  EXPECT_EQ(station.posit_count, 4);
+  EXPECT_EQ(station.posit_list[4].Get(1, 10), "N4ABC     ");
+  EXPECT_EQ(station.posit_list[4].Get(26, 18), "0000.00N/00000.00W");
+  EXPECT_EQ(station.hooked_index, 4);
+  EXPECT_EQ(station.screen_name, "MAP");
 }
 
 TEST_F(HookedKeys, AlarmStationThatMovedIsShown) {
