@@ -101,7 +101,7 @@ void EnterKey() {
 // # or *: the map with only the objects marked on the POSITS list (the
 // plotter reads LastKey "*").
 void MarkedOnlyMap() {
-  station.last_key = "*";
+  station.last_key.assign(1, '*');
   map::ChooseMap();
 }
 

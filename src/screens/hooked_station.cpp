@@ -260,10 +260,13 @@ void ToggleAlarm(int index) {
 }
 
 // The one-letter commands that change the entry in place; returns false for
-// an answer that is none of them.
+// an answer that is none of them. The own station (entry 0) is no object:
+// its kind character starts the own report and stays.
 bool ChangeEntry(const std::string& answer, int index) {
   State& s = station;
   auto& record = s.posit_list[index];
+  const bool kind_change = answer == "Q" || answer == "K" || answer == "U";
+  if (kind_change && index == 0) return true;
   if (answer == "Q") {
     if (Kind(index) == '+') record.SetAt(18, '*');
   } else if (answer == "K") {

@@ -4,10 +4,10 @@
 // with the L-LIST menu of the LATEST, HEARD LOG and DIGIPEATERS screens and
 // the CMDS menu of the POSITS screen.
 //
-// Design: HookedIndex names the hooked entry (-1 none) and only HookStation
-// and the releases here (and the list shifts that move entries) change it;
-// ShowHooked draws whichever entry it is given, as the hooked station when
-// it is HookedIndex and as the cursor station otherwise.
+// Design: HookedIndex names the hooked entry (-1 none): HookStation (and
+// the list pick) sets it, a release, a deletion or a list shift clears or
+// moves it. ShowHooked draws whichever entry it is given, as the hooked
+// station when it is HookedIndex and as the cursor station otherwise.
 #pragma once
 
 namespace zolt::screens {

@@ -305,6 +305,16 @@ TEST_F(Objects, CmdsLettersChangeTheEntry) {
   }
 }
 
+TEST_F(Objects, OwnStationIsNeverUplinkedOrKilled) {
+  station.screen_name = "POSITS";
+  station.posit_list[0] = MakeRecord("N0ZLT", '@', "/home");
+  for (const char* letter : {"U", "K", "Q"}) {
+    Keys(letter);
+    PositCommands(0);
+    EXPECT_EQ(station.posit_list[0].At(18), '@') << letter;
+  }
+}
+
 TEST_F(Objects, MarkTrackAndAlarmToggleAndShowInTheRow) {
   station.screen_name = "POSITS";
   Stations("!!", "--");
