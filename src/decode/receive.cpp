@@ -50,7 +50,11 @@ constexpr std::string_view kSecondPrefixes[] = {"GP", "WX", "SP", "TE", "DR"};
 
 int Rounded(float value) { return static_cast<int>(std::lround(value)); }
 
-bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+// Compared character by character: the heads are a few characters long,
+// and a general compare would call the library for each on every line.
+bool StartsWith(std::string_view text, std::string_view head) {
+  return text.size() >= head.size() && std::equal(head.begin(), head.end(), text.begin());
+}
 
 using platform::PrintAt;
 
@@ -289,8 +293,8 @@ void ReceiveLines() {
       // 5.
       s.commit_index = -1;
       s.packet_count += 1;
-      // 6.
-      DoRcvPkt(line);
+      // 6. The line is not needed after it, so it is worked on in place.
+      DoRcvPktInPlace(line);
       // 7.
       const int candidate = Rounded(s.found_index);
       // 8. An earlier NMEA fix the decoder committed.
@@ -323,11 +327,15 @@ void ReceiveLines() {
 }
 
 void DoRcvPkt(const std::string& received) {
+  std::string line = received;
+  DoRcvPktInPlace(line);
+}
+
+void DoRcvPktInPlace(std::string& line) {
   auto& s = station;
   // 1.
   s.trace_text = "In DoRcvPkt";
   s.last_tag = "Hrd:";
-  std::string line = received;
   int length = 0;
   ClassifyAndDispatch(line, length);
   // 35.

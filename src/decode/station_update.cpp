@@ -128,7 +128,7 @@ void AddToTrackMemory(const Record80& record) {
 
 bool HasIncompleteMark(const Record80& record) {
   const std::string_view position = record.Get(18, 26);
-  return position.find_first_of("%&") != std::string_view::npos;
+  return std::any_of(position.begin(), position.end(), [](char c) { return c == '%' || c == '&'; });
 }
 
 // 2 when the new record differs from the stored one by a move beyond the
