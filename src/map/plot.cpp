@@ -60,6 +60,18 @@ float StampHours(std::string_view stamp) {
   return part(1) * 24 + part(3) + part(5) / 60;
 }
 
+// Hours of the present stamp (StampPosit), read again only when the stamp
+// has changed: it changes once a minute, and every plot asks for it twice.
+float PresentStampHours() {
+  struct Reading {
+    std::string stamp;
+    float hours = 0;
+  };
+  static Reading last{"", StampHours("")};
+  if (station.stamp_posit != last.stamp) last = {station.stamp_posit, StampHours(station.stamp_posit)};
+  return last.hours;
+}
+
 bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
 struct Motion {
@@ -174,7 +186,7 @@ float DrawRangeCircle(const Record80& record, float latitude, float longitude, i
 
 float StampAgeHours(std::string_view stamp) {
   const State& s = station;
-  const float now = StampHours(s.stamp_posit);
+  const float now = PresentStampHours();
   float then = StampHours(stamp);
   const char first = stamp.empty() ? ' ' : stamp.front();
   const char last = stamp.size() >= 8 ? stamp[7] : ' ';

@@ -327,23 +327,24 @@ void Ega::FilledBox(int x1, int y1, int x2, int y2, int colour) {
               static_cast<uint8_t>(colour & 15));
 }
 
-void Ega::PlotEllipse(int cx, int cy, double rx, double ry, int colour, bool arc, double start, double end) {
-  Page& page = Drawing();
-  const uint8_t c = static_cast<uint8_t>(colour & 15);
-  // Angles are those of the ellipse's parameter (x = rx cos t, y = ry sin t).
+namespace {
+
+// Symbols draw the same few small circles over and over; their outlines are
+// worked out once. Radii up to this many pixels are kept, a few of them.
+constexpr double kKeptOutlineRadius = 32;
+constexpr std::size_t kKeptOutlines = 32;
+
+// Calls `point` for every outline point of the ellipse around (0, 0) whose
+// column offset lies in x_from..x_to (of the columns right of the centre
+// for side 1, left for side -1) or whose row offset lies in y_from..y_to,
+// in the order the ellipse is drawn. `clip` gives those ranges per side.
+template <typename Clip, typename Point>
+void TraceEllipse(double rx, double ry, Clip clip, Point point) {
   const double ax = std::max(rx, 1e-9);
   const double ay = std::max(ry, 1e-9);
-  auto plot = [&](long long dx, long long dy_down) {
-    const long long x = cx + dx;
-    const long long y = cy + dy_down;
-    if (x < 0 || y < 0 || x >= page.width() || y >= page.height()) return;
-    if (arc && !AngleInArc(NormalAngle(std::atan2(-dy_down / ay, dx / ax)), start, end)) return;
-    page.pixels()[y * page.width() + x] = c;
-  };
-  // One quarter is plotted in two parts: by column where the outline is
-  // flatter than 45 degrees, by row where it is steeper; each part runs only
-  // over the columns or rows on the page, and the parts meet at the 45 degree
-  // point with a pixel of overlap so the outline has no gap.
+  // One quarter is traced in two parts: by column where the outline is
+  // flatter than 45 degrees, by row where it is steeper; the parts meet at
+  // the 45 degree point with a pixel of overlap so the outline has no gap.
   const double diagonal = std::hypot(rx, ry);
   const long long column_end =
       std::min(static_cast<long long>(std::ceil(rx * rx / diagonal)), std::llround(rx));
@@ -357,27 +358,68 @@ void Ega::PlotEllipse(int cx, int cy, double rx, double ry, int colour, bool arc
     return std::llround(rx * std::sqrt(std::max(0.0, 1.0 - v * v)));
   };
   for (int side : {1, -1}) {
-    // Columns cx + side * x on the page.
-    const long long x_from =
-        std::max(0LL, side > 0 ? -static_cast<long long>(cx) : cx - (page.width() - 1LL));
-    const long long x_to =
-        std::min(column_end, side > 0 ? page.width() - 1LL - cx : static_cast<long long>(cx));
+    const auto [x_from, x_to, y_from, y_to] = clip(side, column_end, row_end);
     for (long long x = x_from; x <= x_to; ++x) {
       const long long h = height_at(x);
-      plot(side * x, -h);
-      plot(side * x, h);
+      point(side * x, -h);
+      point(side * x, h);
     }
-    // Rows cy + side * y on the page.
-    const long long y_from =
-        std::max(0LL, side > 0 ? -static_cast<long long>(cy) : cy - (page.height() - 1LL));
-    const long long y_to =
-        std::min(row_end, side > 0 ? page.height() - 1LL - cy : static_cast<long long>(cy));
     for (long long y = y_from; y <= y_to; ++y) {
       const long long w = width_at(y);
-      plot(-w, side * y);
-      plot(w, side * y);
+      point(-w, side * y);
+      point(w, side * y);
     }
   }
+}
+
+struct Ranges {
+  long long x_from, x_to, y_from, y_to;
+};
+
+}  // namespace
+
+const Ega::Outline& Ega::SmallOutline(double rx, double ry) {
+  for (const Outline& outline : outlines_)
+    if (outline.rx == rx && outline.ry == ry) return outline;
+  if (outlines_.size() >= kKeptOutlines) outlines_.clear();
+  Outline outline{rx, ry, {}};
+  TraceEllipse(
+      rx, ry, [](int, long long column_end, long long row_end) { return Ranges{0, column_end, 0, row_end}; },
+      [&](long long dx, long long dy) { outline.points.emplace_back(static_cast<int>(dx), static_cast<int>(dy)); });
+  outlines_.push_back(std::move(outline));
+  return outlines_.back();
+}
+
+void Ega::PlotEllipse(int cx, int cy, double rx, double ry, int colour, bool arc, double start, double end) {
+  Page& page = Drawing();
+  const uint8_t c = static_cast<uint8_t>(colour & 15);
+  // Angles are those of the ellipse's parameter (x = rx cos t, y = ry sin t).
+  const double ax = std::max(rx, 1e-9);
+  const double ay = std::max(ry, 1e-9);
+  auto plot = [&](long long dx, long long dy_down) {
+    const long long x = cx + dx;
+    const long long y = cy + dy_down;
+    if (x < 0 || y < 0 || x >= page.width() || y >= page.height()) return;
+    if (arc && !AngleInArc(NormalAngle(std::atan2(-dy_down / ay, dx / ax)), start, end)) return;
+    page.pixels()[y * page.width() + x] = c;
+  };
+  // A small whole outline is drawn from its points, each clipped to the
+  // page: the same pixels as the traced outline, whose clipping only leaves
+  // out points off the page.
+  if (!arc && rx <= kKeptOutlineRadius && ry <= kKeptOutlineRadius) {
+    for (const auto& [dx, dy] : SmallOutline(rx, ry).points) plot(dx, dy);
+    return;
+  }
+  // Each part runs only over the columns or rows on the page.
+  TraceEllipse(
+      rx, ry,
+      [&](int side, long long column_end, long long row_end) {
+        return Ranges{std::max(0LL, side > 0 ? -static_cast<long long>(cx) : cx - (page.width() - 1LL)),
+                      std::min(column_end, side > 0 ? page.width() - 1LL - cx : static_cast<long long>(cx)),
+                      std::max(0LL, side > 0 ? -static_cast<long long>(cy) : cy - (page.height() - 1LL)),
+                      std::min(row_end, side > 0 ? page.height() - 1LL - cy : static_cast<long long>(cy))};
+      },
+      plot);
 }
 
 void Ega::Circle(int x, int y, double r, int colour, double start_rad, double end_rad, double aspect,
