@@ -85,24 +85,24 @@ constexpr std::array<uint64_t, 256> MakeGlyphRowMasks() {
 }
 constexpr std::array<uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
 
-// Writes a run of glyphs into their cells, one pixel line of the whole run
-// at a time, so that the writes go along the page rather than down it: the
-// foreground colour where a glyph row's mask is set, the background
-// elsewhere. The row count is a template argument so that the loop bound is
-// a constant of the font rather than a member read on every row.
+// Writes a run of glyphs into their cells, one glyph row of 8 pixels at a
+// time: the foreground colour where the row's mask is set, the background
+// elsewhere. The row count is a template argument and every page is
+// Ega::kWidth pixels wide, so the rows of a cell are written at constant
+// offsets.
 template <int kRows>
 void WriteGlyphRun(const uint8_t (*font)[kRows], std::string_view text, uint8_t fg_colour, uint8_t bg_colour,
-                   uint8_t* first_cell, int width) {
-  const uint64_t fg = EightPixels(fg_colour);
+                   uint8_t* cell) {
   const uint64_t bg = EightPixels(bg_colour);
-  for (int line = 0; line < kRows; ++line) {
-    uint8_t* out = first_cell + line * width;
-    for (const char ch : text) {
-      const uint64_t mask = kGlyphRowMasks[font[static_cast<uint8_t>(ch)][line]];
-      const uint64_t pixels = (fg & mask) | (bg & ~mask);
-      std::memcpy(out, &pixels, sizeof pixels);
-      out += sizeof pixels;
+  const uint64_t fg_change = EightPixels(fg_colour) ^ bg;
+  for (const char ch : text) {
+    const uint8_t* glyph = font[static_cast<uint8_t>(ch)];
+#pragma GCC unroll 14
+    for (int line = 0; line < kRows; ++line) {
+      const uint64_t pixels = bg ^ (kGlyphRowMasks[glyph[line]] & fg_change);
+      std::memcpy(cell + line * Ega::kWidth, &pixels, sizeof pixels);
     }
+    cell += sizeof(uint64_t);
   }
 }
 
@@ -616,15 +616,13 @@ void Ega::DrawGlyphs(int row, int column, std::string_view text) {
   text = text.substr(0, static_cast<std::size_t>(std::max(0, kColumns - column + 1)));
   // Every cell of the text grid lies on the page (25 x 14, 43 x 8 and
   // 25 x 8 rows all fit), so the cells are written directly.
-  Page& page = Drawing();
-  const int width = page.width();
-  uint8_t* cell = page.pixels().data() + (row - 1) * row_height_ * width + (column - 1) * 8;
+  uint8_t* cell = Drawing().pixels().data() + (row - 1) * row_height_ * kWidth + (column - 1) * 8;
   const uint8_t fg = static_cast<uint8_t>(text_fg_);
   const uint8_t bg = static_cast<uint8_t>(text_bg_);
   if (row_height_ == 14) {
-    WriteGlyphRun<14>(kFont8x14, text, fg, bg, cell, width);
+    WriteGlyphRun<14>(kFont8x14, text, fg, bg, cell);
   } else {
-    WriteGlyphRun<8>(kFont8x8, text, fg, bg, cell, width);
+    WriteGlyphRun<8>(kFont8x8, text, fg, bg, cell);
   }
 }
 
