@@ -7,11 +7,6 @@ namespace zolt::platform {
 
 int Driver::RunShell(const std::string& notice) { return RunUserShell(notice); }
 
-Host& host() {
-  static Host the_host;
-  return the_host;
-}
-
 void PrintAt(int row, int column, std::string_view text) {
   Ega& ega = host().ega;
   ega.Locate(row, column);

@@ -58,8 +58,12 @@ struct Host {
   std::atomic<bool> quit_requested = false;
 };
 
-// The one host of this process.
-Host& host();
+// The one host of this process (inline: it is reached for every drawing
+// primitive and clock reading).
+inline Host& host() {
+  static Host the_host;
+  return the_host;
+}
 
 // Text at a row and column of the drawing page: PrintAt goes on past column
 // 80 into the next row as Print does; PrintInRow cuts the text at column 80.

@@ -12,9 +12,9 @@ namespace {
 
 constexpr double kMinimumStep_s = 0.01;
 
-std::string TrimBlanks(const std::string& s) {
+std::string_view TrimBlanks(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
+  if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
   return s.substr(first, last - first + 1);
 }
@@ -70,17 +70,17 @@ enum class LineKind { kNothing, kClock, kCommand };
 LineKind ParseLine(std::string& raw, int line_number, const std::string& file_name, bool any_command,
                    ScriptCommand& command, ClockReading& start) {
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-  const std::string trimmed = TrimBlanks(raw);
+  const std::string_view trimmed = TrimBlanks(raw);
   if (trimmed.empty() || trimmed[0] == '#') return LineKind::kNothing;
   const auto space = trimmed.find(' ');
   command.line = line_number;
-  command.verb = trimmed.substr(0, space);
+  command.verb.assign(trimmed.substr(0, space));
   command.argument.clear();
-  if (space != std::string::npos) {
+  if (space != std::string_view::npos) {
     // `type`, `tnc` and `aux` take the rest of the line as it stands.
     const std::string_view rest = std::string_view(raw).substr(raw.find(command.verb) + command.verb.size() + 1);
     const bool literal = command.verb == "type" || command.verb == "tnc" || command.verb == "aux";
-    command.argument = literal ? std::string(rest) : TrimBlanks(std::string(rest));
+    command.argument.assign(literal ? rest : TrimBlanks(rest));
   }
   const std::string& v = command.verb;
   const std::string& a = command.argument;
@@ -89,9 +89,8 @@ LineKind ParseLine(std::string& raw, int line_number, const std::string& file_na
     if (!ParseClock(a, start)) Reject(file_name, line_number, "bad clock, want YYYY-MM-DD HH:MM:SS");
     return LineKind::kClock;
   }
-  double seconds;
   if (v == "wait") {
-    if (!ParseSeconds(a, seconds)) Reject(file_name, line_number, "bad wait, want a number of seconds");
+    if (!ParseSeconds(a, command.seconds)) Reject(file_name, line_number, "bad wait, want a number of seconds");
   } else if (v == "key") {
     if (!KeyFromName(a)) Reject(file_name, line_number, "unknown key name \"" + a + "\"");
   } else if (v == "screenshot" || v == "dump" || v == "sent") {
@@ -246,7 +245,7 @@ void ScriptDriver::RunNextCommands() {
     } else if (c.verb == "sent") {
       WriteFile(c, ShowSent(tnc_->written()));
     } else if (c.verb == "wait") {
-      ParseSeconds(c.argument, wait_remaining_s_);
+      wait_remaining_s_ = c.seconds;
       return;
     } else if (c.verb == "key") {
       h.keyboard.Push(*KeyFromName(c.argument));

@@ -26,6 +26,7 @@ struct ScriptCommand {
   int line = 0;
   std::string verb;
   std::string argument;
+  double seconds = 0;  // the time of a `wait`
 };
 
 // A fault in the script: "FILE:LINE: reason".
