@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace zolt::base {
@@ -181,6 +182,15 @@ std::string Upper(std::string_view text) {
 }
 
 std::string_view RTrim(std::string_view text) {
+  // Eight blanks at a time while whole words of blanks end the text: the
+  // records are mostly blank padding.
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  uint64_t word;
+  while (text.size() >= sizeof word) {
+    std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word);
+    if (word != kBlanks) break;
+    text.remove_suffix(sizeof word);
+  }
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }

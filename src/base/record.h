@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/number.h"
+
 namespace zolt::base {
 
 // Cuts or pads `text` with blanks to exactly `width` characters.
@@ -60,11 +62,7 @@ class Record {
   std::string_view view() const { return std::string_view(chars_.data(), N); }
   std::string str() const { return std::string(view()); }
   // The record without its trailing blanks.
-  std::string_view Trimmed() const {
-    std::string_view v = view();
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    return v;
-  }
+  std::string_view Trimmed() const { return RTrim(view()); }
   bool IsBlank() const { return Trimmed().empty(); }
   bool operator==(const Record&) const = default;
 

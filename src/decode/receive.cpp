@@ -145,7 +145,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 2. A TNC prompt glued to the line.
   if (StartsWith(line, "cmd:") || StartsWith(line, "pms:")) line.erase(0, 4);
   // 3.
-  if (s.screen_name == "VIEW") PrintAt(s.bottom_row - 1, 2, Mid(line, 1, 78));
+  if (base::SameText(s.screen_name, "VIEW")) PrintAt(s.bottom_row - 1, 2, Mid(line, 1, 78));
   // 4.
   length = static_cast<int>(line.size());
   if (length > kShortestShown && TncDtrSet()) ShowStatus(6, line);
@@ -391,7 +391,7 @@ Header ParseHeader(const std::string& line) {
 void AnswerQuery(const std::string& line, int colon, int spread) {
   auto& s = station;
   // 1.
-  if (s.screen_name == "VIEW") FrameStatusBand(4);
+  if (base::SameText(s.screen_name, "VIEW")) FrameStatusBand(4);
   // 2.
   float ref_lat = s.view_lat;
   float ref_long = s.view_long;
@@ -430,7 +430,7 @@ void AnswerQuery(const std::string& line, int colon, int spread) {
 
 void ShowStatus(int column, std::string_view text) {
   const auto& s = station;
-  if (Rounded(s.hooked_index) >= 0 || s.screen_name == "VIEW") return;
+  if (Rounded(s.hooked_index) >= 0 || base::SameText(s.screen_name, "VIEW")) return;
   if (column > 2) PrintAt(s.bottom_row, 1, std::string(80, ' '));
   PrintAt(s.bottom_row, column, text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column))));
 }

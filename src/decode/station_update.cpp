@@ -182,7 +182,7 @@ int FindLatest(std::string_view callsign) {
 void AddLatest(std::string_view callsign) {
   auto& s = station;
   std::string_view text = "NEW";
-  if (s.last_tag == "DX") text = "DXcluster user";
+  if (base::SameText(s.last_tag, "DX")) text = "DXcluster user";
   else s.last_tag = "Add:";
   int count = CountWithin(s.latest_count, kListSize) + 1;
   if (count >= kListSize) {
@@ -234,7 +234,7 @@ void UpdateStation() {
   const int moved = MovedResult(s.posit_list[index], record);
   if (Index(s.alarm_index) == index && moved == 2) s.alarm_raised = base::kTrue;
 
-  const bool map_shown = s.screen_name == "MAP" || base::On(s.page_mode);
+  const bool map_shown = base::SameText(s.screen_name, "MAP") || base::On(s.page_mode);
   // The previous position is drawn over in blue before the new one is stored.
   if (map_shown) map::PlotRecordOf(index, s.posit_list[index], map::UpdateKind::kPrevious);
   s.posit_list[index] = record;
@@ -247,7 +247,7 @@ void UpdateStation() {
     if (FollowTracked(fix.latitude, fix.longitude)) map::ChooseMap();
   }
   if (map_shown) map::PlotListedStation(index, map::UpdateKind::kFresh);
-  if (s.screen_name == "POSITS" || base::On(s.page_mode)) {
+  if (base::SameText(s.screen_name, "POSITS") || base::On(s.page_mode)) {
     OnPage(0, [&] { RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
   }
   if (base::On(s.streets_on)) {
@@ -293,11 +293,11 @@ bool FollowTracked(float latitude, float longitude) {
 
 void RefreshListLine(std::string_view record, std::string_view kind, int first_index) {
   auto& s = station;
-  const bool beacon = kind == " Bcn";
+  const bool beacon = base::SameText(kind, " Bcn");
   const int colour = beacon ? 10 : 11;
   int index = -1;
-  if (beacon && s.screen_name == "LSL") index = Index(s.latest_index);
-  if (!beacon && s.screen_name == "POSITS") index = Index(s.found_index);
+  if (beacon && base::SameText(s.screen_name, "LSL")) index = Index(s.latest_index);
+  if (!beacon && base::SameText(s.screen_name, "POSITS")) index = Index(s.found_index);
 
   if (index >= 0) {
     const int row = index - first_index + 6;
@@ -313,7 +313,7 @@ void RefreshListLine(std::string_view record, std::string_view kind, int first_i
     }
     return;
   }
-  if (s.screen_name != "VIEW") {
+  if (!base::SameText(s.screen_name, "VIEW")) {
     // Printed in pieces, each going on from where the last one ended.
     PrintAt(s.bottom_row - 1, 1, kind);
     auto& ega = platform::host().ega;
