@@ -104,6 +104,20 @@ TEST(Helpers, IntZeroPadAndTrim) {
   EXPECT_EQ(Trim("  x y  "), "x y");
 }
 
+// Trailing blanks go whatever their number and wherever the text's last
+// character falls against the words they are taken in; other characters
+// (tabs, a blank inside) stay.
+TEST(Helpers, TrailingBlanksGoAtAnyLength) {
+  for (const std::string body : {"", "x", "a b", "W3ABC-9 >", "\t", "1234567", "12345678", "123456789"}) {
+    for (std::size_t blanks = 0; blanks <= 25; ++blanks) {
+      const std::string text = body + std::string(blanks, ' ');
+      EXPECT_EQ(base::RTrim(text), body) << '"' << text << '"';
+      EXPECT_EQ(base::RTrim(" " + text), body.empty() ? "" : " " + body);
+    }
+  }
+  EXPECT_EQ(Record80("W3ABC   comment").Trimmed(), "W3ABC   comment");
+}
+
 TEST(Random, ReseedingRepeatsTheSequence) {
   Randomize(42);
   const float a = Rnd(), b = Rnd();
