@@ -254,10 +254,12 @@ void ScriptDriver::RunNextCommands() {
       for (const char ch : c.argument) h.keyboard.Push(Key(1, ch));
       return;
     } else if (c.verb == "tnc") {
-      tnc_->Feed(c.argument + "\r");
+      tnc_->Feed(c.argument);
+      tnc_->Feed("\r");
       return;
     } else if (c.verb == "aux") {
-      aux_->Feed(c.argument + "\r\n");
+      aux_->Feed(c.argument);
+      aux_->Feed("\r\n");
       return;
     } else if (c.verb == "quit") {
       h.quit_requested = true;
