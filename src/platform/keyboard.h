@@ -29,6 +29,9 @@ int AltLetterScan(char letter);
 // Parses a key name of the script language ("Enter", "F3", "Alt-X", "Ctrl-N",
 // "a") into a key; nullopt for an unknown name.
 std::optional<Key> KeyFromName(std::string_view name);
+// The name of a key in that language ("Enter", "F3", "Alt-X", "Ctrl-N",
+// "a"); keys the language has no name for read "scan N" or "code N".
+std::string KeyName(const Key& key);
 
 // The queue of keys typed and not yet read, filled by the window or a script.
 class Keyboard {
