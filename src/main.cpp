@@ -76,7 +76,7 @@ struct Options {
   bool headless = false;
   bool demo = false;
   bool dir_given = false;
-  int scale = 0;
+  zolt::platform::WindowOptions window;
   std::string com[4];
 };
 
@@ -119,8 +119,12 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--no-second-page") {
       o.start.no_second_page = true;
     } else if (a == "--scale") {
-      o.scale = std::atoi(value(i).c_str());
-      if (o.scale < 1 || o.scale > 8) BadUsage("--scale takes 1 to 8");
+      o.window.factor = std::atoi(value(i).c_str());
+      if (o.window.factor < 1 || o.window.factor > 8) BadUsage("--scale takes 1 to 8");
+    } else if (a == "--scaling") {
+      const std::string scaling = value(i);
+      if (scaling != "smooth" && scaling != "whole") BadUsage("--scaling takes smooth or whole");
+      o.window.scaling = scaling == "whole" ? zolt::platform::Scaling::kWhole : zolt::platform::Scaling::kSmooth;
     } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
       o.com[a[5] - '1'] = value(i);
     } else if (!a.empty() && a[0] == '/') {
@@ -208,7 +212,7 @@ void SetUpHost(const Options& o) {
   h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
   h.open_port = OpenNamedPort;
   if (!o.headless) {
-    if (auto window = zolt::platform::OpenWindow(o.scale)) {
+    if (auto window = zolt::platform::OpenWindow(o.window)) {
       h.driver = std::move(window);
       h.speaker = zolt::platform::OpenWindowSpeaker();
     } else if (o.script.empty()) {

@@ -41,9 +41,13 @@ class Keyboard {
   // The next key, or "" when none is waiting (never blocks).
   Key Read();
   void Clear() { queue_.clear(); }
+  // Set while a prompt takes typed text, so that a paste types only there.
+  bool text_wanted() const { return text_wanted_; }
+  void set_text_wanted(bool wanted) { text_wanted_ = wanted; }
 
  private:
   std::deque<Key> queue_;
+  bool text_wanted_ = false;
 };
 
 }  // namespace zolt::platform

@@ -137,7 +137,7 @@ class DummyWindow : public ::testing::Test {
 };
 
 TEST_F(DummyWindow, PresentsTheVisiblePageScaledThroughThePalette) {
-  auto window = MakeSdlWindowDriver(2);
+  auto window = MakeSdlWindowDriver({2});
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->factor(), 2);
   EXPECT_EQ(window->frame().w, 1280);
@@ -160,7 +160,7 @@ TEST_F(DummyWindow, PresentsTheVisiblePageScaledThroughThePalette) {
 }
 
 TEST_F(DummyWindow, ConvertsThePageOnlyWhenItOrThePaletteChanged) {
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   window->Present();
   const int first = window->frames_converted();
@@ -186,7 +186,7 @@ TEST_F(DummyWindow, ConvertsThePageOnlyWhenItOrThePaletteChanged) {
 
 TEST_F(DummyWindow, ShowsACgaPageAsFourByThreeToo) {
   host().ega.SetMode(DisplayMode::kCga);
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   host().ega.page(0).Set(320, 199, 15);
   window->Present();
@@ -210,7 +210,7 @@ void PushText(const char* text) {
 }
 
 TEST_F(DummyWindow, KeyEventsReachTheKeyboardInPcForm) {
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   PushKeyDown(SDLK_a, KMOD_LSHIFT);
   PushText("A");
@@ -233,7 +233,7 @@ TEST_F(DummyWindow, KeyEventsReachTheKeyboardInPcForm) {
 }
 
 TEST_F(DummyWindow, IdleReturnsOnAKeyAndWaitsOtherwise) {
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   auto start = std::chrono::steady_clock::now();
   window->Idle(0.1);
@@ -252,7 +252,7 @@ TEST_F(DummyWindow, IdleReturnsOnAKeyAndWaitsOtherwise) {
 }
 
 TEST_F(DummyWindow, ClosingTheWindowAsksForQuit) {
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   SDL_Event e{};
   e.type = SDL_QUIT;
@@ -265,7 +265,7 @@ TEST_F(DummyWindow, ClosingTheWindowAsksForQuit) {
 
 TEST(WindowFactory, NoDisplayGivesNoWindow) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(MakeSdlWindowDriver(1), nullptr);
+  EXPECT_EQ(MakeSdlWindowDriver({1}), nullptr);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
