@@ -8,6 +8,7 @@
 #include "core/keys.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "base/time_of_day.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "core/window_inputs.h"
 #include "decode/nws.h"
 #include "decode/weather.h"
 #include "files/backup.h"
@@ -586,12 +588,23 @@ std::vector<KeyBinding> KeyBindings() {
 void DispatchKeys() {
   platform::Key key = host().keyboard.Read();
   map::RefreshPendingReadout();
-  if (key.empty()) return;
+  std::function<void()> command;
+  if (key.empty()) {
+    // No key: a mouse action of the window, as the key it stands for.
+    auto action = TakeWindowInput();
+    if (!action) return;
+    key = action->key;
+    command = std::move(action->command);
+  }
   // The second byte of an extended key is a scan code, not a letter: only
   // ordinary keys are upper-cased (Ctrl-PgDn, scan 118, would read as 86).
   if (!platform::IsExtended(key)) key = Upper(key);
   station.last_key = key;
-  RunCommand(key);
+  if (command) {
+    command();
+  } else {
+    RunCommand(key);
+  }
   AfterCommand(key);
 }
 

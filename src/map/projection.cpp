@@ -6,6 +6,7 @@
 // with the two slot factors kx and ky.
 #include "map/projection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -247,6 +248,23 @@ void MoveCursor(int north_steps, int west_steps) {
   s.cursor_lat += north_steps * u;
   s.cursor_long += west_steps * u;
   UpdateCursor();
+}
+
+CursorSteps StepsToPixel(int x, int y) {
+  const State& s = station;
+  // One step is 1 / vertical_ppd degrees: a pixel up or down, and
+  // x_scale / VerticalFactor of a pixel across.
+  const float cursor_x = (s.view_long - s.cursor_long) * s.pixels_per_degree * s.x_scale + 320;
+  const float cursor_y = s.pixels_per_degree * (s.view_lat - s.cursor_lat) * VerticalFactor() + HalfHeight();
+  const float step_x = s.pixels_per_degree * s.x_scale / s.vertical_ppd;
+  const float step_y = s.pixels_per_degree * VerticalFactor() / s.vertical_ppd;
+  if (!(step_x > 0) || !(step_y > 0)) return {};
+  // A cursor far off the page (or a broken view) gives no step count past an int.
+  auto steps = [](float pixels, float step) {
+    const float n = pixels / step;
+    return std::isfinite(n) ? static_cast<int>(std::lround(std::clamp(n, -1e6f, 1e6f))) : 0;
+  };
+  return {steps(cursor_y - static_cast<float>(y), step_y), steps(cursor_x - static_cast<float>(x), step_x)};
 }
 
 void CursorUp() { MoveCursor(5, 0); }

@@ -52,6 +52,12 @@ void RefreshPendingReadout();
 // Cursor steps in vertical pixels of the present scale (arrows 5, digits 20):
 // positive north and west.
 void MoveCursor(int north_steps, int west_steps);
+// The steps MoveCursor takes to bring the cursor nearest to a page pixel
+// (a mouse click on the map).
+struct CursorSteps {
+  int north = 0, west = 0;
+};
+CursorSteps StepsToPixel(int x, int y);
 void CursorUp();
 void CursorDown();
 void CursorWest();
