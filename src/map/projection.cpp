@@ -259,6 +259,8 @@ CursorSteps StepsToPixel(int x, int y) {
   const float step_x = s.pixels_per_degree * s.x_scale / s.vertical_ppd;
   const float step_y = s.pixels_per_degree * VerticalFactor() / s.vertical_ppd;
   if (!(step_x > 0) || !(step_y > 0)) return {};
+  // A click on the pixel the cursor mark stands on leaves the cursor where it is.
+  if (Pixel(cursor_x) == x && Pixel(cursor_y) == y) return {};
   // A cursor far off the page (or a broken view) gives no step count past an int.
   auto steps = [](float pixels, float step) {
     const float n = pixels / step;

@@ -53,7 +53,7 @@ void RefreshPendingReadout();
 // positive north and west.
 void MoveCursor(int north_steps, int west_steps);
 // The steps MoveCursor takes to bring the cursor nearest to a page pixel
-// (a mouse click on the map).
+// (a mouse click on the map); none for the pixel the cursor is on.
 struct CursorSteps {
   int north = 0, west = 0;
 };

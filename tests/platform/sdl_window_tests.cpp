@@ -125,6 +125,9 @@ class DummyWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // No window setting of the user's is read or written.
+    const std::string config = ::testing::TempDir() + "zolt-dummy-config-" + std::to_string(::getpid());
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     host().ega.SetMode(DisplayMode::kEga);
     host().keyboard.Clear();
     host().quit_requested = false;
@@ -269,6 +272,19 @@ TEST_F(DummyWindow, ClosingTheWindowAsksForQuit) {
   window->Idle(5.0);
   EXPECT_TRUE(host().quit_requested);
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+}
+
+TEST_F(DummyWindow, ThePointerHidesWhenStillAndComesBackWhenMoved) {
+  auto window = MakeSdlWindowDriver({1});
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->pointer_shown());
+  window->Sleep(3.2);
+  EXPECT_FALSE(window->pointer_shown());
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&e);
+  window->Idle(0.05);
+  EXPECT_TRUE(window->pointer_shown());
 }
 
 TEST(WindowFactory, NoDisplayGivesNoWindow) {
