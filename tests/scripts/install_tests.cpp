@@ -60,7 +60,9 @@ TEST_F(Installed, EverythingIsInItsPlace) {
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   EXPECT_FALSE(fs::is_empty(prefix_ / "share/zolt/station/MAPS"));
   const std::string entry = ReadFile(prefix_ / "share/applications/zolt.desktop");
-  EXPECT_NE(entry.find("\nExec=zolt\n"), std::string::npos);
+  // Started from the desktop, the station runs in ~/zolt, not in the home folder itself.
+  EXPECT_NE(entry.find("\nExec=sh -c \"mkdir -p \\\\\"\\\\$HOME/zolt\\\\\" && exec zolt --dir"), std::string::npos)
+      << entry;
   EXPECT_NE(entry.find("\nIcon=zolt\n"), std::string::npos);
 }
 
