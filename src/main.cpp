@@ -15,8 +15,8 @@
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "platform/headless_driver.h"
-#include "platform/install_paths.h"
 #include "platform/host.h"
+#include "platform/install_paths.h"
 #include "platform/process.h"
 #include "platform/script.h"
 #include "platform/serial.h"
@@ -50,7 +50,8 @@ constexpr const char* kUsage =
     "  --help            this text\n"
     "\n"
     "First run: start zolt in an empty station directory and answer the questions in the yellow box\n"
-    "(callsign, TNC port, baud rate, band, TNC type, clock, GPS port); then put the cursor on your QTH, I, M.\n"
+    "(callsign, TNC port, baud rate, band, TNC type, clock, GPS port); then put the cursor on your QTH, I, "
+    "M.\n"
     "\n"
     "The configuration is kept in the station directory as \\CFIG63A.ZOL (or /XXX's extension), the\n"
     "backups in its BAKS folder (BACKUP.BK at every quit); the window's size in ~/.config/zolt/window.\n"
@@ -71,7 +72,7 @@ struct Options {
   zolt::core::StartOptions start;
   std::string dir = ".";
   std::string script;
-  std::string data;  // --data; then the folder found (empty: none found)
+  std::string data;            // --data; then the folder found (empty: none found)
   std::string data_not_found;  // what was looked at, when no data was found
   bool headless = false;
   bool demo = false;
@@ -124,7 +125,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--scaling") {
       const std::string scaling = value(i);
       if (scaling != "smooth" && scaling != "whole") BadUsage("--scaling takes smooth or whole");
-      o.window.scaling = scaling == "whole" ? zolt::platform::Scaling::kWhole : zolt::platform::Scaling::kSmooth;
+      o.window.scaling =
+          scaling == "whole" ? zolt::platform::Scaling::kWhole : zolt::platform::Scaling::kSmooth;
     } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
       o.com[a[5] - '1'] = value(i);
     } else if (!a.empty() && a[0] == '/') {
@@ -186,12 +188,14 @@ std::string StartSimulator(zolt::platform::ChildProcess& simulator, const std::s
 // The shipped data: the folder --data names, else the build tree's or the
 // installed copy beside the program.
 void FindData(Options& o) {
-  const auto search = zolt::platform::FindDataDir(o.data, zolt::platform::ProgramFolder(), ZOLT_INSTALL_PREFIX);
+  const auto search =
+      zolt::platform::FindDataDir(o.data, zolt::platform::ProgramFolder(), ZOLT_INSTALL_PREFIX);
   o.data = search.found.value_or("");
   if (search.found) return;
   std::string looked;
   for (const auto& dir : search.tried) looked += (looked.empty() ? "" : ", ") + dir;
-  o.data_not_found = "no station data (station/MAPLIST.ZOL) in " + looked + "; name its folder with --data DIR";
+  o.data_not_found =
+      "no station data (station/MAPLIST.ZOL) in " + looked + "; name its folder with --data DIR";
 }
 
 void RequestQuit(int) { host().quit_requested = true; }

@@ -209,7 +209,8 @@ const KeyTable& FileAnswers() {
   return table;
 }
 
-constexpr std::string_view kFileMenu = "FILE CMDs: Append, ChgMpLst, DOS, Load, OrderLsts, Replay, Save, ZeroMem";
+constexpr std::string_view kFileMenu =
+    "FILE CMDs: Append, ChgMpLst, DOS, Load, OrderLsts, Replay, Save, ZeroMem";
 
 void FileMenu() { RunMenu(kFileMenu, FileAnswers()); }
 
@@ -234,7 +235,8 @@ const KeyTable& PlotAnswers() {
   return table;
 }
 
-constexpr std::string_view kPlotsMenu = "PLOTS:  CAP, DF, FadeDF, GridSq, Heard, NotHrd, Ovrlay, PwrHtGn, RngRngs";
+constexpr std::string_view kPlotsMenu =
+    "PLOTS:  CAP, DF, FadeDF, GridSq, Heard, NotHrd, Ovrlay, PwrHtGn, RngRngs";
 
 void PlotsMenu() { RunMenu(kPlotsMenu, PlotAnswers()); }
 
@@ -306,7 +308,8 @@ const KeyTable& WxAnswers() {
   return table;
 }
 
-constexpr std::string_view kWxMenu = "WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites";
+constexpr std::string_view kWxMenu =
+    "WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites";
 
 void WxMenu() { RunMenu(kWxMenu, WxAnswers()); }
 
@@ -573,12 +576,13 @@ std::vector<KeyBinding> KeyBindings() {
     std::string_view text;
     const KeyTable& answers;
   };
-  const Menu menus[] = {{kFileMenu, FileAnswers()},   {kInputsMenu, InputAnswers()},
-                        {kMapMenu, MapAnswers()},     {kPlotsMenu, PlotAnswers()},
-                        {kOperationsMenu, OperationAnswers()}, {kWxMenu, WxAnswers()}};
+  const Menu menus[] = {
+      {kFileMenu, FileAnswers()},  {kInputsMenu, InputAnswers()},         {kMapMenu, MapAnswers()},
+      {kPlotsMenu, PlotAnswers()}, {kOperationsMenu, OperationAnswers()}, {kWxMenu, WxAnswers()}};
   for (const Menu& menu : menus) {
     const std::string title(base::Trim(menu.text.substr(0, menu.text.find(':'))));
-    for (const auto& [letter, command] : menu.answers) bindings.push_back({title, letter, MenuWordFor(menu.text, letter)});
+    for (const auto& [letter, command] : menu.answers)
+      bindings.push_back({title, letter, MenuWordFor(menu.text, letter)});
   }
   for (const char digit : kSaveViewAnswers)
     bindings.push_back({"MAPcmds Save", std::string(1, digit), "save the present map view under the digit"});

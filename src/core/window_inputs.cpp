@@ -22,8 +22,8 @@ namespace scan = platform::scan;
 std::optional<KeyAction> MapClick(const WindowInput& input) {
   const map::CursorSteps steps = map::StepsToPixel(input.x, input.y);
   if (steps.north == 0 && steps.west == 0) return std::nullopt;
-  const int scan_code = steps.west > 0   ? scan::kLeft
-                        : steps.west < 0 ? scan::kRight
+  const int scan_code = steps.west > 0    ? scan::kLeft
+                        : steps.west < 0  ? scan::kRight
                         : steps.north > 0 ? scan::kUp
                                           : scan::kDown;
   return KeyAction{ExtendedKey(scan_code), [steps] { map::MoveCursor(steps.north, steps.west); }};
@@ -35,7 +35,8 @@ std::optional<KeyAction> ListClick(const WindowInput& input) {
   const int row_height = std::max(1, station.row_height);
   const int rows = input.y / row_height - station.list_cursor_y / row_height;
   if (rows == 0) return std::nullopt;
-  return KeyAction{ExtendedKey(rows < 0 ? scan::kUp : scan::kDown), [rows] { screens::MoveListCursor(rows); }};
+  return KeyAction{ExtendedKey(rows < 0 ? scan::kUp : scan::kDown),
+                   [rows] { screens::MoveListCursor(rows); }};
 }
 
 std::optional<KeyAction> Click(const WindowInput& input) {

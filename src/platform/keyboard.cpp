@@ -97,7 +97,8 @@ std::string KeyName(const Key& key) {
     if (named.key == key) return std::string(named.name);
   if (IsExtended(key)) {
     const int scan_code = static_cast<unsigned char>(key[1]);
-    if (scan_code >= scan::kF1 && scan_code < scan::kF1 + 10) return "F" + std::to_string(scan_code - scan::kF1 + 1);
+    if (scan_code >= scan::kF1 && scan_code < scan::kF1 + 10)
+      return "F" + std::to_string(scan_code - scan::kF1 + 1);
     for (char letter = 'A'; letter <= 'Z'; ++letter)
       if (AltLetterScan(letter) == scan_code) return std::string("Alt-") + letter;
     return "scan " + std::to_string(scan_code);

@@ -89,7 +89,8 @@ bool IsCharacterKey(SDL_Keycode sym) {
 
 int PictureArea::WholeFactor() const {
   const int factor = width / kWindowBaseWidth;
-  return factor >= 1 && width == kWindowBaseWidth * factor && height == kWindowBaseHeight * factor ? factor : 0;
+  return factor >= 1 && width == kWindowBaseWidth * factor && height == kWindowBaseHeight * factor ? factor
+                                                                                                   : 0;
 }
 
 PictureArea FitPicture(int drawable_width, int drawable_height, Scaling scaling) {
@@ -211,7 +212,8 @@ void SdlWindowDriver::Wait(double seconds, bool return_on_input) {
 
 void SdlWindowDriver::HidePointerWhenStill() {
   if (!pointer_shown_) return;
-  const double still_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - pointer_moved_).count();
+  const double still_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - pointer_moved_).count();
   if (still_s < kPointerHideAfter_s) return;
   SDL_ShowCursor(SDL_DISABLE);
   pointer_shown_ = false;
@@ -346,7 +348,8 @@ void SdlWindowDriver::SaveSettings() {
   now.full_screen = full_screen();
   // The windowed size is kept; full screen has the desktop's.
   if (!now.full_screen) SDL_GetWindowSize(window_.get(), &now.width, &now.height);
-  if (now.width == saved_.width && now.height == saved_.height && now.full_screen == saved_.full_screen) return;
+  if (now.width == saved_.width && now.height == saved_.height && now.full_screen == saved_.full_screen)
+    return;
   saved_ = now;
   if (!settings_dir_.empty()) SaveWindowSettings(settings_dir_, saved_);
 }
@@ -399,7 +402,8 @@ void SdlWindowDriver::ConvertAtWholeFactor(const std::array<uint32_t, 16>& colou
   int converted_row = -1;
   const uint32_t* converted = nullptr;
   for (int y = 0; y < area.height; ++y) {
-    auto* const out = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(area.y + y) * frame.pitch) + area.x;
+    auto* const out =
+        reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(area.y + y) * frame.pitch) + area.x;
     const int page_row = PageRowForWindowRow(y, page.height(), factor);
     if (page_row == converted_row) {
       // Rows stretched to the 4:3 shape repeat the row above.
@@ -416,7 +420,8 @@ void SdlWindowDriver::ConvertAtWholeFactor(const std::array<uint32_t, 16>& colou
 void SdlWindowDriver::ConvertSmoothly(const std::array<uint32_t, 16>& colours, const PictureArea& area) {
   const Page& page = host().ega.Visible();
   if (!page_image_ || page_image_->h != page.height()) {
-    page_image_.reset(SDL_CreateRGBSurfaceWithFormat(0, page.width(), page.height(), 32, SDL_PIXELFORMAT_ARGB8888));
+    page_image_.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, page.width(), page.height(), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!page_image_) return;
   }
   SDL_Surface& image = *page_image_;
@@ -458,7 +463,8 @@ std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(const WindowOptions& option
   }
   Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (saved && saved->full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window = SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  SDL_Window* window =
+      SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window) return nullptr;
   SDL_SetWindowMinimumSize(window, kWindowBaseWidth / 2, kWindowBaseHeight / 2);
   WindowOptions opened = options;

@@ -14,7 +14,8 @@ namespace {
 
 // Roff as a reader sees it: the escapes the page uses undone.
 std::string Plain(std::string text) {
-  for (const auto& [escape, plain] : {std::pair<std::string, std::string>{"\\-", "-"}, {"\\e", "\\"}, {"\\&", ""}})
+  for (const auto& [escape, plain] :
+       {std::pair<std::string, std::string>{"\\-", "-"}, {"\\e", "\\"}, {"\\&", ""}})
     for (auto at = text.find(escape); at != std::string::npos; at = text.find(escape, at + plain.size()))
       text.replace(at, escape.size(), plain);
   return text;
@@ -65,7 +66,8 @@ TEST(ManualPage, TheTablesHoldTheKeysAndMenusTheStationIsDrivenBy) {
       if (b.menu == menu && b.key == key) return !b.what.empty();
     return false;
   };
-  for (const char* key : {"Enter", "Esc", "Space", "Ctrl-N", "Q", "3", "PgUp", "Ctrl-PgDn", "Home", "F9", "Alt-S"})
+  for (const char* key :
+       {"Enter", "Esc", "Space", "Ctrl-N", "Q", "3", "PgUp", "Ctrl-PgDn", "Home", "F9", "Alt-S"})
     EXPECT_TRUE(has("", key)) << key;
   EXPECT_TRUE(has("FILE CMDs", "D"));
   EXPECT_TRUE(has("PLOTS", "R"));

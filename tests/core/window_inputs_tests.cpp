@@ -71,7 +71,8 @@ class MouseAsKeys : public testing::LoopFixture {
   // Pumps the window's events and runs the dispatcher until all are taken.
   void Dispatch() {
     Window().PumpEvents();
-    for (int i = 0; i < 40 && (host().keyboard.Available() || !host().window_inputs.empty()); ++i) DispatchKeys();
+    for (int i = 0; i < 40 && (host().keyboard.Available() || !host().window_inputs.empty()); ++i)
+      DispatchKeys();
   }
 
   void PressKeys(const std::vector<SDL_Keycode>& keys) {

@@ -293,7 +293,6 @@ TEST(WindowFactory, NoDisplayGivesNoWindow) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
-
 TEST(WindowGeometry, ThePictureFillsTheWindowAtFourByThreeBetweenBars) {
   struct Case {
     int w, h;
@@ -303,12 +302,12 @@ TEST(WindowGeometry, ThePictureFillsTheWindowAtFourByThreeBetweenBars) {
   } cases[] = {
       {640, 480, Scaling::kSmooth, {0, 0, 640, 480}, 1},
       {1280, 960, Scaling::kWhole, {0, 0, 1280, 960}, 2},
-      {1000, 600, Scaling::kSmooth, {100, 0, 800, 600}, 0},    // bars left and right
-      {1000, 600, Scaling::kWhole, {180, 60, 640, 480}, 1},    // the whole factor below
-      {800, 1000, Scaling::kSmooth, {0, 200, 800, 600}, 0},    // bars above and below
-      {1281, 963, Scaling::kSmooth, {0, 1, 1280, 960}, 2},     // a whole factor fits: sharp
+      {1000, 600, Scaling::kSmooth, {100, 0, 800, 600}, 0},  // bars left and right
+      {1000, 600, Scaling::kWhole, {180, 60, 640, 480}, 1},  // the whole factor below
+      {800, 1000, Scaling::kSmooth, {0, 200, 800, 600}, 0},  // bars above and below
+      {1281, 963, Scaling::kSmooth, {0, 1, 1280, 960}, 2},   // a whole factor fits: sharp
       {1280, 800, Scaling::kSmooth, {108, 1, 1064, 798}, 0},
-      {400, 300, Scaling::kWhole, {0, 0, 400, 300}, 0},        // below factor 1: smooth
+      {400, 300, Scaling::kWhole, {0, 0, 400, 300}, 0},  // below factor 1: smooth
   };
   for (const auto& c : cases) {
     const PictureArea a = FitPicture(c.w, c.h, c.scaling);
@@ -325,7 +324,7 @@ TEST(WindowGeometry, PointsOfThePictureAreItsPagePixelsAndTheBarsNone) {
   struct Case {
     int x, y;
     std::optional<std::pair<int, int>> page;
-  } cases[] = {{100, 0, {{0, 0}}},     {899, 599, {{639, 349}}}, {500, 300, {{320, 175}}},
+  } cases[] = {{100, 0, {{0, 0}}},      {899, 599, {{639, 349}}}, {500, 300, {{320, 175}}},
                {99, 300, std::nullopt}, {900, 300, std::nullopt}, {500, 600, std::nullopt}};
   for (const auto& c : cases) {
     const auto p = PagePointAt(area, 350, c.x, c.y);
@@ -346,7 +345,8 @@ TEST(WindowSettingsFile, KeepsTheSizeAndFullScreenAndRefusesNonsense) {
   EXPECT_EQ(loaded->width, 1000);
   EXPECT_EQ(loaded->height, 700);
   EXPECT_TRUE(loaded->full_screen);
-  for (const char* text : {"width=10\nheight=10\n", "width=800\n", "width=x\nheight=600\n", "width=99999\nheight=600\n"}) {
+  for (const char* text :
+       {"width=10\nheight=10\n", "width=800\n", "width=x\nheight=600\n", "width=99999\nheight=600\n"}) {
     std::ofstream(dir + "/deeper/window") << text;
     EXPECT_FALSE(LoadWindowSettings(dir + "/deeper").has_value()) << text;
   }
@@ -374,11 +374,12 @@ class XvfbWindow : public ::testing::Test {
     std::filesystem::remove_all(config_);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // A window manager, as every desktop has, carries out full screen.
-    const std::string command = "timeout 60 xvfb-run -a -s '-screen 0 1280x800x24' sh -c '"
-                                "openbox & sleep 0.5; ZOLT_INSIDE_XVFB=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                                "XDG_CONFIG_HOME=\"" + config_.string() + "\" \"" + self + "\" --gtest_filter=" +
-                                info->test_suite_name() + "." + info->name() + "; status=$?; kill $!; exit $status' >'" +
-                                config_.string() + ".log' 2>&1";
+    const std::string command =
+        "timeout 60 xvfb-run -a -s '-screen 0 1280x800x24' sh -c '"
+        "openbox & sleep 0.5; ZOLT_INSIDE_XVFB=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+        "XDG_CONFIG_HOME=\"" +
+        config_.string() + "\" \"" + self + "\" --gtest_filter=" + info->test_suite_name() + "." +
+        info->name() + "; status=$?; kill $!; exit $status' >'" + config_.string() + ".log' 2>&1";
     status_ = std::system(command.c_str());
   }
   void TearDown() override {

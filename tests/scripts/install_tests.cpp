@@ -28,9 +28,7 @@ class Installed : public ::testing::Test {
                                 "' >'" + prefix_.parent_path().string() + "/install.txt' 2>&1";
     install_status_ = std::system(command.c_str());
   }
-  void SetUp() override {
-    ASSERT_EQ(install_status_, 0) << ReadFile(prefix_.parent_path() / "install.txt");
-  }
+  void SetUp() override { ASSERT_EQ(install_status_, 0) << ReadFile(prefix_.parent_path() / "install.txt"); }
 
   // Runs a program on the first-run script from a working folder of its
   // own (where the script's outputs go) with the station directory
@@ -61,7 +59,8 @@ TEST_F(Installed, EverythingIsInItsPlace) {
   EXPECT_FALSE(fs::is_empty(prefix_ / "share/zolt/station/MAPS"));
   const std::string entry = ReadFile(prefix_ / "share/applications/zolt.desktop");
   // Started from the desktop, the station runs in ~/zolt, not in the home folder itself.
-  EXPECT_NE(entry.find("\nExec=sh -c \"mkdir -p \\\\\"\\\\$HOME/zolt\\\\\" && exec zolt --dir"), std::string::npos)
+  EXPECT_NE(entry.find("\nExec=sh -c \"mkdir -p \\\\\"\\\\$HOME/zolt\\\\\" && exec zolt --dir"),
+            std::string::npos)
       << entry;
   EXPECT_NE(entry.find("\nIcon=zolt\n"), std::string::npos);
 }
