@@ -97,7 +97,9 @@ void EnterKey() {
 // # or *: the map with only the objects marked on the POSITS list (the
 // plotter reads LastKey "*").
 void MarkedOnlyMap() {
-  station.last_key = "*";
+  // Assigned as one character: gcc 12 reports a false -Wrestrict for the
+  // literal "*" once this is inlined.
+  station.last_key.assign(1, '*');
   map::ChooseMap();
 }
 
