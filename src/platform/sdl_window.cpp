@@ -195,10 +195,14 @@ void SdlWindowDriver::Wait(double seconds, bool return_on_input) {
                                                  std::chrono::duration<double>(seconds));
   // Presenting may read events ahead from the display; pumping after it
   // takes them before the wait.
+  const int inputs_before = inputs_queued_;
   Present();
   PumpEvents();
   for (;;) {
-    if (return_on_input && (h.keyboard.Available() || !h.window_inputs.empty() || h.quit_requested)) return;
+    // Window inputs count when new: a prompt waiting for keys leaves older
+    // ones queued for the dispatcher, and must not spin on them.
+    const bool new_input = inputs_queued_ != inputs_before;
+    if (return_on_input && (h.keyboard.Available() || new_input || h.quit_requested)) return;
     HidePointerWhenStill();
     const double left_s = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
     if (left_s <= 0) return;
@@ -316,6 +320,7 @@ void SdlWindowDriver::QueueInput(const WindowInput& input) {
   auto& inputs = host().window_inputs;
   if (inputs.size() >= kMostWaiting) inputs.pop_front();
   inputs.push_back(input);
+  ++inputs_queued_;
 }
 
 void SdlWindowDriver::PasteIntoPrompt() {

@@ -118,6 +118,8 @@ class SdlWindowDriver : public Driver {
   // The pointer hides after a few seconds without moving.
   std::chrono::steady_clock::time_point pointer_moved_ = std::chrono::steady_clock::now();
   bool pointer_shown_ = true;
+  // Window inputs queued so far, to tell new ones from those still waiting.
+  int inputs_queued_ = 0;
   // Readable when window events arrive (-1: not known for this display).
   int display_fd_ = -1;
   // What the frame shows, to skip converting an unchanged page.

@@ -274,6 +274,31 @@ TEST_F(DummyWindow, ClosingTheWindowAsksForQuit) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
 }
 
+TEST_F(DummyWindow, AClickEndsTheWaitOnceAndWaitsForTheStationAfter) {
+  auto window = MakeSdlWindowDriver({1});
+  ASSERT_NE(window, nullptr);
+  host().window_inputs.clear();
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.button.x = 320;
+  e.button.y = 240;
+  SDL_PushEvent(&e);
+  auto start = std::chrono::steady_clock::now();
+  window->Idle(5.0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  ASSERT_EQ(host().window_inputs.size(), 1u);
+  EXPECT_EQ(host().window_inputs.front().kind, WindowInput::Kind::kClick);
+  EXPECT_EQ(host().window_inputs.front().x, 320);
+  EXPECT_EQ(host().window_inputs.front().y, 175);
+  // A prompt waiting for keys does not spin on the click it leaves queued.
+  start = std::chrono::steady_clock::now();
+  window->Idle(0.1);
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.09);
+  host().window_inputs.clear();
+}
+
 TEST_F(DummyWindow, ThePointerHidesWhenStillAndComesBackWhenMoved) {
   auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
