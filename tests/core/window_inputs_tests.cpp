@@ -75,13 +75,18 @@ class MouseAsKeys : public testing::LoopFixture {
       DispatchKeys();
   }
 
+  static void PushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+
   void PressKeys(const std::vector<SDL_Keycode>& keys) {
     for (SDL_Keycode sym : keys) {
-      SDL_Event e{};
-      e.type = SDL_KEYDOWN;
-      e.key.keysym.sym = sym;
-      e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-      SDL_PushEvent(&e);
+      PushKey(sym);
       if (sym < 0x80 && sym > ' ') {  // characters come as text
         SDL_Event t{};
         t.type = SDL_TEXTINPUT;
@@ -190,14 +195,14 @@ TEST_F(MouseAsKeys, EachMouseActionLeavesTheDumpItsKeysLeave) {
   }
 }
 
-TEST_F(MouseAsKeys, AClickOnTheBarsOrOffTheMapAndListsDoesNothing) {
+TEST_F(MouseAsKeys, AClickOffTheMapAndTheListsOrOnTheCursorDoesNothing) {
   Start();
-  const std::string before = DumpText();
-  Button(SDL_BUTTON_LEFT, {320, 479}, 1);  // the last row is still the page
-  EXPECT_NE(DumpText(), before);
-  Start();
+  const std::string on_map = DumpText();
+  Button(SDL_BUTTON_LEFT, WindowPointOf(station.cursor_mark_x, station.cursor_mark_y), 1);
+  EXPECT_EQ(DumpText(), on_map);
   PressKeys({SDLK_v});  // the VIEW screen: no cursor, no rows to pick
   const std::string on_view = DumpText();
+  Button(SDL_BUTTON_LEFT, {320, 200}, 1);
   Button(SDL_BUTTON_LEFT, {320, 200}, 2);
   EXPECT_EQ(DumpText(), on_view);
 }
@@ -209,11 +214,7 @@ TEST_F(MouseAsKeys, CopyPutsTheCursorPositionAndTheHookedRecordOnTheClipboard) {
   host().driver = std::move(window_);
   window_ = nullptr;
   auto copy = [&] {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_c;
-    e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
-    SDL_PushEvent(&e);
+    PushKey(SDLK_c, KMOD_LCTRL | KMOD_LSHIFT);
     Dispatch();
     char* text = SDL_GetClipboardText();
     std::string copied = text ? text : "";
@@ -231,11 +232,7 @@ TEST_F(MouseAsKeys, PasteTypesTheClipboardsFirstLineIntoAPromptOnly) {
   Start();
   SDL_SetClipboardText("QQ\nmore");
   auto paste = [&] {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_v;
-    e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
-    SDL_PushEvent(&e);
+    PushKey(SDLK_v, KMOD_LCTRL | KMOD_LSHIFT);
     window_->PumpEvents();
   };
   paste();
