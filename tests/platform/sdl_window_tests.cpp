@@ -392,20 +392,22 @@ class XvfbWindow : public ::testing::Test {
       return;
     }
     if (std::system("command -v xvfb-run >/dev/null && command -v import >/dev/null && "
-                    "command -v openbox >/dev/null && command -v xprop >/dev/null") != 0)
-      GTEST_SKIP() << "xvfb-run, import, openbox or xprop missing";
+                    "command -v openbox >/dev/null") != 0)
+      GTEST_SKIP() << "xvfb-run, import or openbox missing";
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     config_ = std::filesystem::temp_directory_path() / ("zolt-xvfb-config-" + std::to_string(::getpid()));
     std::filesystem::remove_all(config_);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // A window manager, as every desktop has, carries out full screen; the
-    // test starts once it has taken the display. The window's libraries (X,
-    // D-Bus) keep allocations of their own to the end, so the leak checker
-    // of a sanitizer build looks away for the run inside.
+    // test starts once it has finished starting (a window opened while it
+    // starts may never be mapped). The window's libraries (X, D-Bus) keep
+    // allocations of their own to the end, so the leak checker of a
+    // sanitizer build looks away for the run inside.
+    const std::string ready = config_.string() + ".ready";
     const std::string command =
         "timeout 60 xvfb-run -a -s '-screen 0 1280x800x24' sh -c '"
-        "openbox & for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window && break; "
-        "sleep 0.05; done; "
+        "openbox --startup \"touch " + ready + "\" & "
+        "for i in $(seq 200); do [ -e " + ready + " ] && break; sleep 0.05; done; rm -f " + ready + "; "
         "ZOLT_INSIDE_XVFB=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
         "XDG_CONFIG_HOME=\"" +
         config_.string() + "\" \"" + self + "\" --gtest_filter=" + info->test_suite_name() + "." +
