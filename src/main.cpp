@@ -126,10 +126,9 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const std::string& data)
     if (!dir.Exists(folder)) dir.MakeDir(folder);
   if (dir.Exists("MAPLIST.ZOL")) return;
   const std::filesystem::path source = std::filesystem::path(data) / "station";
-  std::error_code ec;
-  std::filesystem::copy(source, dir.root(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing, ec);
-  if (ec) std::fprintf(stderr, "zolt: no default maps from %s: %s\n", source.c_str(), ec.message().c_str());
+  if (const int error = dir.ImportTree(source); error != 0)
+    std::fprintf(stderr, "zolt: the default maps from %s were not all copied into %s (error %d)\n", source.c_str(),
+                 dir.root().c_str(), error);
 }
 
 // The demonstration's station directory: kept between runs, apart from any

@@ -87,7 +87,6 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
       base::station.error_code = 0;
       break;
     }
-    if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
     if (!take(line)) break;
   }
   file.Close();

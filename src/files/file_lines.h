@@ -10,11 +10,8 @@
 
 namespace zolt::files {
 
-// The longest line kept from a file (a DOS program's longest string); the
-// rest of a longer line is dropped.
-constexpr std::size_t kMaxLineLength = 255;
-
-// Opens a DOS file for reading and hands its lines, in order, to `line`
+// Opens a DOS file for reading and hands its lines (each cut to 255
+// characters as it is read), in order, to `line`
 // until it returns false or the file ends. A failed open goes to the error
 // handler (which sets station.error_code: 53 for a missing file) and returns
 // its error number; a failed read ends the reading with the lines read so

@@ -181,7 +181,7 @@ bool StationDir::ResolveParts(const std::vector<std::string>& parts, fs::path& o
   return true;
 }
 
-bool StationDir::Resolve(std::string_view dos_name, fs::path& out, int& error_number) const {
+bool StationDir::ResolveName(std::string_view dos_name, fs::path& out, int& error_number) const {
   std::vector<std::string> parts;
   error_number = SplitDosName(dos_name, parts);
   // The root itself is no file.
@@ -190,8 +190,15 @@ bool StationDir::Resolve(std::string_view dos_name, fs::path& out, int& error_nu
   return ResolveParts(parts, out, error_number);
 }
 
+bool StationDir::Resolve(std::string_view dos_name, fs::path& out, int& error_number) const {
+  if (!ResolveName(dos_name, out, error_number)) return false;
+  if (StaysInsideRoot(out)) return true;
+  error_number = StaysInsideRoot(out.parent_path()) ? file_error::kNotFound : file_error::kPathNotFound;
+  return false;
+}
+
 bool StationDir::ResolveForWriting(std::string_view dos_name, fs::path& out, int& error_number) const {
-  if (!Resolve(dos_name, out, error_number)) return false;
+  if (!ResolveName(dos_name, out, error_number)) return false;
   if (!StaysInsideRoot(out)) {
     error_number = file_error::kBadName;
     return false;
@@ -257,6 +264,10 @@ int StationDir::Copy(std::string_view from, std::string_view to) {
   int error = 0;
   if (!Resolve(from, source, error)) return error;
   if (!ResolveForWriting(to, target, error)) return error;
+  return CopyOnto(source, target);
+}
+
+int StationDir::CopyOnto(const fs::path& source, fs::path target) {
   std::error_code ec;
   if (!fs::exists(source, ec)) return file_error::kNotFound;
   if (!fs::is_regular_file(source, ec) || fs::is_directory(target, ec)) return file_error::kPathAccess;
@@ -287,6 +298,34 @@ int StationDir::MakeDir(std::string_view dos_name) {
   return ErrorNumberFor(ec);
 }
 
+int StationDir::ImportTree(const fs::path& source) {
+  std::error_code ec;
+  if (!fs::is_directory(source, ec)) return file_error::kPathNotFound;
+  int first_error = file_error::kNone;
+  const auto note = [&](int error) {
+    if (first_error == file_error::kNone) first_error = error;
+  };
+  for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().lexically_relative(source).string();
+    if (it->is_directory(ec)) {
+      if (Exists(name)) continue;
+      if (const int error = MakeDir(name); error != file_error::kNone) {
+        note(error);
+        it.disable_recursion_pending();  // nothing goes where the folder could not be made
+      }
+      continue;
+    }
+    fs::path target;
+    int error = file_error::kNone;
+    if (Exists(name)) continue;
+    if (!ResolveForWriting(name, target, error) || (error = CopyOnto(it->path(), target)) != file_error::kNone)
+      note(error);
+  }
+  if (ec) note(ErrorNumberFor(ec));
+  return first_error;
+}
+
 std::vector<std::string> StationDir::List(std::string_view dos_folder, std::string_view pattern,
                                           int& error_number) const {
   std::vector<std::string> names;
@@ -298,15 +337,17 @@ std::vector<std::string> StationDir::List(std::string_view dos_folder, std::stri
   fs::path folder;
   if (error_number != file_error::kNone || !ResolveParts(parts, folder, error_number)) return names;
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
+  if (!fs::is_directory(folder, ec) || !StaysInsideRoot(folder)) {
     error_number = file_error::kPathNotFound;
     return names;
   }
   if (pattern.empty()) pattern = "*.*";
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     std::string name = entry.path().filename().string();
-    // Hidden names (a copy in progress) were never DOS names.
+    // Hidden names (a copy in progress) were never DOS names; a file a link
+    // leads out of the root to cannot be read.
     if (name.front() == '.' || !entry.is_regular_file(ec)) continue;
+    if (entry.is_symlink(ec) && !StaysInsideRoot(entry.path())) continue;
     if (DosPatternMatch(pattern, name)) names.push_back(std::move(name));
   }
   if (ec) error_number = ErrorNumberFor(ec);
@@ -379,7 +420,13 @@ int TextFile::ReadLine(std::string& line) {
       if (Peek() == '\n') ++next_;
       break;
     }
-    line.push_back(static_cast<char>(c));
+    if (line.size() < kLongestTextLine) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      // The rest of an overlong line: on to the next line end in the block.
+      const size_t end = buffer_.find_first_of("\r\n\x1a", next_);
+      next_ = end == std::string::npos ? buffer_.size() : end;
+    }
   }
   return read_failed_ ? file_error::kDeviceIo : file_error::kNone;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "base/tables.h"
 #include "core/dump.h"
 #include "files/backup.h"
+#include "files/config_file.h"
 #include "files/file_lines.h"
 #include "files_fixture.h"
 
@@ -429,6 +431,30 @@ TEST_F(Backup, FatalErrorSavesTheListsFirst) {
   EXPECT_THROW(base::HandleError(7), base::ProgramEnd);
   base::SetSaveBeforeExit(nullptr);
   EXPECT_EQ(Lines("BAKS/BACKUP.BK").size(), BackupLines().size());
+}
+
+// The backup and the configuration file that a symbolic link leads out of
+// the station directory to are not found: nothing of the outside file comes in.
+TEST_F(Backup, BackupAndConfigurationLinkedOutOfTheStationDirectoryAreNotRead) {
+  const fs::path outside = root().string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "BACKUP.BK") << "c, 11 , 22 , 33 \r\np," << PositRecord("OUTSIDE") << "\r\n";
+  std::ofstream(outside / "CFIG63A.ZOL") << "OUTSIDE   010101 @010101/3858.70N/07629.50W-\r\nx\r\nMAPLIST.ZOL\r\nCOM2:\r\n";
+  fs::create_symlink(outside / "BACKUP.BK", root() / "BAKS" / "BACKUP.BK");
+  fs::create_symlink(outside / "CFIG63A.ZOL", root() / "CFIG63A.ZOL");
+
+  station.view_range = 64;
+  LoadByAnswer("B", LoadMode::kReplace);
+  EXPECT_EQ(station.error_code, base::error::kFileNotFound);
+  EXPECT_EQ(station.view_range, 64);
+  EXPECT_EQ(station.posit_count, 0);
+
+  station.config_name = "\\CFIG63A.ZOL";
+  station.tnc_port = "COM4:";
+  ReadConfig();
+  EXPECT_EQ(station.error_code, base::error::kFileNotFound);
+  EXPECT_EQ(station.tnc_port, "COM4:");
+  fs::remove_all(outside);
 }
 
 }  // namespace
