@@ -2,10 +2,14 @@
 //
 // Outcomes by error number: 57 retry; 69 retry, or continue when the TNC
 // terminal mode was running; 52, 53, 62, 64, 76 continue after the failing
-// operation; 2 and every other number are fatal. Error 5 during a display
+// operation, and so do 61 (disk full) and 70 (permission denied): a full
+// disk or a folder the user may not write is a file error the user can
+// mend, never a reason to end the station. 2 and every other number are
+// fatal. Error 5 during a display
 // test of start-up gives that test's fallback instead.
 #include "base/errors.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -124,6 +128,19 @@ bool ApplyDisplayFallback(int error_number) {
 
 void ShowFileWord(std::string_view suffix) { ShowWord(station.current_file + std::string(suffix)); }
 
+// The file word of an error that lost what was being written, framed in
+// light red so that it is not taken for a passing status word.
+void ShowBoxedFileWord(std::string_view suffix) {
+  auto& ega = host().ega;
+  const std::string text = station.current_file + std::string(suffix);
+  const int x_from = (ega.cursor_column() - 1) * 8;
+  const int y_from = (ega.cursor_row() - 1) * station.row_height;
+  ShowWord(text);
+  const int x_to = std::min(639, x_from + static_cast<int>(text.size()) * 8);
+  ega.Box(std::max(0, x_from - 1), std::max(0, y_from - 1), x_to, y_from + station.row_height,
+          platform::colour::kLightRed);
+}
+
 }  // namespace
 
 void ArmErrorEntry(ErrorEntry entry) { armed_entry = entry; }
@@ -166,6 +183,12 @@ ErrorOutcome HandleError(int error_number) {
       return ErrorOutcome::kContinue;
     case error::kBadFileName:
       ShowFileWord("-BadName");
+      return ErrorOutcome::kContinue;
+    case error::kDiskFull:
+      ShowBoxedFileWord("-DiskFull");
+      return ErrorOutcome::kContinue;
+    case error::kPermissionDenied:
+      ShowBoxedFileWord("-Denied");
       return ErrorOutcome::kContinue;
     case error::kPastEnd:
       return ErrorOutcome::kContinue;

@@ -35,9 +35,11 @@ constexpr int kOutOfMemory = 7;
 constexpr int kBadFileNumber = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kDeviceIo = 57;
+constexpr int kDiskFull = 61;
 constexpr int kPastEnd = 62;
 constexpr int kBadFileName = 64;
 constexpr int kCommOverflow = 69;
+constexpr int kPermissionDenied = 70;
 constexpr int kPathNotFound = 76;
 }  // namespace error
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zolt::files {
 
 // Opens a DOS file for reading and hands its lines (each cut to 255
@@ -19,13 +21,19 @@ namespace zolt::files {
 int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& line);
 
 // Writes `lines` as the whole new content of a DOS file. The lines go to a
-// scratch file beside it first, which then replaces the file in one step:
-// a failed write leaves the old file as it was. Errors go to the error
-// handler with the file's name; returns 0 or the error number.
+// scratch file in the same folder first, which is put on the disk and then
+// renamed onto the file: a failed write leaves the old file as it was, and
+// the data is on the disk only once. Errors go to the error handler with
+// the file's name and, as data is lost, to standard error; returns 0 or
+// the error number.
 int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines);
+// The same in another directory than the station's (the user's state
+// folder, where the quit backup goes when the station directory refuses it).
+int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines);
 
 // Writes `lines` straight into a DOS file, replacing it (for a file that is
-// itself the scratch copy of another). Returns 0 or the error number.
+// itself the scratch copy of another). Returns 0 or the error number; a
+// failure is noted on standard error too, as for AppendLines.
 int WriteLinesInPlace(std::string_view dos_name, const std::vector<std::string>& lines);
 
 // Adds the lines to the end of a DOS file (a new file when there is none),

@@ -5,11 +5,13 @@
 // the root is ever written. Failures come out as the DOS error numbers.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 namespace zolt::platform {
@@ -157,6 +159,15 @@ FileSystemCalls SystemFileCalls() {
   calls.flush = [](std::FILE* file) { return std::fflush(file); };
   calls.sync = [](std::FILE* file) { return ::fsync(fileno(file)); };
   calls.close = [](std::FILE* file) { return std::fclose(file); };
+  calls.sync_folder = [](const char* folder) {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int result = ::fsync(fd);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return result;
+  };
   return calls;
 }
 
@@ -288,6 +299,26 @@ int StationDir::CopyOnto(const fs::path& source, fs::path target) {
   return ErrorNumberFor(ec);
 }
 
+int StationDir::ReplaceWith(std::string_view scratch, std::string_view target) {
+  fs::path from, to;
+  int error = 0;
+  if (!ResolveForWriting(scratch, from, error)) return error;
+  if (!ResolveForWriting(target, to, error)) return error;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(from, ec))) return file_error::kNotFound;
+  if (fs::is_directory(to, ec)) return file_error::kPathAccess;
+  // A link inside the root is kept: what it points at is replaced.
+  for (int hops = 0; hops < kMaxSymlinkHops && fs::is_symlink(fs::symlink_status(to, ec)); ++hops) {
+    const fs::path link = fs::read_symlink(to, ec);
+    to = link.is_absolute() ? link : to.parent_path() / link;
+  }
+  fs::rename(from, to, ec);
+  if (ec) return ErrorNumberFor(ec);
+  errno = 0;
+  if (calls_.sync_folder(to.parent_path().c_str()) != 0) return errno ? ErrorNumberFor(errno) : file_error::kDeviceIo;
+  return file_error::kNone;
+}
+
 int StationDir::MakeDir(std::string_view dos_name) {
   fs::path path;
   int error = 0;
@@ -356,6 +387,22 @@ std::vector<std::string> StationDir::List(std::string_view dos_folder, std::stri
     return ua != ub ? ua < ub : a < b;
   });
   return names;
+}
+
+fs::path UserStateFolder() {
+  fs::path state;
+  const char* xdg_state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg_state && xdg_state[0] == '/') {  // only an absolute path counts
+    state = xdg_state;
+  } else if (home && home[0] == '/') {
+    state = fs::path(home) / ".local" / "state";
+  } else {
+    return {};
+  }
+  std::error_code ec;
+  fs::create_directories(state / "zolt", ec);
+  return fs::is_directory(state / "zolt", ec) ? state / "zolt" : fs::path();
 }
 
 TextFile::~TextFile() { Close(); }

@@ -47,6 +47,8 @@ struct FileSystemCalls {
   std::function<int(std::FILE* file)> flush;  // the C library's buffers to the system
   std::function<int(std::FILE* file)> sync;   // the system's buffers to the disk
   std::function<int(std::FILE* file)> close;
+  // Puts a folder's entries (a file renamed into it) on the disk.
+  std::function<int(const char* folder)> sync_folder;
 };
 
 // The real calls.
@@ -81,6 +83,10 @@ class StationDir {
   // Copies a file, replacing the destination whole: the new content is
   // written beside it and moved into place, so a reader never sees half.
   int Copy(std::string_view from, std::string_view to);
+  // Moves a finished scratch file onto `target` in one step, replacing it,
+  // and puts the folder on the disk: after a crash the target is either the
+  // old file or the new one. Both must be in the same folder.
+  int ReplaceWith(std::string_view scratch, std::string_view target);
   int MakeDir(std::string_view dos_name);
   // Copies a folder tree from outside the root (the program's default map
   // set) into it, folders and files under the same names; what already
@@ -104,6 +110,11 @@ class StationDir {
   std::filesystem::path root_;
   FileSystemCalls calls_;
 };
+
+// The program's folder among the user's state kept between runs:
+// $XDG_STATE_HOME/zolt, else ~/.local/state/zolt, made when missing; ""
+// when there is none or it cannot be made.
+std::filesystem::path UserStateFolder();
 
 // A text file opened for input, output or append within one operation.
 // Lines end with CR LF when written; reading accepts LF, CR LF or CR.
