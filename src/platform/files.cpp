@@ -139,6 +139,17 @@ bool DosPatternMatch(std::string_view pattern, const std::string& name) {
   return name.find('.') == std::string::npos && WildcardMatch(pattern, name + ".");
 }
 
+// The file a chain of symbolic links ends at (the path itself when it is
+// no link), as a write through it reaches it.
+fs::path LinkTarget(fs::path path) {
+  std::error_code ec;
+  for (int hops = 0; hops < kMaxSymlinkHops && fs::is_symlink(fs::symlink_status(path, ec)); ++hops) {
+    const fs::path link = fs::read_symlink(path, ec);
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  return path;
+}
+
 bool IsBelow(const fs::path& path, const fs::path& root) {
   return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
@@ -284,10 +295,7 @@ int StationDir::CopyOnto(const fs::path& source, fs::path target) {
   if (!fs::is_regular_file(source, ec) || fs::is_directory(target, ec)) return file_error::kPathAccess;
   if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) return file_error::kNone;
   // Replace what a link inside the root points at, not the link itself.
-  for (int hops = 0; hops < kMaxSymlinkHops && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
-    const fs::path link = fs::read_symlink(target, ec);
-    target = link.is_absolute() ? link : target.parent_path() / link;
-  }
+  target = LinkTarget(target);
   const fs::path scratch = target.parent_path() / ("." + target.filename().string() + ".copying");
   fs::remove(scratch, ec);  // a leftover of an interrupted copy
   fs::copy_file(source, scratch, fs::copy_options::overwrite_existing, ec);
@@ -308,10 +316,7 @@ int StationDir::ReplaceWith(std::string_view scratch, std::string_view target) {
   if (!fs::is_regular_file(fs::symlink_status(from, ec))) return file_error::kNotFound;
   if (fs::is_directory(to, ec)) return file_error::kPathAccess;
   // A link inside the root is kept: what it points at is replaced.
-  for (int hops = 0; hops < kMaxSymlinkHops && fs::is_symlink(fs::symlink_status(to, ec)); ++hops) {
-    const fs::path link = fs::read_symlink(to, ec);
-    to = link.is_absolute() ? link : to.parent_path() / link;
-  }
+  to = LinkTarget(to);
   fs::rename(from, to, ec);
   if (ec) return ErrorNumberFor(ec);
   errno = 0;

@@ -50,19 +50,30 @@ std::vector<pid_t> ChildrenOfThisProcess() {
   return children;
 }
 
+// Starts the demonstration headless in `dir`, its standard error in
+// stderr.txt there; with `block_quit_signals` it starts with them blocked.
+pid_t StartDemonstration(const fs::path& dir, bool block_quit_signals) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const std::string log = (dir / "stderr.txt").string();
+  std::freopen(log.c_str(), "w", stderr);
+  std::freopen("/dev/null", "r", stdin);
+  if (block_quit_signals) {
+    sigset_t quit_signals;
+    sigemptyset(&quit_signals);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&quit_signals, s);
+    sigprocmask(SIG_BLOCK, &quit_signals, nullptr);
+  }
+  ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(), static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
 class SignalEnd : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalEnd, EndsTheDemonstrationInOrder) {
   const fs::path dir = FreshDir("signal-" + std::to_string(GetParam()));
-  const pid_t pid = ::fork();
+  const pid_t pid = StartDemonstration(dir, false);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const std::string log = (dir / "stderr.txt").string();
-    std::freopen(log.c_str(), "w", stderr);
-    std::freopen("/dev/null", "r", stdin);
-    ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   // Long enough for the station to open the simulator's TNC and set it up.
   std::this_thread::sleep_for(std::chrono::seconds(4));
   ASSERT_EQ(::kill(pid, GetParam()), 0);
@@ -83,19 +94,8 @@ TEST_P(SignalEnd, SignalAtTheVeryStartEndsInOrderWithNoSimulatorLeft) {
   const fs::path dir = FreshDir("signal-start-" + std::to_string(GetParam()));
   int exec_seen[2];
   ASSERT_EQ(::pipe2(exec_seen, O_CLOEXEC), 0);
-  const pid_t pid = ::fork();
+  const pid_t pid = StartDemonstration(dir, true);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const std::string log = (dir / "stderr.txt").string();
-    std::freopen(log.c_str(), "w", stderr);
-    std::freopen("/dev/null", "r", stdin);
-    sigset_t quit_signals;
-    sigemptyset(&quit_signals);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&quit_signals, s);
-    sigprocmask(SIG_BLOCK, &quit_signals, nullptr);
-    ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
   ::close(exec_seen[1]);
   char byte;
   ASSERT_EQ(::read(exec_seen[0], &byte, 1), 0);  // the end of the pipe: the exec happened
