@@ -317,11 +317,18 @@ int StationDir::ReplaceWith(std::string_view scratch, std::string_view target) {
   if (fs::is_directory(to, ec)) return file_error::kPathAccess;
   // A link inside the root is kept: what it points at is replaced.
   to = LinkTarget(to);
+  // The scratch file's entry is on the disk before the rename, and the
+  // rename is once it returns.
+  if (const int sync_error = SyncFolder(from.parent_path()); sync_error != file_error::kNone) return sync_error;
   fs::rename(from, to, ec);
   if (ec) return ErrorNumberFor(ec);
+  return SyncFolder(to.parent_path());
+}
+
+int StationDir::SyncFolder(const fs::path& folder) const {
   errno = 0;
-  if (calls_.sync_folder(to.parent_path().c_str()) != 0) return errno ? ErrorNumberFor(errno) : file_error::kDeviceIo;
-  return file_error::kNone;
+  if (calls_.sync_folder(folder.c_str()) == 0) return file_error::kNone;
+  return errno ? ErrorNumberFor(errno) : file_error::kDeviceIo;
 }
 
 int StationDir::MakeDir(std::string_view dos_name) {

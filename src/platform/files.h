@@ -106,6 +106,8 @@ class StationDir {
   bool StaysInsideRoot(const std::filesystem::path& path) const;
   // Copies a file onto a resolved target below the root, replacing it whole.
   int CopyOnto(const std::filesystem::path& source, std::filesystem::path target);
+  // Puts a folder's entries on the disk; 0 or the error number.
+  int SyncFolder(const std::filesystem::path& folder) const;
 
   std::filesystem::path root_;
   FileSystemCalls calls_;

@@ -440,6 +440,33 @@ TEST_F(StationDirTest, SystemFailuresComeOutAsErrorNumbers) {
   failing.fail_read = false;
 }
 
+// The safe write's last step: the finished scratch file takes the file's
+// place in one rename, with the folder put on the disk, and never through
+// a link out of the root.
+TEST_F(StationDirTest, ReplaceWithRenamesTheScratchFileIntoPlaceAndSyncsTheFolder) {
+  int folder_syncs = 0;
+  FileSystemCalls calls = SystemFileCalls();
+  const auto real_sync_folder = calls.sync_folder;
+  calls.sync_folder = [&](const char* folder) {
+    ++folder_syncs;
+    return real_sync_folder(folder);
+  };
+  StationDir dir(root_, calls);
+  Put("BAKS/BACKUP.BK", "old");
+  Put("BAKS/BACKUP.$$$", "new");
+  EXPECT_EQ(dir.ReplaceWith("BAKS\\BACKUP.$$$", "BAKS\\BACKUP.BK"), 0);
+  EXPECT_EQ(Contents(root_ / "BAKS" / "BACKUP.BK"), "new");
+  EXPECT_FALSE(fs::exists(root_ / "BAKS" / "BACKUP.$$$"));
+  EXPECT_GE(folder_syncs, 1);
+
+  EXPECT_EQ(dir.ReplaceWith("BAKS\\BACKUP.$$$", "BAKS\\BACKUP.BK"), file_error::kNotFound);
+  std::ofstream(base_ / "outside" / "x.bk") << "keep";
+  fs::create_symlink(base_ / "outside" / "x.bk", root_ / "BAKS" / "X.BK");
+  Put("BAKS/X.$$$", "new");
+  EXPECT_EQ(dir.ReplaceWith("BAKS\\X.$$$", "BAKS\\X.BK"), file_error::kBadName);
+  EXPECT_EQ(Contents(base_ / "outside" / "x.bk"), "keep");
+}
+
 TEST_F(StationDirTest, FlushPutsWhatWasWrittenOnTheDisk) {
   FailingCalls counting;
   StationDir dir(root_, counting.Calls());
