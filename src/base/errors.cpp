@@ -9,7 +9,6 @@
 // test of start-up gives that test's fallback instead.
 #include "base/errors.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,6 +23,7 @@ using platform::host;
 
 ErrorEntry armed_entry = ErrorEntry::kGeneral;
 std::function<void()> save_before_exit;
+std::function<void(std::string_view)> lost_write_notice;
 bool saving = false;  // the save runs; an error inside it must not save again
 
 // The status-row word of an error, printed where the handler put the cursor.
@@ -128,17 +128,11 @@ bool ApplyDisplayFallback(int error_number) {
 
 void ShowFileWord(std::string_view suffix) { ShowWord(station.current_file + std::string(suffix)); }
 
-// The file word of an error that lost what was being written, framed in
-// light red so that it is not taken for a passing status word.
-void ShowBoxedFileWord(std::string_view suffix) {
-  auto& ega = host().ega;
-  const std::string text = station.current_file + std::string(suffix);
-  const int x_from = (ega.cursor_column() - 1) * 8;
-  const int y_from = (ega.cursor_row() - 1) * station.row_height;
-  ShowWord(text);
-  const int x_to = std::min(639, x_from + static_cast<int>(text.size()) * 8);
-  ega.Box(std::max(0, x_from - 1), std::max(0, y_from - 1), x_to, y_from + station.row_height,
-          platform::colour::kLightRed);
+// The file word of an error that lost what was being written: on the
+// status row as for the other file errors, and as the notice the top shows.
+void ShowLostWriteWord(std::string_view suffix) {
+  ShowFileWord(suffix);
+  if (lost_write_notice) lost_write_notice(station.current_file + std::string(suffix));
 }
 
 }  // namespace
@@ -149,6 +143,8 @@ ErrorEntry ArmedErrorEntry() { return armed_entry; }
 void SetCurrentFile(std::string_view dos_name) { station.current_file = std::string(dos_name); }
 
 void SetSaveBeforeExit(std::function<void()> save) { save_before_exit = std::move(save); }
+
+void SetLostWriteNotice(std::function<void(std::string_view)> show) { lost_write_notice = std::move(show); }
 
 void SetTrapping(bool on) { station.trapping_on = Flag(on); }
 bool TrappingOn() { return On(station.trapping_on); }
@@ -185,10 +181,10 @@ ErrorOutcome HandleError(int error_number) {
       ShowFileWord("-BadName");
       return ErrorOutcome::kContinue;
     case error::kDiskFull:
-      ShowBoxedFileWord("-DiskFull");
+      ShowLostWriteWord("-DiskFull");
       return ErrorOutcome::kContinue;
     case error::kPermissionDenied:
-      ShowBoxedFileWord("-Denied");
+      ShowLostWriteWord("-Denied");
       return ErrorOutcome::kContinue;
     case error::kPastEnd:
       return ErrorOutcome::kContinue;

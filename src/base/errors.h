@@ -75,6 +75,11 @@ void SetCurrentFile(std::string_view dos_name);
 // program (the same backup the quit command writes); null for none.
 void SetSaveBeforeExit(std::function<void()> save);
 
+// Registers how the file word of a write that a full disk or a refused
+// folder lost is shown besides the status row (the top shows it as a boxed
+// notice on the bottom row); null for the status row alone.
+void SetLostWriteNotice(std::function<void(std::string_view text)> show);
+
 // The reserved wind alarm threshold that switches trapping off for the rest
 // of the run (a diagnostic setting of the weather alarm set-up).
 constexpr int kTrappingOffWindAlarm = 999;
