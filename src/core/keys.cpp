@@ -468,7 +468,7 @@ const std::map<platform::Key, std::string_view>& KeyDescriptions() {
   namespace scan = platform::scan;
   static const std::map<platform::Key, std::string_view> table = {
       {" ", "leave the special displays and show the map"},
-      {"\r", "on the map hook or release the station under the cursor; on a list pick the marked row"},
+      {"\r", "on the map hook or release the station under the cursor; on a list the command menu of the marked row"},
       {"\x1b", "the map cursor back to the centre"},
       {"#", "the map with only the objects marked on the POSITS list"},
       {"*", "the map with only the objects marked on the POSITS list"},
@@ -486,7 +486,9 @@ const std::map<platform::Key, std::string_view>& KeyDescriptions() {
       {"A", "the ALL list of beacon texts"},
       {"B", "the bulletin page"},
       {"C", "the CONTROLS menu"},
-      {"D", "the DIGIPEATERS list (no station hooked)"},
+      {"D", "delete the hooked station; with none hooked the DIGIPEATERS list"},
+      {"G", "go to the tracked station (the own one when none is tracked)"},
+      {"N", "the next weather station in the weather readout"},
       {"E", "erase an outgoing message line"},
       {"F", "the FILE CMDs menu"},
       {"H", "the HEARD LOG"},
@@ -521,6 +523,7 @@ const std::map<platform::Key, std::string_view>& KeyDescriptions() {
       {ExtendedKey(scan::kCtrlPgDn), "zoom in eight times around the cursor"},
       {ExtendedKey(scan::kHome), "recentre the map on the cursor"},
       {ExtendedKey(scan::kEnd), "the home view"},
+      {ExtendedKey(scan::kIns), "move the hooked station to the cursor and edit it"},
       {ExtendedKey(scan::kF1), "the HELPs menu"},
       {ExtendedKey(scan::kF1 + 2), "smaller borders: halve the border threshold"},
       {ExtendedKey(scan::kF1 + 3), "larger borders: double the border threshold"},

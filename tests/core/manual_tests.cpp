@@ -72,7 +72,7 @@ TEST(ManualPage, TheTablesHoldTheKeysAndMenusTheStationIsDrivenBy) {
   EXPECT_TRUE(has("FILE CMDs", "D"));
   EXPECT_TRUE(has("PLOTS", "R"));
   EXPECT_TRUE(has("MAPcmds Save", "9"));
-  EXPECT_FALSE(has("", "G"));  // no command on G
+  EXPECT_FALSE(has("", "!"));  // no command on !
 }
 
 }  // namespace

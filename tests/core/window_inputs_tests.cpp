@@ -158,8 +158,13 @@ TEST_F(MouseAsKeys, EachMouseActionLeavesTheDumpItsKeysLeave) {
     SCOPED_TRACE(c.name);
     Start();
     PressKeys(c.before);
-    PressKeys(c.keys);
+    // A double click stands for Enter where the mark is when Enter is
+    // pressed (what Enter opens may move the mark on).
+    const bool ends_in_enter = c.mouse == Mouse::kDoubleClickAtMark;
+    PressKeys({c.keys.begin(), c.keys.end() - (ends_in_enter ? 1 : 0)});
     const SDL_Point mark = Mark();
+    if (ends_in_enter) PressKeys({SDLK_RETURN});
+    const SDL_Point mark_after = Mark();
     const std::string by_keys = DumpText();
 
     Start();
@@ -187,8 +192,8 @@ TEST_F(MouseAsKeys, EachMouseActionLeavesTheDumpItsKeysLeave) {
     const std::string by_mouse = DumpText();
     EXPECT_EQ(by_mouse, by_keys);
     // The marks are drawn state, not dumped.
-    EXPECT_EQ(Mark().x, mark.x);
-    EXPECT_EQ(Mark().y, mark.y);
+    EXPECT_EQ(Mark().x, mark_after.x);
+    EXPECT_EQ(Mark().y, mark_after.y);
     if (c.mouse == Mouse::kDoubleClickAtMark && c.before == std::vector<SDL_Keycode>{SDLK_PLUS}) {
       EXPECT_EQ(station.hooked_index, 1);  // the case does what it says
     }

@@ -37,6 +37,7 @@ class Installed : public ::testing::Test {
     RunResult run;
     run.dir = FreshDir(name) / "elsewhere";
     fs::create_directories(run.dir);
+    fs::create_directories(StationOf(run));
     WriteFile(run / "test.zs", kFirstRun);
     const std::string command = "cd '" + run.dir.string() + "' && '" + program.string() +
                                 "' --headless --dir ../station --script test.zs 2>stderr.txt";
