@@ -1,10 +1,14 @@
 // zolt-manual: writes the manual page from its template, filling in the
 // KEYS and MENUS sections from the key tables the station dispatches by, so
-// that the page lists exactly the keys and menu letters the program has.
+// that the page lists exactly the keys and menu letters the program has;
+// the one-key menus the subsystems show themselves are listed as their
+// sources write them.
 //
-//   zolt-manual TEMPLATE OUTPUT DATADIR
+//   zolt-manual TEMPLATE OUTPUT DATADIR SOURCE...
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +59,30 @@ std::string MenusSection(const std::vector<zolt::core::KeyBinding>& bindings) {
   return out;
 }
 
+std::string ReadFile(const char* path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The menu rows the sources pass as literals to MenuPrompt or RunMenu, in
+// the order of the sources, each once.
+std::string OtherMenusSection(const std::vector<const char*>& sources) {
+  static const std::regex kMenuCall(R"re((?:MenuPrompt|RunMenu)\(\s*"([^"\\]*)")re");
+  std::set<std::string> seen;
+  std::string out;
+  for (const char* source : sources) {
+    const std::string text = ReadFile(source);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kMenuCall); it != std::sregex_iterator(); ++it) {
+      const std::string menu = (*it)[1];
+      if (menu.find(':') == std::string::npos || !seen.insert(menu).second) continue;
+      out += ".IP \\(bu 2\n" + Roff(menu) + "\n";
+    }
+  }
+  return out;
+}
+
 void ReplaceAll(std::string& text, const std::string& mark, const std::string& with) {
   for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
     text.replace(at, mark.size(), with);
@@ -63,8 +91,8 @@ void ReplaceAll(std::string& text, const std::string& mark, const std::string& w
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: zolt-manual TEMPLATE OUTPUT DATADIR\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: zolt-manual TEMPLATE OUTPUT DATADIR SOURCE...\n");
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -75,10 +103,12 @@ int main(int argc, char** argv) {
   std::ostringstream page;
   page << in.rdbuf();
   std::string text = page.str();
+  const std::vector<const char*> sources(argv + 4, argv + argc);
   const auto bindings = zolt::core::KeyBindings();
   // The sections replace their whole line.
   ReplaceAll(text, "@KEYS@\n", KeysSection(bindings));
   ReplaceAll(text, "@MENUS@\n", MenusSection(bindings));
+  ReplaceAll(text, "@OTHER_MENUS@\n", OtherMenusSection(sources));
   ReplaceAll(text, "@VERSION@", zolt::base::kVersion);
   ReplaceAll(text, "@DATADIR@", Roff(argv[3]));
   std::ofstream out(argv[2]);
