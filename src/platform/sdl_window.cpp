@@ -110,6 +110,13 @@ PictureArea FitPicture(int drawable_width, int drawable_height, Scaling scaling)
   return area;
 }
 
+PagePoint DrawablePointAt(int window_width, int window_height, int drawable_width, int drawable_height, int x,
+                          int y) {
+  if (window_width <= 0 || window_height <= 0) return {x, y};
+  return {static_cast<int>(1LL * x * drawable_width / window_width),
+          static_cast<int>(1LL * y * drawable_height / window_height)};
+}
+
 std::optional<PagePoint> PagePointAt(const PictureArea& area, int page_height, int x, int y) {
   if (area.width <= 0 || area.height <= 0) return std::nullopt;
   const int dx = x - area.x, dy = y - area.y;
@@ -301,14 +308,10 @@ void SdlWindowDriver::HandleMouseButton(const SDL_MouseButtonEvent& button) {
     return;
   }
   if (button.button != SDL_BUTTON_LEFT) return;
-  // Mouse positions are in window coordinates; the frame is in drawable
-  // pixels, more of them on a high-density display.
   int window_w = 0, window_h = 0;
   SDL_GetWindowSize(window_.get(), &window_w, &window_h);
-  if (window_w <= 0 || window_h <= 0) return;
-  const int x = static_cast<int>(1LL * button.x * frame_->w / window_w);
-  const int y = static_cast<int>(1LL * button.y * frame_->h / window_h);
-  const auto point = PagePointAt(picture(), host().ega.Visible().height(), x, y);
+  const PagePoint pixel = DrawablePointAt(window_w, window_h, frame_->w, frame_->h, button.x, button.y);
+  const auto point = PagePointAt(picture(), host().ega.Visible().height(), pixel.x, pixel.y);
   if (!point) return;
   const auto kind = button.clicks >= 2 ? WindowInput::Kind::kDoubleClick : WindowInput::Kind::kClick;
   QueueInput({kind, point->x, point->y});

@@ -35,6 +35,12 @@ PictureArea FitPicture(int drawable_width, int drawable_height, Scaling scaling)
 struct PagePoint {
   int x = 0, y = 0;
 };
+
+// A point in window coordinates (where the mouse is) as a drawable pixel
+// (where the frame is drawn): more pixels than coordinates on a high-density
+// display.
+PagePoint DrawablePointAt(int window_width, int window_height, int drawable_width, int drawable_height, int x,
+                          int y);
 // The page pixel shown at a drawable pixel; nullopt on the bars.
 std::optional<PagePoint> PagePointAt(const PictureArea& area, int page_height, int x, int y);
 

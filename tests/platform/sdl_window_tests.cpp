@@ -360,6 +360,20 @@ TEST(WindowGeometry, PointsOfThePictureAreItsPagePixelsAndTheBarsNone) {
   }
 }
 
+TEST(WindowGeometry, MouseCoordinatesBecomeDrawablePixelsOnHighDensityDisplays) {
+  struct Case {
+    int window_w, window_h, drawable_w, drawable_h, x, y, px, py;
+  } cases[] = {
+      {1000, 750, 1000, 750, 500, 300, 500, 300},  // one pixel a coordinate
+      {1000, 750, 2000, 1500, 500, 300, 1000, 600},  // twice the density
+      {1000, 750, 1500, 1125, 999, 749, 1498, 1123},  // 1.5: the last coordinate stays inside
+  };
+  for (const auto& c : cases) {
+    const PagePoint p = DrawablePointAt(c.window_w, c.window_h, c.drawable_w, c.drawable_h, c.x, c.y);
+    EXPECT_EQ(std::make_pair(p.x, p.y), std::make_pair(c.px, c.py)) << c.drawable_w;
+  }
+}
+
 TEST(WindowSettingsFile, KeepsTheSizeAndFullScreenAndRefusesNonsense) {
   const std::string dir = ::testing::TempDir() + "zolt-window-settings-" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
