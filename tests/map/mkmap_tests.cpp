@@ -276,12 +276,17 @@ TEST_F(MkmapRun, CoordinatesComeOutInUnitsOfTheHeaderAndNeverAtXZero) {
   // Colour 3 on the segment headers, and the label section at the end.
   EXPECT_TRUE(map.records.front().header());
   EXPECT_EQ(map.records.front().y, kWaterColour);
-  // Labels: the country is largest, the point has a label of the smallest range.
+  // Labels: the country is largest; its name, centred over its centroid
+  // (the point is the text's right end, 40 pixels east at range 128), moves
+  // up one text row to leave the centre to the river's name. The point has a
+  // label of the smallest range.
   ASSERT_EQ(map.labels.size(), 3u);
   EXPECT_EQ(map.labels[0].text, "Squareland");
-  EXPECT_NEAR(map.labels[0].lat, 40, 0.01);
-  EXPECT_NEAR(map.labels[0].lon, 84, 0.01);
+  EXPECT_NEAR(map.labels[0].lat, 40 + 14.5 / (10000.0 / 128), 0.001);
+  EXPECT_NEAR(map.labels[0].lon, 84 - 40 / (10000.0 / 128 * 1.3714286 * std::cos(40 / 57.29578)), 0.001);
   EXPECT_EQ(map.labels[0].range, 128);  // half-size 60 miles
+  EXPECT_EQ(map.labels[1].text, "Big River");
+  EXPECT_NEAR(map.labels[1].lat, 40, 0.001);
   EXPECT_EQ(map.labels[2].text, "Capital");
   EXPECT_EQ(map.labels[2].range, 1);
 }
