@@ -87,12 +87,12 @@ US_LAYERS=(
   --layer "$USA50@rivers,class=water,weight=3,priority=2"
 )
 STATE_LABELS=(--layer "$US@states,nodraw,label=name")
-# The larger cities of the 48 states (and Alaska's and Hawaii's) after the
-# state names: from range 512 on the national and the largest regional maps,
-# from 128 on the smallest ones.
-US_PLACES="$PLACES,select=country=US"
-US_CITIES=(--layer "$US_PLACES,minpop=250000,labelmin=256")
-REGION_CITIES=(--layer "$US_PLACES,minpop=50000,labelmin=64")
+# The larger cities after the state names, from wider ranges on the national
+# and the largest regional maps than on the smallest ones. A map is shown for
+# views that lie wholly within its range, so its places (of any country: the
+# cities over the borders too) are those within its range.
+US_CITIES=(--layer "$PLACES,minpop=250000,reach=0,labelmin=256")
+REGION_CITIES=(--layer "$PLACES,minpop=50000,reach=0,labelmin=64")
 world_map USA "The United States (48 states)" 37N,95.85W 1400 "${US_LAYERS[@]}" "${STATE_LABELS[@]}" "${US_CITIES[@]}"
 
 # Overlapping regional maps, so that every view over the 48 states at ranges
@@ -120,8 +120,10 @@ for row in "27.5N:102W 93W 84W" "35N:119.5W 110W 100.5W 91W 81.5W 74W" \
 done
 
 # ---- each state with its counties (and the counties around it, less exactly,
-# since near a state line the neighbour's map may be the one shown), then its
-# towns by population, small towns at ranges 8 and 16 ----
+# since near a state line the neighbour's map may be the one shown), then the
+# towns within its range by population, its own and its neighbours' (views
+# near a state line may be shown on either map), small towns at ranges 8
+# and 16 ----
 STATES="01:AL:Alabama 02:AK:Alaska 04:AZ:Arizona 05:AR:Arkansas 06:CA:California 08:CO:Colorado
 09:CT:Connecticut 10:DE:Delaware 11:DC:District_of_Columbia 12:FL:Florida 13:GA:Georgia 15:HI:Hawaii
 16:ID:Idaho 17:IL:Illinois 18:IN:Indiana 19:IA:Iowa 20:KS:Kansas 21:KY:Kentucky 22:LA:Louisiana
@@ -131,17 +133,40 @@ STATES="01:AL:Alabama 02:AK:Alaska 04:AZ:Arizona 05:AR:Arkansas 06:CA:California
 41:OR:Oregon 42:PA:Pennsylvania 44:RI:Rhode_Island 45:SC:South_Carolina 46:SD:South_Dakota
 47:TN:Tennessee 48:TX:Texas 49:UT:Utah 50:VT:Vermont 51:VA:Virginia 53:WA:Washington
 54:WV:West_Virginia 55:WI:Wisconsin 56:WY:Wyoming 72:PR:Puerto_Rico"
-state_places() {  # CODE: GeoNames keeps Puerto Rico as a country of its own
-  if [ "$1" = PR ]; then echo "$PLACES,select=country=PR"; else echo "$US_PLACES,select=admin1=$1"; fi
-}
 for entry in $STATES; do
   IFS=: read -r fips code name <<<"$entry"
   "$MKMAP" map --out "$MAPS/$code.MAP" --title "${name//_/ } with its counties" "${US_LAYERS[@]}" \
     --layer "$US@states,select=id=$fips,nodraw,fit,label=name" \
     --layer "$US@counties,select=id^$fips,class=county,label=name" \
     --layer "$US@counties,class=county,reach=15,priority=3" \
-    --layer "$(state_places "$code"),labelmin=8"
+    --layer "$PLACES,reach=0,labelmin=8"
 done
+
+# ---- the larger cities with their towns: a state map's 99 names go to its
+# counties first, which leaves few for towns in states of many counties. A map
+# of 48 miles around each city of 200,000 people or more (the largest first,
+# none within 60 miles of one before) holds the counties and towns around it;
+# views of range 32 and less near the city are shown on it. ----
+CITIES=$NM/cities1000/cities1000.txt
+awk -F'\t' '$9 == "US" && $15 >= 200000 && $8 !~ /^PPL[XHQW]$/ {print $15 "\t" $5 "\t" $6 "\t" $3}' "$CITIES" |
+  sort -t$'\t' -k1,1nr -k4,4 |
+  awk -F'\t' '{
+    for (i = 0; i < n; i++) {
+      dy = ($2 - lat[i]) * 60; dx = ($3 - lon[i]) * 60 * cos($2 * 3.14159265 / 180)
+      if (dx * dx + dy * dy < 60 * 60) next
+    }
+    lat[n] = $2; lon[n] = $3; n++
+    printf "%s\t%s\t%s\n", $2, $3, $4
+  }' > "$DATA/metros.txt"
+n=0
+while IFS=$'\t' read -r lat lon city; do
+  n=$((n + 1))
+  "$MKMAP" map --out "$MAPS/$(printf 'METRO%02d' $n).MAP" --title "$city and around" \
+    --centre "$lat,$lon" --range 48 "${US_LAYERS[@]}" \
+    --layer "$US@counties,class=county" \
+    --layer "$US@counties,nodraw,label=name,reach=0" \
+    --layer "$PLACES,reach=0,labelmin=8"
+done < "$DATA/metros.txt"
 
 # ---- the list: the default view is the 48 states ----
 "$MKMAP" list --out "$OUT/MAPLIST.ZOL" --view 37N,95.85W,1024 "$MAPS"

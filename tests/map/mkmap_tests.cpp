@@ -497,15 +497,15 @@ TEST_F(MkmapRun, PlacesAreNamedWithoutOverprintingCountyNamesOrEachOther) {
   const Label& franklin = by_name["Franklin"];
   EXPECT_GT(std::fabs(franklin.lat - 40), 0.001);
   EXPECT_TRUE(franklin.lat > 39.7 && franklin.lat < 40.3 && franklin.lon > 82.7 && franklin.lon < 83.3);
-  // Ranges: a city from its population (900,000 people: 512 miles), small
-  // towns from 8 miles; the suburb (200,000: 128 miles) from a range at
+  // Ranges: a city from its population (900,000 people: 2048 miles), small
+  // towns from 8 miles; the suburb (200,000: 512 miles) from a range at
   // which its name, 8 pixels a character, clears the city's on the same text
   // row (10000 / range pixels a degree, longitude by 1.3714286 x cos of the
   // latitude of that).
-  EXPECT_EQ(by_name["Columbus"].range, 512);
+  EXPECT_EQ(by_name["Columbus"].range, 2048);
   EXPECT_EQ(by_name["Smalltown"].range, 8);
   const float bexley = by_name["Bexley"].range;
-  EXPECT_LT(bexley, 128);
+  EXPECT_LT(bexley, 512);
   const double gap_px = 0.25 * 10000 / bexley * 1.3714286 * std::cos(40 / 57.29578);
   EXPECT_GE(gap_px, 8 * 6);
   EXPECT_LT(gap_px / 2, 8 * 6);  // and from the widest such range
@@ -634,11 +634,11 @@ TEST(MkmapDefaultSet, ZoomFromTheWorldToTheCountiesHasAFittingDrawnMapAtEveryRan
   std::string problem;
   const std::vector<ListedMap> maps = CommittedSet(problem);
   ASSERT_FALSE(maps.empty());
-  int counties = 0, on_a_state_map = 0;
+  int counties = 0, on_a_county_map = 0;
   for (const ListedMap& state : maps) {
     if (state.name.size() != 6) continue;  // the state maps: "OH.MAP"
     for (const Label& county : state.map.labels) {
-      if (county.range > 64) continue;  // the state's own label
+      if (county.range > 64) continue;  // the state's own label and its cities
       ++counties;
       for (float range = 8192; range >= 8; range /= 2) {
         const ListedMap* m = Choose(maps, county.lat, county.lon, range);
@@ -654,13 +654,14 @@ TEST(MkmapDefaultSet, ZoomFromTheWorldToTheCountiesHasAFittingDrawnMapAtEveryRan
           EXPECT_LE(m->range, 512) << county.text << " in " << state.name << " at " << range;
         }
       }
-      if (Choose(maps, county.lat, county.lon, 8)->name.size() == 6) ++on_a_state_map;
+      const std::string& at_8 = Choose(maps, county.lat, county.lon, 8)->name;
+      if (at_8.size() == 6 || at_8.starts_with("METRO")) ++on_a_county_map;
     }
   }
   EXPECT_GT(counties, 2500);
-  // At range 8 nearly every county is seen on a state map (they all draw the
-  // county lines of their whole area).
-  EXPECT_GT(on_a_state_map, counties * 98 / 100);
+  // At range 8 nearly every county and town is seen on a state map or on the
+  // map around a city (they all draw the county lines of their whole area).
+  EXPECT_GT(on_a_county_map, counties * 98 / 100);
 }
 
 }  // namespace

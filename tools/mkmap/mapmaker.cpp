@@ -758,11 +758,13 @@ double Population(const Feature& f) {
   return it == f.properties.end() ? -1 : std::strtod(it->second.c_str(), nullptr);
 }
 
-// The widest range a place's label shows from: one mile per thousand people
-// as a power of two, and at least 8 miles.
+// The widest range a place's label shows from: one mile per 250 people as a
+// power of two, and at least 8 miles (a town of 10,000 from range 32, a city
+// of a million from 2048), where nothing else is in the way.
 float PlaceRange(double population) {
   constexpr float kSmallTownRange = 8;
-  return std::max(kSmallTownRange, PowerOfTwoBelow(population / 1000));
+  constexpr double kPeoplePerMile = 250;
+  return std::max(kSmallTownRange, PowerOfTwoBelow(population / kPeoplePerMile));
 }
 
 // The labels of one layer, largest first: areas by their size, places by
@@ -778,6 +780,7 @@ std::vector<Candidate> LayerLabels(const Layer& layer, const Area& area) {
     Candidate c;
     double size_mi = 0;
     if (text.empty() || !PlaceLabel(f, c.anchor, size_mi, c.ring) || !Inside(area, c.anchor)) continue;
+    if (layer.reach_mi >= 0 && !WithinReach(area, c.anchor, layer.reach_mi)) continue;
     const double population = f.lines.empty() ? Population(f) : -1;
     c.label.text = text;
     c.label.lat = static_cast<float>(c.anchor.lat);

@@ -60,7 +60,7 @@ struct Layer {
   bool draw = true;              // false: the layer only gives labels or the area
   double weight = 1.0;           // larger values simplify this layer sooner
   int priority = 1;              // the record budget goes to priority 1 first, then 2, ...
-  double reach_mi = -1;          // >= 0: only lines within the map's range plus this many miles
+  double reach_mi = -1;          // >= 0: only lines and labels within the map's range plus this many miles
   std::vector<Feature> features;
 };
 
