@@ -116,7 +116,8 @@ class Sources {
       path = spec_path.substr(0, at);
       object = spec_path.substr(at + 1);
     }
-    if (auto places = places_.find(path); places != places_.end()) return Places(path, object, places->second, out, error);
+    if (auto places = places_.find(path); places != places_.end())
+      return Places(path, object, places->second, out, error);
     auto it = docs_.find(path);
     if (it == docs_.end()) {
       std::string text, parse_error;

@@ -71,9 +71,12 @@ bool ReadGeoNames(std::string_view text, std::vector<Feature>& out, std::string&
     }
     Feature f;
     f.id = std::string(c[0]);
-    f.properties = {{"name", std::string(c[1])},   {"asciiname", std::string(c[2])},
-                    {"fclass", std::string(c[6])}, {"fcode", std::string(c[7])},
-                    {"country", std::string(c[8])}, {"admin1", std::string(c[10])},
+    f.properties = {{"name", std::string(c[1])},
+                    {"asciiname", std::string(c[2])},
+                    {"fclass", std::string(c[6])},
+                    {"fcode", std::string(c[7])},
+                    {"country", std::string(c[8])},
+                    {"admin1", std::string(c[10])},
                     {"population", c[14].empty() ? "0" : std::string(c[14])}};
     f.points.push_back(at);
     out.push_back(std::move(f));
