@@ -791,7 +791,8 @@ std::vector<Candidate> LayerLabels(const Layer& layer, const Area& area) {
     c.floor = layer.label_floor;
     ranked.push_back({population >= 0 ? population : size_mi, c});
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<Candidate> out;
   for (auto& [rank, c] : ranked) out.push_back(std::move(c));
   return out;
