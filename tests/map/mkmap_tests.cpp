@@ -285,6 +285,7 @@ TEST(MkmapLabels, NamesBecomeTwelveCharacterAsciiLabels) {
       {"North Carolina", "N. Carolina"},
       {"C\xC3\xB4te d'Ivoire", "Cote d'Ivoi."},
       {"$Weird, Name", "Weird Name"},
+      {"Washington, D.C.", "Washington"},  // too long: the part before the comma
       {"  spaced   out  ", "spaced out"},
       {"\xE4\xB8\xAD\xE5\x9B\xBD", ""},  // nothing printable in the station's font
       {"bad \xFF\xC3 bytes", "bad bytes"},
