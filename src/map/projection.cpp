@@ -191,7 +191,6 @@ void DrawSlotLabels() {
 }
 
 void DrawLabel(float x, float y, std::string_view text, int row_offset) {
-  const State& s = station;
   // 1. A symbol before the text.
   if (!text.empty() && text[0] == '$') {
     if (text.size() >= 3) {
@@ -202,12 +201,17 @@ void DrawLabel(float x, float y, std::string_view text, int row_offset) {
     text.remove_prefix(std::min<size_t>(3, text.size()));
   }
   // 2. The text, ending just left of x, when it fits on the map.
-  const float length = static_cast<float>(text.size());
+  if (const std::optional<TextCell> cell = LabelCell(x, y, text.size(), row_offset))
+    PrintAt(cell->row, cell->column, text);
+}
+
+std::optional<TextCell> LabelCell(float x, float y, std::size_t length, int row_offset) {
+  const State& s = station;
+  const float chars = static_cast<float>(length);
   const float rh = static_cast<float>(s.row_height);
-  if (!(y > 2 * rh && y < (s.bottom_row - 1) * rh && x < 632 && x > 8 * length + 8)) return;
-  const int row = static_cast<int>(std::nearbyint(y / rh - row_offset));
-  const int column = static_cast<int>(std::nearbyint(x / 8 - length));
-  PrintAt(row, column, text);
+  if (!(y > 2 * rh && y < (s.bottom_row - 1) * rh && x < 632 && x > 8 * chars + 8)) return std::nullopt;
+  return TextCell{static_cast<int>(std::nearbyint(y / rh - row_offset)),
+                  static_cast<int>(std::nearbyint(x / 8 - chars))};
 }
 
 void UpdateCursor() {

@@ -9,6 +9,8 @@
 // takes effect at the next ChooseMap.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace zolt::map {
@@ -37,6 +39,14 @@ void Redraw();
 // Writes a map text ending just left of (x, y); a text starting "$" carries a
 // symbol character and a hexadecimal colour digit drawn at (x, y) first.
 void DrawLabel(float x, float y, std::string_view text, int row_offset);
+
+// The first text cell (1-based row and column) of a map text of `length`
+// characters that DrawLabel writes at (x, y), or nothing when the text would
+// not fit on the map there.
+struct TextCell {
+  int row = 0, column = 0;
+};
+std::optional<TextCell> LabelCell(float x, float y, std::size_t length, int row_offset);
 
 // The slot's labels that show at the present range (Redraw step, and the
 // FEATURES Labels code).
