@@ -1,11 +1,18 @@
 // The process's one host.
 #include "platform/host.h"
 
+#include <cstdio>
+
 #include "platform/shell.h"
 
 namespace zolt::platform {
 
 int Driver::RunShell(const std::string& notice) { return RunUserShell(notice); }
+
+void ReportOnStderr(std::string_view text) {
+  std::fprintf(stderr, "zolt: %.*s\n", static_cast<int>(text.size()), text.data());
+  std::fflush(stderr);
+}
 
 void PrintAt(int row, int column, std::string_view text) {
   Ega& ega = host().ega;
