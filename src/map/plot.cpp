@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
@@ -88,6 +89,16 @@ Motion MotionOf(const Record80& record) {
   return m;
 }
 
+// Whether a field reads "WIDE" in any case (compared in place: every plot
+// asks twice).
+bool IsWide(std::string_view field) {
+  constexpr std::string_view kWide = "WIDE";
+  if (field.size() != kWide.size()) return false;
+  for (std::size_t i = 0; i < kWide.size(); ++i)
+    if (base::UpperChar(field[i]) != kWide[i]) return false;
+  return true;
+}
+
 // The colour rules, in order; a later rule overrides an earlier one. The
 // report type "-" blanks the symbol.
 int StationColour(const Record80& record, char& symbol, bool erase, UpdateKind update_kind) {
@@ -101,7 +112,7 @@ int StationColour(const Record80& record, char& symbol, bool erase, UpdateKind u
   if (update_kind == UpdateKind::kPrevious) colour = kBlue;
   if (symbol == '_') colour = kLightBlue;
   if (type == '-') symbol = ' ';
-  if (base::Upper(record.Get(45, 4)) == "WIDE" || base::Upper(record.Get(53, 4)) == "WIDE")
+  if (IsWide(record.Get(45, 4)) || IsWide(record.Get(53, 4)))
     colour = kLightGreen;
   if (record.Get(53, 3) == "raw") colour = kLightGrey;
   if (symbol == '_' && decode::WxAlarmTest(record) == 12) colour = kLightRed;

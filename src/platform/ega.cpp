@@ -111,12 +111,16 @@ class PenReader {
  public:
   explicit PenReader(std::string_view text) : text_(text) {}
   bool AtEnd() const { return pos_ >= text_.size(); }
-  char Next() { return static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_++]))); }
+  char Next() { return Lower(text_[pos_++]); }
   char Peek() {
     SkipBlanks();
-    return AtEnd() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_])));
+    return AtEnd() ? '\0' : Lower(text_[pos_]);
   }
   void Skip() { ++pos_; }
+  // Commands are read in either case (ASCII letters, as the C library's
+  // own lower case of the default locale, without a library call per
+  // character of every symbol drawn).
+  static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
   // An optionally signed decimal number; a missing number reads as 1 (with
   // its sign, if one was given). Huge numbers are held at kFarAway.
   double Number() {
