@@ -168,6 +168,25 @@ std::string ReadAuxLine(double timeout_s) {
 
 namespace {
 
+// Receiver characters not yet decoded: those waiting at the port and those
+// the line reader has already taken into its buffer (it takes all that
+// wait, so after one line the rest of a burst sits there).
+std::size_t GpsCharactersWaiting() {
+  const auto& aux = host().aux_port;
+  return station.aux_pending.size() + (aux ? static_cast<std::size_t>(aux->Available()) : 0);
+}
+
+// The own receiver's RMC fix is applied like any own fix: receivers that
+// lead each burst with RMC end the reading there, before their GGA.
+void ApplyOwnRmcFix() {
+  auto& s = station;
+  if (!On(s.posit_pending)) return;
+  s.posit_pending = base::kFalse;
+  s.update_record = s.new_posit;
+  s.found_index = 0;
+  decode::UpdateStation();
+}
+
 // 1. A GPS on the auxiliary port: drain a backlog, then hand sentences to
 // the NMEA decoder until it has a fix, for up to 3 s; then run the periodic
 // tasks once.
@@ -179,13 +198,15 @@ void ReadGpsFix() {
   bool fix_complete = false;
   s.gps_seen = base::kFalse;
   const double start = host().clock->NowSeconds();
-  while (!fix_complete && host().aux_port && host().aux_port->Available() >= kGpsLineMinimum) {
+  while (!fix_complete && host().aux_port && GpsCharactersWaiting() >= kGpsLineMinimum) {
     const double elapsed = host().clock->NowSeconds() - start;
     if (elapsed >= kGpsReadLimit_s || elapsed < 0 || host().quit_requested) break;
     std::string line = ReadAuxLine(kGpsReadLimit_s - elapsed);
     if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
     s.found_index = 0;
+    s.posit_pending = base::kFalse;
     nav::DecodeNmea(line, 0, s.posit_list[0].Get(1, 10), fix_complete, s.new_posit);
+    ApplyOwnRmcFix();
   }
   base::RunPeriodicTasks();
 }
