@@ -92,7 +92,9 @@ void EnterKey() {
 // # or *: the map with only the objects marked on the POSITS list (the
 // plotter reads LastKey "*").
 void MarkedOnlyMap() {
-  station.last_key = "*";
+  // Assigned as a character: gcc 12 takes a one-character literal assigned
+  // here for an overlapping copy (-Wrestrict).
+  station.last_key.assign(1, '*');
   map::ChooseMap();
 }
 
