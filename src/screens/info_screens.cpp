@@ -55,6 +55,7 @@ void TitledPage(std::string_view screen_name, int title_row, int title_column, s
   auto& ega = host().ega;
   ega.Cls();
   station.screen_name = std::string(screen_name);
+  station.msgs_shown = base::kFalse;  // the message window went with the clear
   const int h = station.row_height;
   ega.FilledBox(0, (title_row - 1) * h, 639, title_row * h - 1, kYellow);
   ega.SetTextColour(kBlack, kYellow);
