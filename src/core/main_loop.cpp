@@ -263,6 +263,7 @@ void RunMainLoop() {
   if (!quit_dialogue_done) link::QuitTnc();
   // Every way out keeps the lists in BACKUP.BK.
   files::SaveQuitBackup();
+  if (h.driver) h.driver->Ended();
 }
 
 void QuitCommand() {

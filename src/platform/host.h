@@ -36,6 +36,9 @@ class Driver {
   // after printing `notice` there; returns its exit status, or -1 when
   // there is no terminal (a scripted run never has one).
   virtual int RunShell(const std::string& notice);
+  // Called once when the station has ended in order (after the quit
+  // dialogue and the quit backup).
+  virtual void Ended() {}
 };
 
 struct Host {

@@ -94,6 +94,28 @@ TEST(FirstRunScript, ShortHostileAndHugeAnswersGiveDefaults) {
   EXPECT_EQ(dump["LatestList[0]"].size(), 120u);
 }
 
+// A station that never learned its own position leaves the TNC's own
+// beacon off at quit, and the quit question says so.
+TEST(FirstRunScript, QuitWithoutOwnPositionLeavesTheTncBeaconOff) {
+  const std::string script =
+      "clock 2026-12-22 20:30:00\n"
+      "wait 1\n"
+      "type w3xyz\nkey Enter\ntype 1\nkey Enter\n"
+      "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+      "wait 90\n"
+      "type q\nwait 1\nscreenshot quit.png\n"
+      "type Q\nwait 5\n"
+      "sent sent.txt\n";
+  const RunResult run = RunScript("quit-no-position", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const std::string sent = ReadFile(run / "sent.txt");
+  EXPECT_EQ(sent.find("BT /"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("B E 120"), std::string::npos) << sent;
+  const size_t quit = sent.rfind("\\r\n^C");
+  ASSERT_NE(quit, std::string::npos);
+  EXPECT_NE(sent.find("B E 0\\r", quit), std::string::npos) << sent.substr(quit);
+}
+
 TEST(ScriptRun, BadScriptStopsWithFileAndLine) {
   const RunResult run = RunScript("bad-script", "wait 1\nkey Hyperspace\n");
   EXPECT_NE(run.exit_status, 0);
