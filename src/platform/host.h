@@ -39,6 +39,9 @@ class Driver {
   // Called once when the station has ended in order (after the quit
   // dialogue and the quit backup).
   virtual void Ended() {}
+  // False when no keys can ever come (a plain headless run): nothing may
+  // wait for one then.
+  virtual bool TakesKeys() const { return true; }
 };
 
 struct Host {
