@@ -123,7 +123,8 @@ std::unique_ptr<zolt::platform::SerialPort> OpenNamedPort(const std::string& nam
 // show. Nothing already there is replaced.
 void PrepareStationDir(zolt::platform::StationDir& dir, const std::string& data) {
   for (const char* folder : {"BAKS", "HSTS", "LOGS"})
-    if (!dir.Exists(folder)) dir.MakeDir(folder);
+    if (!dir.Exists(folder) && dir.MakeDir(folder) != 0)
+      std::fprintf(stderr, "zolt: cannot make the folder %s in %s\n", folder, dir.root().c_str());
   if (dir.Exists("MAPLIST.ZOL")) return;
   const std::filesystem::path source = std::filesystem::path(data) / "station";
   std::error_code ec;
@@ -165,7 +166,15 @@ void SetUpHost(const Options& o) {
   auto& h = host();
   for (int i = 0; i < 4; ++i)
     if (!o.com[i].empty()) h.com_devices[i] = o.com[i];
-  h.dir = std::make_unique<zolt::platform::StationDir>(std::filesystem::absolute(o.dir));
+  // The station directory is made with its parents; without it nothing
+  // could be saved, so a failure ends the run at once.
+  std::error_code ec;
+  const std::filesystem::path root = std::filesystem::absolute(o.dir);
+  if (!std::filesystem::create_directories(root, ec) && ec) {
+    std::fprintf(stderr, "zolt: cannot make the station directory %s: %s\n", root.c_str(), ec.message().c_str());
+    std::exit(1);
+  }
+  h.dir = std::make_unique<zolt::platform::StationDir>(root);
   PrepareStationDir(*h.dir, o.data);
   h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
   h.open_port = OpenNamedPort;

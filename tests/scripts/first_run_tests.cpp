@@ -116,6 +116,26 @@ TEST(FirstRunScript, QuitWithoutOwnPositionLeavesTheTncBeaconOff) {
   EXPECT_NE(sent.find("B E 0\\r", quit), std::string::npos) << sent.substr(quit);
 }
 
+// A station directory that does not exist yet is made with its parents and
+// the folders the station writes into; one that cannot be made is named
+// with the reason.
+TEST(FirstRunScript, StationDirectoryIsMadeWithItsParentsAndFolders) {
+  const RunResult run = RunScript("dir-deep", "wait 1\nquit\n", "--dir radio/station");
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const fs::path made = run / "radio" / "station";
+  for (const char* entry : {"BAKS", "HSTS", "LOGS", "MAPS"}) EXPECT_TRUE(fs::is_directory(made / entry)) << entry;
+  EXPECT_TRUE(fs::exists(made / "MAPLIST.ZOL"));
+  EXPECT_EQ(run.errors, "");
+
+  const RunResult blocked = RunScript("dir-blocked", "wait 1\nquit\n", "--dir afile/station",
+                                      [](const fs::path& dir) { WriteFile(dir / "afile", "not a folder"); });
+  EXPECT_EQ(blocked.exit_status, 1);
+  EXPECT_NE(blocked.errors.find("zolt: cannot make the station directory " + (blocked / "afile" / "station").string() +
+                                ": Not a directory"),
+            std::string::npos)
+      << blocked.errors;
+}
+
 TEST(ScriptRun, BadScriptStopsWithFileAndLine) {
   const RunResult run = RunScript("bad-script", "wait 1\nkey Hyperspace\n");
   EXPECT_NE(run.exit_status, 0);
