@@ -195,6 +195,35 @@ TEST_F(ConfigFile, OwnRecordTakesThePresentStampAndGivesTheCallsign) {
   EXPECT_EQ(station.my_call, "K3ANP-12 ");
 }
 
+TEST_F(ConfigFile, ControlAndNonAsciiBytesNeverReachARecord) {
+  std::vector<std::string> lines(kConfigLineCount, "0");
+  lines[0] = "K3ANP     010203 @010203/3858.40N/07629.80W-\x1b[2J\x07Home\xfa";
+  lines[1] = "K3ANP     010203 @010203/Beacon\r\x01\xe9t\xe9";
+  lines[5] = "RELAY\x00,WIDE\x7f";  // the unproto path, a text field
+  ApplyConfigLines(lines);
+  const std::string fields[] = {station.posit_list[0].str(), station.latest_list[0].str(), station.unproto_path,
+                                station.my_call};
+  for (const std::string& field : fields)
+    for (const char c : field)
+      EXPECT_TRUE(c >= ' ' && c <= '~') << "byte " << static_cast<int>(static_cast<unsigned char>(c)) << " in "
+                                        << field;
+  EXPECT_EQ(station.posit_list[0].Get(26, 30), "3858.40N/07629.80W- [2J Home  ");
+}
+
+TEST(ConfigFirstLine, CallsignOrNot) {
+  const std::pair<const char*, bool> cases[] = {
+      {"K3ANP-12  221405 @010203/3858.40N/07629.80W-Home", true},
+      {"NOCALL    221405 @010203/0000.00N/00000.00W/NewUser", true},
+      {"", false},
+      {"          221405 @010203/3858.40N", false},
+      {"\x01\x02\x03\x04", false},
+      {"K\xe9" "3ANP", false},
+      {"K3", false},
+      {"K3ANP-12345", false},
+  };
+  for (const auto& [line, callsign] : cases) EXPECT_EQ(StartsWithCallsign(line), callsign) << line;
+}
+
 TEST_F(ConfigFile, MapListNameMustNameAMapList) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"MAPLIST.HF", "MAPLIST.HF"},

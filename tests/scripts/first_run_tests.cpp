@@ -136,6 +136,30 @@ TEST(FirstRunScript, StationDirectoryIsMadeWithItsParentsAndFolders) {
       << blocked.errors;
 }
 
+// A configuration whose first line is no callsign (never written whole) is
+// named and taken as missing: the first-run questions come.
+TEST(FirstRunScript, DamagedConfigurationIsNamedAndAskedAgain) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"blank first line", "\r\nN0CALL 010203 @010203/3858.40N/07629.80W-\r\n"},
+      {"control characters", std::string("\x01\x02\x7f\x03\r\n", 6) + std::string(4000, '\0')},
+  };
+  for (const auto& [what, content] : cases) {
+    SCOPED_TRACE(what);
+    const RunResult run = RunScript(
+        "damaged-config", "wait 1\nscreenshot notice.png\ntype w3xyz\nkey Enter\ntype n\nkey Enter\n"
+        "key Enter\nkey Enter\nkey Enter\nwait 2\ndump state.txt\nquit\n", "",
+        [&content](const fs::path& dir) { WriteFile(dir / "CFIG63A.ZOL", content); });
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("zolt: CFIG63A.ZOL has no callsign on its first line; it is taken as missing"),
+              std::string::npos)
+        << run.errors;
+    auto dump = ReadDump(run / "state.txt");
+    EXPECT_EQ(dump["MyCall"], "W3XYZ    ");
+    EXPECT_EQ(dump["PositList[0]"].substr(0, 10), "W3XYZ     ");
+  }
+}
+
 TEST(ScriptRun, BadScriptStopsWithFileAndLine) {
   const RunResult run = RunScript("bad-script", "wait 1\nkey Hyperspace\n");
   EXPECT_NE(run.exit_status, 0);
