@@ -322,6 +322,15 @@ void MakeOwnRecords() {
   s.latest_list[0].Assign(head + "ZOLT " + kVersion + " on line.");
 }
 
+// The first-run answers are kept as SAVE would keep them, so that the next
+// start goes straight to the map; this notice says where.
+void ShowAnswersSavedNotice() {
+  if (!host().dir) return;
+  const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
+  const std::string where = (host().dir->root() / name).string();
+  map::BoxedNotice(station.bottom_row - 4, kLightGreen, Fit(" Your answers are saved in " + where, 80));
+}
+
 }  // namespace
 
 std::string ConfigNameFrom(std::string_view command_line) {
@@ -384,13 +393,15 @@ void Startup(const StartOptions& options) {
   s.border_threshold = 256;
   s.locked_slot = -1;
   s.error_code = 0;
-  files::ReadConfig();  // a missing file leaves error 53
+  bool answers_saved = false;
+  files::ReadConfig();  // a missing (or damaged) file leaves error 53
   if (s.error_code != 0) {
     s.error_code = 0;
     if (options.first_run) {
       options.first_run();
     } else {
       FirstRunSetup();
+      answers_saved = files::WriteConfig() == 0;
     }
   }
   if (s.max_period < 300) s.max_period = 750;
@@ -412,6 +423,7 @@ void Startup(const StartOptions& options) {
   } else {
     screens::ShowStatusLines();
   }
+  if (answers_saved) ShowAnswersSavedNotice();
   // 9. What the TNC said meanwhile is not news.
   link::FlushTncInput();
   // From here on a fatal error saves the lists as the quit does.

@@ -251,6 +251,7 @@ TEST_F(ConfigFile, MissingFileLeavesErrorFiftyThreeAndTheSettings) {
 
 TEST_F(ConfigFile, SavedWithExtensionGpsIsReadBackBySwitchGps) {
   station.tnc_baud = "4800";
+  station.posit_list[0].Assign("N0CALL    221405 @221405/3858.40N/07629.80W-Home");
   Type("gps\r");
   SaveConfig();
   EXPECT_EQ(station.config_name, "\\CFIG63A.GPS");
@@ -323,16 +324,17 @@ TEST_F(ConfigFile, BrokenNumbersReadWithoutHarm) {
 }
 
 TEST_F(ConfigFile, OverlongAndBinaryLinesStayInsideTheirRecords) {
-  std::string text(100000, 'A');
+  std::string text = "AAAAAAAAA " + std::string(100000, 'A');
   text += "\r\n";
   text += std::string("\x01\x02\xff,\x1a", 5);  // Ctrl-Z ends a DOS text file
   text += "\r\nafter the end\r\n";
   Write("CFIG63A.ZOL", text);
   ReadConfig();
   EXPECT_EQ(station.error_code, 0);
-  EXPECT_EQ(station.posit_list[0].Get(1, 10), "AAAAAAAAAA");
+  EXPECT_EQ(station.posit_list[0].Get(1, 10), "AAAAAAAAA ");
   EXPECT_EQ(station.my_call, "AAAAAAAAA");
-  EXPECT_EQ(station.latest_list[0].Get(1, 3), "\x01\x02\xff");
+  EXPECT_EQ(station.posit_list[0].Get(26, 5), "AAAAA");
+  EXPECT_EQ(station.latest_list[0].Get(1, 3), "   ") << "control and non-ASCII bytes read as blanks";
   EXPECT_EQ(station.map_list_name, "MAPLIST.ZOL");
 }
 

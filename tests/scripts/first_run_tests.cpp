@@ -25,7 +25,9 @@ constexpr const char* kFirstRun =
     "type gps\nkey Enter\n"
     "key Enter\n"
     "key Enter\nkey Enter\n"
-    "wait 10\n"
+    "wait 1\n"
+    "screenshot saved.png\n"
+    "wait 9\n"
     "dump state.txt\n"
     "quit\n";
 
@@ -158,6 +160,22 @@ TEST(FirstRunScript, DamagedConfigurationIsNamedAndAskedAgain) {
     EXPECT_EQ(dump["MyCall"], "W3XYZ    ");
     EXPECT_EQ(dump["PositList[0]"].substr(0, 10), "W3XYZ     ");
   }
+}
+
+// The first-run answers are saved at once: the next start asks nothing.
+TEST(FirstRunScript, AnswersAreSavedAndTheNextStartAsksNothing) {
+  const RunResult first = RunScript("answers-saved", kFirstRun);
+  ASSERT_EQ(first.exit_status, 0) << first.errors;
+  const std::string saved = ReadFile(first / "CFIG63A.ZOL");
+  ASSERT_EQ(saved.substr(0, 10), "W3XYZ-9   ") << saved;
+
+  const RunResult next = RunScript("answers-saved-next", "wait 2\nscreenshot map.png\ndump state.txt\nquit\n", "",
+                                   [&saved](const fs::path& dir) { WriteFile(dir / "CFIG63A.ZOL", saved); });
+  ASSERT_EQ(next.exit_status, 0) << next.errors;
+  auto dump = ReadDump(next / "state.txt");
+  EXPECT_EQ(dump["MyCall"], "W3XYZ-9  ");
+  EXPECT_EQ(dump["AuxPort"], "COM2:");
+  EXPECT_EQ(dump["ScreenName"], "MAP") << "no question waits";
 }
 
 TEST(ScriptRun, BadScriptStopsWithFileAndLine) {
