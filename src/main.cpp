@@ -2,6 +2,7 @@
 // window, a plain headless run against real ports, or a script on a virtual
 // clock), starts the station and runs its main loop until an orderly quit.
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ constexpr const char* kUsage =
     "                    device behind COM1: .. COM4: (default /dev/ttyS0 .. /dev/ttyS3);\n"
     "                    wherever a port is asked, a device path such as /dev/ttyUSB0 works too\n"
     "  --demo            the demonstration: a simulated TNC plays a region's traffic\n"
-    "                    (station directory ~/.local/state/zolt/demo unless --dir names one)\n"
+    "                    (a new station directory ~/.local/state/zolt/demo-XXXXXX unless --dir names one)\n"
     "  --headless        run without a window\n"
     "  --script FILE     run from a script on a virtual clock, ports connected to the script\n"
     "  --display ega|cga choose the display (cga: 640 x 200)\n"
@@ -133,15 +134,23 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const std::string& data)
   if (ec) std::fprintf(stderr, "zolt: no default maps from %s: %s\n", source.c_str(), ec.message().c_str());
 }
 
-// The demonstration's station directory: kept between runs, apart from any
-// real station's.
+// The demonstration's station directory: a new one for each run, apart
+// from any real station's, so that two demonstrations at once never share
+// tables or backups. It is kept (its BACKUP.BK can be loaded later) and
+// named on standard error.
 std::string DemoDir() {
   const char* home = std::getenv("HOME");
-  const std::filesystem::path dir =
-      std::filesystem::path(home && *home ? home : ".") / ".local" / "state" / "zolt" / "demo";
+  const std::filesystem::path parent = std::filesystem::path(home && *home ? home : ".") / ".local" / "state" / "zolt";
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return dir.string();
+  std::filesystem::create_directories(parent, ec);
+  std::string pattern = (parent / "demo-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "zolt: cannot make a demonstration directory in %s: %s\n", parent.c_str(),
+                 std::strerror(errno));
+    std::exit(1);
+  }
+  std::fprintf(stderr, "zolt: demonstration station directory %s\n", pattern.c_str());
+  return pattern;
 }
 
 // Starts the TNC simulator on the demonstration traffic; returns the device
