@@ -151,6 +151,7 @@ void ShowReadmeDirectory() {
                  " you cannot move backward more than one page."});
   if (!host().dir) return;
   int error_number = 0;
+  base::SetCurrentFile("README");
   const auto names = host().dir->List("README", "*.*", error_number);
   if (error_number != 0) {
     base::HandleError(error_number);
@@ -439,8 +440,10 @@ void ReadmeViewer() {
   if (!host().dir) return;
   platform::TextFile file;
   station.error_code = 0;
-  const int error_number =
-      file.Open(*host().dir, "README\\" + ReadmeFileName(answer), platform::FileMode::kInput);
+  const std::string name = "README\\" + ReadmeFileName(answer);
+  // The error handler's notice names the file asked for.
+  base::SetCurrentFile(name);
+  const int error_number = file.Open(*host().dir, name, platform::FileMode::kInput);
   if (error_number != 0) {
     base::HandleError(error_number);
     station.error_code = 0;

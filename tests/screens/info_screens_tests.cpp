@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../base/test_host.h"
+#include "base/errors.h"
 #include "base/state.h"
 #include "core/keys.h"
 #include "platform/files.h"
@@ -217,11 +218,14 @@ TEST_F(InfoScreens, ReadmeViewerListsTheFolderAndEndsOnEnd) {
   EXPECT_TRUE(ShowsText(6, 1, "FIRST.TXT       SECOND.DOC"));
 }
 
-TEST_F(InfoScreens, MissingReadmeFileGoesToTheErrorHandler) {
+TEST_F(InfoScreens, MissingReadmeFileGoesToTheErrorHandlerByItsName) {
+  WriteReadme("FIRST.TXT", 3);
+  base::SetCurrentFile("COM1:");  // the last file opened before
   testing::TypeKeys("nothere\r");
   ReadmeViewer();
   EXPECT_EQ(station.error_count, 1);
   EXPECT_EQ(station.error_code, 0);
+  EXPECT_EQ(station.current_file, "README\\NOTHERE.TXT");
 }
 
 TEST_F(InfoScreens, F1HelpPageShowsTheKeyReference) {
