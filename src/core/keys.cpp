@@ -181,6 +181,7 @@ void DosShell() {
   if (ega.mode() == platform::DisplayMode::kEga) ega.SetPalette(6, 6);
   base::SetRowGeometry(station.bottom_row);
   if (station.page_flip_ok == 1) ega.SetPages(1, 1);
+  link::ShowResumed();
   StatusLine();
 }
 

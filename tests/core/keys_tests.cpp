@@ -268,6 +268,8 @@ TEST_F(Keys, FileDosRunsTheShellAndRestoresTheDisplay) {
   EXPECT_EQ(station.bottom_row, 43);
   EXPECT_EQ(ega.Palette(6), 6);
   EXPECT_EQ(ega.visible_page(), 1);
+  EXPECT_TRUE(ShowsText(1, 1, "ZOLT HAS RESUMED PROCESSING..."));
+  EXPECT_TRUE(ShowsText(41, 1, "Enter next ZOLT command..."));
 }
 
 TEST_F(Keys, UnboundMenuAnswersDoNothing) {
