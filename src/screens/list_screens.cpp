@@ -484,6 +484,14 @@ void RedrawCurrentList() {
   }
 }
 
+void PlaceListCursorOnRow(int row) {
+  auto& s = station;
+  auto& ega = host().ega;
+  ega.Circle(s.list_cursor_x, s.list_cursor_y, 4, kBlack);
+  s.list_cursor_y = static_cast<int>((static_cast<float>(row) - 0.5f) * static_cast<float>(s.row_height));
+  ega.Circle(s.list_cursor_x, s.list_cursor_y, 4, kYellow);
+}
+
 void MoveListCursor(int rows) {
   auto& s = station;
   auto& ega = host().ega;

@@ -44,6 +44,9 @@ void PageKey(int scan_code);
 void RedrawCurrentList();
 // Moves the cursor mark by whole rows (negative: up).
 void MoveListCursor(int rows);
+// Puts the cursor mark on a text row (its middle), so that Enter picks the
+// entry shown there.
+void PlaceListCursorOnRow(int row);
 // The list index under the cursor mark (-2 for no entry). On the LATEST,
 // HEARD LOG and DIGIPEATERS screens it becomes LatestIndex and its station
 // is looked up in PositList (FoundIndex) and hooked when found.

@@ -359,7 +359,10 @@ void ShowFoundInList(int posit_index, int latest_index) {
       ShowLatest();
     }
   }
-  map::FrameRow(entry - static_cast<int>(page) + kFirstListRow, kYellow);
+  const int row = entry - static_cast<int>(page) + kFirstListRow;
+  map::FrameRow(row, kYellow);
+  // The next Enter picks the station found.
+  PlaceListCursorOnRow(row);
   Present();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/serial.h"
+#include "screens/list_screens.h"
 #include "screens/setup_menus.h"
 
 namespace zolt::screens {
@@ -523,6 +524,17 @@ TEST_F(SetupMenus, FindOffTheMapShowsThePositsPageOfTheStation) {
   EXPECT_EQ(station.found_index, 18);
   EXPECT_EQ(station.posit_page, 16);
   EXPECT_EQ(station.screen_name, "POSITS");
+  EXPECT_EQ(PickRow(), 18) << "the cursor mark moved to the row found";
+}
+
+TEST_F(SetupMenus, FindOnTheLatestListMovesTheCursorMarkToTheRowFound) {
+  station.latest_count = 5;
+  for (int i = 1; i <= 5; ++i) station.latest_list[i].Assign("W" + std::to_string(i) + "ABC     141020 hello");
+  ShowLatest();
+  TypeKeys("W4\r");
+  FindStation();
+  EXPECT_EQ(station.latest_index, 4);
+  EXPECT_EQ(PickRow(), 4);
 }
 
 TEST_F(SetupMenus, FindWithoutAMatchSaysSo) {
