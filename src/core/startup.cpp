@@ -203,17 +203,9 @@ std::string BaudFromAnswer(std::string_view answer, std::string_view default_bau
   return digits && Val(text) > 0 ? text : std::string(default_baud);
 }
 
-void ClearPromptRowArea() {
-  auto& ega = host().ega;
-  const int row = map::PromptRow();
-  ega.Locate(row, 1);
-  ega.Print(std::string(80, ' '));
-  map::FrameRow(row, station.text_background);
-}
-
 // A warning on the cleared prompt row, a beep and 4 seconds to read it.
 void PortWarning(std::string_view text) {
-  ClearPromptRowArea();
+  map::ClearFramedRow(map::PromptRow());
   host().ega.Locate(map::PromptRow(), 2);
   host().ega.Print(text);
   if (host().driver) host().driver->Present();
@@ -269,7 +261,7 @@ void AskAuxiliaryPort() {
   } else {
     AskDevice();
   }
-  ClearPromptRowArea();
+  map::ClearFramedRow(map::PromptRow());
   if (conflict) PortWarning("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
   if (high_port) PortWarning("COM3 or 4 MUST use the same interrupts as 1 or 2 !!!!!!");
 }

@@ -212,6 +212,8 @@ bool QuitTnc() {
 
 void ShowAeaNotes() {
   auto& ega = host().ega;
+  // A text page: on page 0, so that the map keeps page 1.
+  ega.SetPages(0, 0);
   ega.Cls();
   static constexpr const char* kLines[] = {
       " AEA TNC's are not TAPR-2 compatible.  ZOLT tries to set up your TNC for simple",

@@ -50,10 +50,18 @@ void PrintLines(int first_row, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) PrintAt(row++, 1, line);
 }
 
-// A clear screen on the drawing page with a title band of `colour`.
+// A text page lives on page 0, as the list screens do: the map keeps page 1,
+// so that SPACE shows the map again and never an old text page.
+void ClearTextPage() {
+  auto& ega = host().ega;
+  ega.SetPages(0, 0);
+  ega.Cls();
+}
+
+// A clear text page with a yellow title band.
 void TitledPage(std::string_view screen_name, int title_row, int title_column, std::string_view title) {
   auto& ega = host().ega;
-  ega.Cls();
+  ClearTextPage();
   station.screen_name = std::string(screen_name);
   station.msgs_shown = base::kFalse;  // the message window went with the clear
   const int h = station.row_height;
@@ -144,7 +152,7 @@ platform::Key WaitForKey() {
 
 void ShowReadmeDirectory() {
   auto& ega = host().ega;
-  ega.Cls();
+  ClearTextPage();
   PrintLines(1, {" The text files of the ZOLT\\README directory can be reviewed here.",
                  " Enter the name of one of the files listed below.  Move forward through",
                  " the file with PgDn (a new page) and the Down arrow (one more line);",
@@ -164,9 +172,8 @@ void ShowReadmeDirectory() {
 
 // Shows the lines of an open file, a window of 22 rows, until its end or Q.
 void PageThrough(platform::TextFile& file) {
-  auto& ega = host().ega;
   constexpr int kPageRows = 22;
-  ega.Cls();
+  ClearTextPage();
   map::BoxedNotice(station.bottom_row, kLightCyan,
                    " F1(HELP)-FILES:   Use Down arrow key and PgDN to scroll.  Q to QUIT.          ");
   std::deque<std::string> window;
@@ -240,11 +247,7 @@ void ShowStatusLines() {
   Present();
 }
 
-void ClearPromptRow() {
-  const int row = map::PromptRow();
-  PrintAt(row, 1, kBlankRow);
-  map::FrameRow(row, station.text_background);
-}
+void ClearPromptRow() { map::ClearFramedRow(map::PromptRow()); }
 
 // ---- Help box ----
 
@@ -394,8 +397,7 @@ void InfoPages() {
 }
 
 void DigiHelp() {
-  auto& ega = host().ega;
-  ega.Cls();
+  ClearTextPage();
   station.screen_name = "VIA";
   PrintLines(2, {" UNPROTO DIGIPEATER CONSIDERATIONS:", "",
                  " Every ZOLT station answers to the alias RELAY by default, and a new user",

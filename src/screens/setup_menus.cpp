@@ -558,6 +558,8 @@ void EnterView() {
   if (s.screen_name != "VIEW") {
     s.screen_name = "VIEW";
     s.msgs_shown = kFalse;
+    // On page 0 with the other text screens: the map keeps page 1.
+    host().ega.SetPages(0, 0);
     host().ega.Cls();
   }
 }

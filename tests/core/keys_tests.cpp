@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/state.h"
 #include "core/keys.h"
@@ -212,6 +214,37 @@ TEST_F(Keys, SpaceBringsTheMapPageForward) {
   EXPECT_EQ(ega.visible_page(), 1);
   EXPECT_EQ(ega.draw_page(), 1);
   EXPECT_EQ(station.screen_name, "MAP");
+}
+
+// Text pages are drawn on page 0 with the lists: SPACE after one of them
+// and a list shows the map's page as it was, never the old text.
+TEST_F(Keys, SpaceAfterATextPageAndAListShowsTheMap) {
+  UseShippedMaps();
+  auto& ega = host().ega;
+  station.page_flip_ok = 1;
+  ega.SetPages(0, 0);
+  Press(" ");
+  ASSERT_EQ(ega.visible_page(), 1);
+  // The map above the bottom row, where the F1 menu asks its question.
+  const auto map_above_menu_row = [&ega] {
+    const std::vector<uint8_t>& pixels = ega.page(1).pixels();
+    const auto end = pixels.begin() + ((station.bottom_row - 1) * station.row_height - 1) * 640;
+    return std::vector<uint8_t>(pixels.begin(), end);
+  };
+  const std::vector<uint8_t> map_page = map_above_menu_row();
+  const platform::Key f1 = ExtendedKey(platform::scan::kF1);
+  const std::pair<const char*, std::vector<platform::Key>> cases[] = {
+      {"HELP", {f1, "h"}}, {"NEW", {f1, "n"}}, {"TNC notes", {f1, "a"}}, {"digipeaters", {f1, "d"}}, {"VIEW", {"v"}}};
+  for (const auto& [what, keys] : cases) {
+    SCOPED_TRACE(what);
+    for (const platform::Key& key : keys) host().keyboard.Push(key);
+    Dispatch();
+    Press("l");
+    Press(" ");
+    EXPECT_EQ(ega.visible_page(), 1);
+    EXPECT_EQ(station.screen_name, "MAP");
+    EXPECT_TRUE(map_above_menu_row() == map_page) << "the map's page was drawn over";
+  }
 }
 
 TEST_F(Keys, YAndZShowTheGraphicsPages) {
