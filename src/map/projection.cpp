@@ -358,6 +358,9 @@ void ToggleTextRows() {
   State& s = station;
   base::SetRowGeometry(s.bottom_row != s.rows_43_ok ? s.rows_43_ok : 25);
   if (s.rows_43_ok != 43) return;
+  // A new text mode starts on a clear screen (as a mode change does): the
+  // notice never lands across the map or beside an earlier one.
+  host().ega.Cls();
   PrintAt(15, 10, s.bottom_row == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any ZOLT command to continue..."
                                      : "LOW res 25 line mode.  Hit any ZOLT command to continue...");
   s.map_page_visible = base::kTrue;

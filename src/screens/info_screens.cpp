@@ -232,16 +232,18 @@ std::string SettingsLineText() {
   return line;
 }
 
+// The status rows are printed whole, 80 columns, so that no tail of an
+// earlier text (the suspended-processing notice) stays beside them.
 void ShowControlsLine() {
   const int row = station.bottom_row - 1;
-  PrintInRow(row, 1, ControlsLineText());
+  PrintInRow(row, 1, base::Fit(ControlsLineText(), platform::Ega::kColumns));
   map::FrameRow(row, kLightRed);
   Present();
 }
 
 void ShowStatusLines() {
   const int row = station.bottom_row - 2;
-  PrintInRow(row, 1, SettingsLineText());
+  PrintInRow(row, 1, base::Fit(SettingsLineText(), platform::Ega::kColumns));
   ShowControlsLine();
   FrameRows(row, row + 1, kLightRed);
   Present();

@@ -1,6 +1,7 @@
 // The key dispatcher: key tables, menus, and the bookkeeping after a key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -204,6 +205,12 @@ TEST_F(Keys, F7TogglesTheTextRowsWhereFortyThreeExist) {
   PressKey(f7);
   EXPECT_EQ(station.bottom_row, 25);
   EXPECT_EQ(station.row_height, 14);
+  // Each notice stands alone on a clear screen.
+  EXPECT_TRUE(ShowsText(15, 10, "LOW res 25 line mode.  Hit any ZOLT command to continue..."));
+  const auto& page = host().ega.page(host().ega.draw_page()).pixels();
+  const int row_height = station.row_height;
+  EXPECT_TRUE(std::all_of(page.begin(), page.begin() + 14 * row_height * 640, [](uint8_t c) { return c == 0; }))
+      << "the 43-row notice (row 15 of 43) is gone";
 }
 
 TEST_F(Keys, SpaceBringsTheMapPageForward) {

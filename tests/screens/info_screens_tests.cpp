@@ -122,10 +122,17 @@ TEST(SettingsLine, DeviceItemAndNumbers) {
 }
 
 TEST_F(InfoScreens, TabShowsBothStatusRowsFramedInRed) {
+  // What the rows held before (the suspended-processing notice) goes.
+  for (const int row : {23, 24}) {
+    platform::host().ega.Locate(row, 1);
+    platform::host().ega.Print(std::string(80, '*'));
+  }
   testing::TypeKeys("\t");
   core::DispatchKeys();
   EXPECT_TRUE(FramedRowShows(23, 1, "| TNC | ScrnSvr | 15 | P-rate 30 / 600 |dgps"));
   EXPECT_TRUE(FramedRowShows(24, 2, "xmt | LOG | UP"));
+  EXPECT_TRUE(FramedRowShows(23, 76, "     "));
+  EXPECT_TRUE(FramedRowShows(24, 76, "     "));
   const int h = station.row_height;
   EXPECT_TRUE(testing::LineHasColour(platform::host().ega.page(0), 22 * h - 1, 0, 639, kLightRed));
   EXPECT_TRUE(testing::LineHasColour(platform::host().ega.page(0), 24 * h, 0, 639, kLightRed));
