@@ -161,7 +161,9 @@ void Redraw() {
   const float x0 = ProjectX(slot.origin_long);
   const float y0 = ProjectY(slot.origin_lat);
   // 5.
-  PrintAt(1, 54, " ReDrawing " + std::string(base::RTrim(slot.loaded_name)));
+  // Over the whole status field, so that no part of the status line shows
+  // through the notice.
+  PrintAt(1, 52, base::Fit("   ReDrawing " + std::string(base::RTrim(slot.loaded_name)), 29));
   // 6.
   if (On(s.feature_labels)) DrawSlotLabels();
   // 7.

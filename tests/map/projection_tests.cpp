@@ -112,10 +112,14 @@ TEST_F(Projection, DarkGreySegmentsAreDashed) {
 
 TEST_F(Projection, RedrawDecorations) {
   ShowWorld(64);
+  host().ega.Locate(1, 52);
+  host().ega.Print("At 1432  ToGo:B45 P2m O>9 M 8");  // the status line before
+  station.no_clear = 1;  // an overlay keeps what the page holds
+  ChooseMap();
   EXPECT_TRUE(ShowsFramedText(25, 16, "|<-- 64 Statute Mi -->"));
   EXPECT_TRUE(ShowsFramedText(25, 40, "|"));
   EXPECT_TRUE(ShowsFramedText(25, 54, "Track Memory is 0 % full."));
-  EXPECT_TRUE(ShowsText(1, 54, " ReDrawing WORLD.MAP"));
+  EXPECT_TRUE(ShowsText(1, 52, "   ReDrawing WORLD.MAP        "));
   EXPECT_TRUE(testing::LineHasColour(Screen(), 348, 121, 319, kYellow));  // the scale bar: 200 pixels
   EXPECT_TRUE(testing::LineHasColour(Screen(), 336, 417, 638, 4));         // track memory frame
   EXPECT_EQ(Screen().At(1, 100), 0);                                       // not locked: no frame
