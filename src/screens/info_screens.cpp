@@ -153,7 +153,9 @@ platform::Key WaitForKey() {
 void ShowReadmeDirectory() {
   auto& ega = host().ega;
   ClearTextPage();
-  PrintLines(1, {" The text files of the ZOLT\\README directory can be reviewed here.",
+  // From row 2: row 1 carries the status field, where the error handler
+  // writes its word (a missing README folder) and the status line its time.
+  PrintLines(2, {" The text files of the ZOLT\\README directory can be reviewed here.",
                  " Enter the name of one of the files listed below.  Move forward through",
                  " the file with PgDn (a new page) and the Down arrow (one more line);",
                  " you cannot move backward more than one page."});

@@ -225,6 +225,16 @@ TEST_F(InfoScreens, ReadmeViewerListsTheFolderAndEndsOnEnd) {
   EXPECT_TRUE(ShowsText(6, 1, "FIRST.TXT       SECOND.DOC"));
 }
 
+TEST_F(InfoScreens, MissingReadmeFolderIsReportedBesideTheText) {
+  std::filesystem::remove_all(root_ / "README");
+  testing::TypeKeys("end\r");
+  ReadmeViewer();
+  EXPECT_EQ(station.error_count, 1);
+  EXPECT_TRUE(ShowsText(2, 1, " The text files of the ZOLT\\README directory can be reviewed here."));
+  EXPECT_TRUE(ShowsText(3, 1, " Enter the name of one of the files listed below."));
+  EXPECT_TRUE(ShowsText(1, 52, "ERROR! Check your ZOLT SUBDIR"));
+}
+
 TEST_F(InfoScreens, MissingReadmeFileGoesToTheErrorHandlerByItsName) {
   WriteReadme("FIRST.TXT", 3);
   base::SetCurrentFile("COM1:");  // the last file opened before
