@@ -25,6 +25,12 @@ void ShowHeardLog();
 // The DIGIPEATERS screen, or the DX mail screen in DX mode.
 void ShowDigipeaters();
 void ShowPosits();
+// The flag character of a POSITS row: "#" marked, "A" alarm set, "T"
+// tracked (the last one that holds wins), else a blank.
+char FlagCharacter(int entry);
+// One POSITS row: columns 1-9 of the record, the flag character, then 70
+// characters from column 11.
+std::string PositRow(int entry);
 // The ALL screen; without redraw_header only the entry rows are rewritten.
 void ShowAll(bool redraw_header = true);
 // The POSITS rows of one symbol character only.
@@ -44,9 +50,6 @@ void PageKey(int scan_code);
 void RedrawCurrentList();
 // Moves the cursor mark by whole rows (negative: up).
 void MoveListCursor(int rows);
-// Puts the cursor mark on a text row (its middle), so that Enter picks the
-// entry shown there.
-void PlaceListCursorOnRow(int row);
 // The list index under the cursor mark (-2 for no entry). On the LATEST,
 // HEARD LOG and DIGIPEATERS screens it becomes LatestIndex and its station
 // is looked up in PositList (FoundIndex) and hooked when found.
