@@ -101,6 +101,9 @@ decode::PositionText CursorText() {
 void ShowReadout() {
   State& s = station;
   const decode::PositionText text = CursorText();
+  // The box's cells are cleared first: a map label under the box must not
+  // show beside a shorter line ("Lat 39 05.99Nroll").
+  host().ega.FilledBox(0, 0, 126, RowTop(4) - 1, host().ega.text_background());
   PrintAt(1, 1, " Rng" + RightAligned(s.view_range, 4) + " Miles  ");
   PrintAt(2, 1, " Lat  " + text.latitude.substr(0, 2) + " " + text.latitude.substr(text.latitude.size() - 6));
   PrintAt(3, 1, " Lon " + text.longitude.substr(0, 3) + " " + text.longitude.substr(text.longitude.size() - 6));

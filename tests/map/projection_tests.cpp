@@ -198,9 +198,15 @@ TEST_F(Projection, ReadoutWaitsWhileKeysRepeatButTheMarkMovesAtOnce) {
   EXPECT_EQ(Screen().At(324, 175 - 5), 0);
   EXPECT_TRUE(ShowsFramedText(2, 1, " Lat  00 01.92N"));  // the readout of the first key only
   driver_->Sleep(0.2);
+  host().ega.Locate(2, 12);
+  host().ega.Print("Knoxville");  // a map label under the box
   core::DispatchKeys();  // no key: the key loop catches up
   EXPECT_EQ(station.readout_pending, 0);
   EXPECT_TRUE(ShowsFramedText(2, 1, " Lat  00 05.76N"));
+  int label_pixels = 0;  // in column 16, inside the box's right edge
+  for (int y = 14; y < 28; ++y)
+    for (int x = 120; x < 126; ++x) label_pixels += Screen().At(x, y) != 0;
+  EXPECT_EQ(label_pixels, 0) << "the label's tail stays beside the readout";
 }
 
 TEST_F(Projection, CursorKeysStepInVerticalPixels) {
