@@ -85,7 +85,8 @@ std::string MemoryFigures() {
 
 std::string DeviceItem() {
   const auto& s = station;
-  std::string item = "| TNC ";
+  // Lower case: no TNC (none configured, or its port would not open).
+  std::string item = On(s.tnc_present) ? "| TNC " : "| tnc ";
   if (On(s.wx_on)) item = "| wx  ";
   if (On(s.df_on)) item = "| df  ";
   if (On(s.gps_via_tnc)) item = "| spm ";

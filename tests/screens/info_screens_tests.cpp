@@ -88,15 +88,16 @@ TEST(SettingsLine, DeviceItemAndNumbers) {
     std::function<void(State&)> set;
     std::string expected_start;
   } cases[] = {
-      {"TNC only", [](State&) {},
+      {"TNC only", [](State& s) { s.tnc_present = kTrue; },
        "| TNC | ScrnSvr | 15 | P-rate 30 / 600 |dgps| MYA RELAY            | BEEPS "},
+      {"no TNC, or one that would not open", [](State&) {}, "| tnc | ScrnSvr "},
       {"weather", [](State& s) { s.wx_on = kTrue; }, "| WX  "},
       {"DF unit", [](State& s) { s.df_on = kTrue; }, "| DF  "},
       {"hsp stays lower case", [](State& s) { s.hsp_on = kTrue; }, "| hsp "},
       {"hsp with GPS via TNC", [](State& s) { s.hsp_on = s.gps_via_tnc = kTrue; }, "| HSP "},
       {"last match wins", [](State& s) { s.wx_on = s.gps_on = s.arnav_on = kTrue; }, "|ARNAV"},
       {"streets", [](State& s) { s.streets_on = kTrue; }, "|STRTS"},
-      {"saver, DGPS, quiet", [](State& s) { s.screen_saver_on = s.dgps_on = s.quiet_on = kTrue; },
+      {"saver, DGPS, quiet", [](State& s) { s.tnc_present = s.screen_saver_on = s.dgps_on = s.quiet_on = kTrue; },
        "| TNC | SCRNSVR | 15 | P-rate 30 / 600 |DGPS| MYA RELAY            | beeps "},
   };
   for (const Case& c : cases) {
@@ -114,7 +115,7 @@ TEST_F(InfoScreens, TabShowsBothStatusRowsFramedInRed) {
   }
   testing::TypeKeys("\t");
   core::DispatchKeys();
-  EXPECT_TRUE(FramedRowShows(23, 1, "| TNC | ScrnSvr | 15 | P-rate 30 / 600 |dgps"));
+  EXPECT_TRUE(FramedRowShows(23, 1, "| tnc | ScrnSvr | 15 | P-rate 30 / 600 |dgps"));
   EXPECT_TRUE(FramedRowShows(24, 2, "xmt | LOG | UP"));
   EXPECT_TRUE(FramedRowShows(23, 76, "     "));
   EXPECT_TRUE(FramedRowShows(24, 76, "     "));
