@@ -36,6 +36,8 @@ using namespace platform::colour;
 constexpr uint16_t kDashed = 0x00FF;
 constexpr uint16_t kSolid = 0xFFFF;
 constexpr float kPixelAspect = 1.3714286f;  // height / width of a pixel at 640 x 350
+// How long "Nothing found..." stays beside the cursor.
+constexpr double kNothingFoundShown_s = 1.5;
 
 using platform::PrintAt;
 
@@ -334,9 +336,15 @@ void SelectUnderCursor(bool toggle) {
     }
   }
   const int row = s.bottom_row - 3;
+  auto& ega = host().ega;
   PrintAt(row, 1, "Nothing found...");
-  host().ega.Box(0, RowTop(row), 128, RowTop(row + 1), kLightGreen);
+  ega.Box(0, RowTop(row), 128, RowTop(row + 1), kLightGreen);
   ReleaseHook();
+  // The answer is read, then goes: left on the map's page it would come
+  // back with the map long after, on another question.
+  host().driver->Present();
+  host().driver->Sleep(kNothingFoundShown_s);
+  ega.FilledBox(0, RowTop(row), 128, RowTop(row + 1), ega.text_background());
 }
 
 void ShowMapKey() {

@@ -293,10 +293,18 @@ TEST_F(Projection, EnterHooksAndReleasesTheStationUnderTheCursor) {
   Press("\r");
   EXPECT_EQ(station.hooked_index, -1);
   station.cursor_lat = 0.5f + 0.06f;  // just outside
+  // The notice is shown a moment, then cleared, so that it never comes back
+  // with the map's page later.
+  bool shown = false;
+  driver_->on_sleep = [&] {
+    shown = ShowsFramedText(22, 1, "Nothing found...") && Screen().At(128, 22 * 14 - 7) == 10;
+  };
   Press("\r");
+  driver_->on_sleep = nullptr;
   EXPECT_EQ(station.hooked_index, -1);
-  EXPECT_TRUE(ShowsFramedText(22, 1, "Nothing found..."));
-  EXPECT_EQ(Screen().At(128, 22 * 14 - 7), 10);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(ShowsFramedText(22, 1, "                "));
+  EXPECT_EQ(Screen().At(128, 22 * 14 - 7), 0);
 }
 
 TEST_F(Projection, PlusAndMinusStepThroughStationsWithTheOffScreenNote) {
