@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
@@ -263,9 +264,11 @@ void RunMainLoop() {
   // the dialogue then asks nothing, but still gives the TNC back its own
   // settings.
   if (!quit_dialogue_done) link::QuitTnc();
-  // Every way out keeps the lists in BACKUP.BK.
-  files::SaveQuitBackup();
+  // Every way out keeps the lists in BACKUP.BK; a run whose lists could be
+  // kept nowhere did not end well, whatever the user asked.
+  const bool kept = files::SaveQuitBackup();
   if (h.driver) h.driver->Ended();
+  if (!kept) throw base::ProgramEnd{1, ""};
 }
 
 void QuitCommand() {

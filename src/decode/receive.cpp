@@ -54,6 +54,16 @@ bool StartsWith(std::string_view text, std::string_view head) { return text.subs
 
 using platform::PrintAt;
 
+// Control characters of a received line become blanks before anything
+// keeps or answers it: a Ctrl-C echoed back would put the TNC into command
+// mode, and stored records are shown and saved as text.
+void BlankControlCharacters(std::string& line) {
+  for (char& c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = ' ';
+  }
+}
+
 bool TncDtrSet() {
   const auto& port = host().tnc_port;
   return port && (port->ModemControl() & platform::kMcrDtr) != 0;
@@ -279,6 +289,7 @@ void ReceiveLines() {
     // 3.
     std::string line;
     if (!link::ReadTncLine(line)) return;
+    BlankControlCharacters(line);
     for (;;) {
       // 4.
       const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
