@@ -15,6 +15,7 @@
 #include "core/dump.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "platform/files.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
 #include "platform/process.h"
@@ -138,10 +139,11 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const std::string& data)
 // tables or backups. It is kept (its BACKUP.BK can be loaded later) and
 // named on standard error.
 std::string DemoDir() {
-  const char* home = std::getenv("HOME");
-  const std::filesystem::path parent = std::filesystem::path(home && *home ? home : ".") / ".local" / "state" / "zolt";
-  std::error_code ec;
-  std::filesystem::create_directories(parent, ec);
+  const std::filesystem::path parent = zolt::platform::UserStateFolder();
+  if (parent.empty()) {
+    std::fprintf(stderr, "zolt: no state folder for the demonstration (HOME is not set); name one with --dir\n");
+    std::exit(1);
+  }
   std::string pattern = (parent / "demo-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
     std::fprintf(stderr, "zolt: cannot make a demonstration directory in %s: %s\n", parent.c_str(),

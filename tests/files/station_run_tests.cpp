@@ -145,12 +145,16 @@ TEST(StationRun, TerminatedDemonstrationKeepsItsStationsTwiceOver) {
 TEST(StationRun, DemonstrationsAtOnceEachHaveTheirOwnDirectory) {
   if (!ProgramBuilt()) GTEST_SKIP() << "build the zolt program and its TNC simulator first";
   const path home = scripts::FreshDir("files-demo-home");
-  const char* own_home = std::getenv("HOME");
-  const std::string kept_home = own_home ? own_home : "";
-  ::setenv("HOME", home.c_str(), 1);
+  const char* own_state = std::getenv("XDG_STATE_HOME");
+  const std::string kept_state = own_state ? own_state : "";
+  ::setenv("XDG_STATE_HOME", (home / ".local" / "state").c_str(), 1);
   const pid_t first = StartDemo(home / "first.txt");
   const pid_t second = StartDemo(home / "second.txt");
-  ::setenv("HOME", kept_home.c_str(), 1);
+  if (own_state) {
+    ::setenv("XDG_STATE_HOME", kept_state.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
   LetTheDemonstrationRun();
   ::kill(first, SIGTERM);
   ::kill(second, SIGTERM);

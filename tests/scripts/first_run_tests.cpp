@@ -146,8 +146,9 @@ TEST(FirstRunScript, DamagedConfigurationIsNamedAndAskedAgain) {
       {"blank first line", "\r\nN0CALL 010203 @010203/3858.40N/07629.80W-\r\n"},
       {"control characters", std::string("\x01\x02\x7f\x03\r\n", 6) + std::string(4000, '\0')},
   };
-  for (const auto& [what, content] : cases) {
+  for (const auto& [what, file_text] : cases) {
     SCOPED_TRACE(what);
+    const std::string& content = file_text;  // (a lambda cannot capture a structured binding)
     const RunResult run = RunScript(
         "damaged-config", "wait 1\nscreenshot notice.png\ntype w3xyz\nkey Enter\ntype n\nkey Enter\n"
         "key Enter\nkey Enter\nkey Enter\nwait 2\ndump state.txt\nquit\n", "",
