@@ -457,6 +457,9 @@ std::string SetupMenu() {
   std::string result;
   const std::string answer = map::MenuPrompt("SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC");
   if (answer == "T") {
+    // Asked for by the user, a TNC shown absent because its port would
+    // not open is tried again.
+    if (station.tnc_port != "NONE") station.tnc_present = kTrue;
     link::InitTnc();
   } else if (answer == "P") {
     PosRate();
