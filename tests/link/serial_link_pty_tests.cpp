@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -355,28 +356,34 @@ TEST_F(PtyStationTest, AuxTerminalTalksToTheSecondLineUntilEscape) {
   EXPECT_EQ(station.view_ring[0], "W3ABC>ZOLT:>while away");
 }
 
-// A GPS receiver on a 4800-baud line: each second a burst of six
-// sentences, each arriving in pieces as the UART hands them over.
-// Receivers differ in which sentence leads the burst; with either the own
-// station is placed from the first reading.
-TEST_F(PtyStationTest, PacedReceiverPlacesTheOwnStationWhicheverSentenceLeads) {
-  const std::string rmc = "$GPRMC,102030,A,3912.34,N,07701.23,W,000.5,054.7,140324,011.2,W*6A\r\n";
-  const std::string gga = "$GPGGA,102030,3912.34,N,07701.23,W,1,08,0.9,123.4,M,-34.0,M,,*47\r\n";
-  const std::string gsa = "$GPGSA,A,3,04,05,09,12,,,,,,,,,1.8,0.9,1.5*3C\r\n";
-  const std::string gsv = "$GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75\r\n";
-  const std::string gll = "$GPGLL,3912.34,N,07701.23,W,102030,A*2D\r\n";
-  const std::string pgrm = "$PGRME,15.0,M,45.0,M,25.0,M*1C\r\n";
+// The sentences of a receiver capture (tests/link/nmea, recorded from real
+// receivers), each ended with CR LF as the receiver sent it.
+std::vector<std::string> CapturedSentences(const std::string& name) {
+  std::ifstream in(std::string(ZOLT_SOURCE_DIR) + "/tests/link/nmea/" + name);
+  std::vector<std::string> sentences;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') sentences.push_back(line + "\r\n");
+  return sentences;
+}
+
+// Real receivers on a 4800-baud line, their captures replayed at the pace
+// of the line (about 480 characters a second), each sentence arriving in
+// two pieces as a UART hands it over. Receivers differ in which sentence
+// leads each second's burst, and one starts without a fix; with each the
+// own station is placed from its fixes.
+TEST_F(PtyStationTest, RealReceiversPlaceTheOwnStationWhicheverSentenceLeads) {
   struct Case {
+    const char* capture;
     const char* leader;
-    std::vector<std::string> burst;
+    const char* position;
+  } const cases[] = {
+      {"garmin17n.log", "RMC first", "5213.14N/02100.65E"},
+      {"bu353s4.log", "GGA first", "3747.08S/17518.89E"},
+      {"foretrex-201.log", "RMC first, no fix at first", "5504.43N/01025.53E"},
   };
-  const Case cases[] = {
-      {"RMC first", {rmc, gga, gsa, gsv, gll, pgrm}},
-      {"GGA first", {gga, gsa, gsv, rmc, gll, pgrm}},
-  };
-  constexpr double kCharsPerSecond = 480;  // 4800 baud, 10 bits a character
+  constexpr double kCharsPerSecond = 480;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.leader);
+    SCOPED_TRACE(std::string(c.capture) + ": " + c.leader);
     station = {};
     station.xmt_on = base::kFalse;
     station.my_call = "N0CALL   ";
@@ -385,24 +392,22 @@ TEST_F(PtyStationTest, PacedReceiverPlacesTheOwnStationWhicheverSentenceLeads) {
     station.aux_interval = 2;
     OpenGpsOnCom2();
     auto& timeline = InstallTimeline();
-    // Three seconds of bursts, each sentence in two pieces.
-    for (int second = 0; second < 3; ++second) {
-      double at_s = second + 0.05;
-      for (const std::string& sentence : c.burst) {
-        const size_t half = sentence.size() / 2;
-        for (const std::string& piece : {sentence.substr(0, half), sentence.substr(half)}) {
-          at_s += static_cast<double>(piece.size()) / kCharsPerSecond;
-          timeline.At(at_s, [this, piece] { aux_.Deliver(piece); });
-        }
-        at_s += 0.03;  // the receiver's pause between sentences
+    const std::vector<std::string> sentences = CapturedSentences(c.capture);
+    ASSERT_FALSE(sentences.empty());
+    double at_s = 0;
+    for (const std::string& sentence : sentences) {
+      const size_t half = sentence.size() / 2;
+      for (const std::string& piece : {sentence.substr(0, half), sentence.substr(half)}) {
+        at_s += static_cast<double>(piece.size()) / kCharsPerSecond;
+        timeline.At(at_s, [this, piece] { aux_.Deliver(piece); });
       }
     }
     station.aux_last_read = SecondsOfDay() - 3;
-    while (timeline.Elapsed() < 3.5) {
+    while (timeline.Elapsed() < at_s) {
       core::MainLoopPass();
       timeline.Idle(0.05);
     }
-    EXPECT_EQ(station.posit_list[0].Get(26, 18), "3912.34N/07701.23W") << station.posit_list[0].str();
+    EXPECT_EQ(station.posit_list[0].Get(26, 18), c.position) << station.posit_list[0].str();
     EXPECT_EQ(station.own_pos_unset, base::kFalse);
     platform::host().aux_port.reset();
   }
