@@ -1,8 +1,8 @@
 // zolt: the station program. Sets up the machine the station runs on (a
 // window, a plain headless run against real ports, or a script on a virtual
 // clock), starts the station and runs its main loop until an orderly quit.
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,7 +141,8 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const std::string& data)
 std::string DemoDir() {
   const std::filesystem::path parent = zolt::platform::UserStateFolder();
   if (parent.empty()) {
-    std::fprintf(stderr, "zolt: no state folder for the demonstration (HOME is not set); name one with --dir\n");
+    std::fprintf(stderr,
+                 "zolt: no state folder for the demonstration (HOME is not set); name one with --dir\n");
     std::exit(1);
   }
   std::string pattern = (parent / "demo-XXXXXX").string();
@@ -192,7 +193,8 @@ void SetUpHost(const Options& o) {
   std::error_code ec;
   const std::filesystem::path root = std::filesystem::absolute(o.dir);
   if (!std::filesystem::create_directories(root, ec) && ec) {
-    std::fprintf(stderr, "zolt: cannot make the station directory %s: %s\n", root.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "zolt: cannot make the station directory %s: %s\n", root.c_str(),
+                 ec.message().c_str());
     std::exit(1);
   }
   h.dir = std::make_unique<zolt::platform::StationDir>(root);

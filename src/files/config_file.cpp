@@ -243,8 +243,9 @@ void KeepShowableRange(float range_before, State& s) {
 void ReportDamagedConfig() {
   const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
   std::fprintf(stderr, "zolt: %s has no callsign on its first line; it is taken as missing\n", name.c_str());
-  map::BoxedNotice(station.bottom_row - 4, kLightRed,
-                   base::Fit(" " + name + " is damaged (no callsign on line 1): please answer the questions", 80));
+  map::BoxedNotice(
+      station.bottom_row - 4, kLightRed,
+      base::Fit(" " + name + " is damaged (no callsign on line 1): please answer the questions", 80));
   station.error_code = platform::file_error::kNotFound;
 }
 

@@ -110,11 +110,16 @@ std::string DeviceOf(const std::string& name) {
 std::string OpenFailureReason(int error_number) {
   namespace serial_error = platform::serial_error;
   switch (error_number) {
-    case serial_error::kNotFound: return "no such device";
-    case serial_error::kPermission: return "permission denied";
-    case serial_error::kDeviceUnavailable: return "not a serial line, or in use";
-    case serial_error::kBadName: return "the line cannot run at that baud rate";
-    default: return "the device does not answer";
+    case serial_error::kNotFound:
+      return "no such device";
+    case serial_error::kPermission:
+      return "permission denied";
+    case serial_error::kDeviceUnavailable:
+      return "not a serial line, or in use";
+    case serial_error::kBadName:
+      return "the line cannot run at that baud rate";
+    default:
+      return "the device does not answer";
   }
 }
 
@@ -139,8 +144,8 @@ void ReportUnopenedPort(const std::string& name, int error_number) {
                cure.empty() ? "" : "; ", cure.c_str());
   const int row = station.bottom_row - 4;
   auto& ega = host().ega;
-  ega.FilledBox(0, (row - 1) * station.row_height - 1, platform::Ega::kWidth - 1, (row + 2) * station.row_height,
-                ega.text_background());
+  ega.FilledBox(0, (row - 1) * station.row_height - 1, platform::Ega::kWidth - 1,
+                (row + 2) * station.row_height, ega.text_background());
   PrintInRow(row, 1, base::Fit(" Can't open " + name + " " + device + ": " + reason, 80));
   const std::string advice = cure.empty() ? "" : "  To use it, " + cure + ".";
   PrintInRow(row + 1, 1, base::Fit(" The port stays closed." + advice + "  Hit any key...", 80));

@@ -98,7 +98,8 @@ bool ConfirmQuit() {
   const int question_row = static_cast<int>(0.4 * station.bottom_row);
   PrintInRow(question_row, 1, " Hit RETURN to go back to program.  Hit Q to quit..");
   if (On(station.tnc_present) && !OwnPositionSet())
-    PrintInRow(question_row + 2, 1, " Your own position is not set, so your TNC BEACON is left OFF (B E 0) at quit.");
+    PrintInRow(question_row + 2, 1,
+               " Your own position is not set, so your TNC BEACON is left OFF (B E 0) at quit.");
   Present();
   // A quit asked for from outside (window closed, a signal) needs no answer.
   while (!host().quit_requested) {

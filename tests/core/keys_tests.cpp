@@ -209,8 +209,9 @@ TEST_F(Keys, F7TogglesTheTextRowsWhereFortyThreeExist) {
   EXPECT_TRUE(ShowsText(15, 10, "LOW res 25 line mode.  Hit any ZOLT command to continue..."));
   const auto& page = host().ega.page(host().ega.draw_page()).pixels();
   const int row_height = station.row_height;
-  EXPECT_TRUE(std::all_of(page.begin(), page.begin() + 14 * row_height * 640, [](uint8_t c) { return c == 0; }))
-      << "the 43-row notice (row 15 of 43) is gone";
+  EXPECT_TRUE(std::all_of(page.begin(), page.begin() + 14 * row_height * 640, [](uint8_t c) {
+    return c == 0;
+  })) << "the 43-row notice (row 15 of 43) is gone";
 }
 
 TEST_F(Keys, SpaceBringsTheMapPageForward) {
@@ -240,8 +241,11 @@ TEST_F(Keys, SpaceAfterATextPageAndAListShowsTheMap) {
   };
   const std::vector<uint8_t> map_page = map_above_menu_row();
   const platform::Key f1 = ExtendedKey(platform::scan::kF1);
-  const std::pair<const char*, std::vector<platform::Key>> cases[] = {
-      {"HELP", {f1, "h"}}, {"NEW", {f1, "n"}}, {"TNC notes", {f1, "a"}}, {"digipeaters", {f1, "d"}}, {"VIEW", {"v"}}};
+  const std::pair<const char*, std::vector<platform::Key>> cases[] = {{"HELP", {f1, "h"}},
+                                                                      {"NEW", {f1, "n"}},
+                                                                      {"TNC notes", {f1, "a"}},
+                                                                      {"digipeaters", {f1, "d"}},
+                                                                      {"VIEW", {"v"}}};
   for (const auto& [what, keys] : cases) {
     SCOPED_TRACE(what);
     for (const platform::Key& key : keys) host().keyboard.Push(key);

@@ -201,12 +201,12 @@ TEST_F(ConfigFile, ControlAndNonAsciiBytesNeverReachARecord) {
   lines[1] = "K3ANP     010203 @010203/Beacon\r\x01\xe9t\xe9";
   lines[5] = "RELAY\x00,WIDE\x7f";  // the unproto path, a text field
   ApplyConfigLines(lines);
-  const std::string fields[] = {station.posit_list[0].str(), station.latest_list[0].str(), station.unproto_path,
-                                station.my_call};
+  const std::string fields[] = {station.posit_list[0].str(), station.latest_list[0].str(),
+                                station.unproto_path, station.my_call};
   for (const std::string& field : fields)
     for (const char c : field)
-      EXPECT_TRUE(c >= ' ' && c <= '~') << "byte " << static_cast<int>(static_cast<unsigned char>(c)) << " in "
-                                        << field;
+      EXPECT_TRUE(c >= ' ' && c <= '~')
+          << "byte " << static_cast<int>(static_cast<unsigned char>(c)) << " in " << field;
   EXPECT_EQ(station.posit_list[0].Get(26, 30), "3858.40N/07629.80W- [2J Home  ");
 }
 
@@ -217,7 +217,9 @@ TEST(ConfigFirstLine, CallsignOrNot) {
       {"", false},
       {"          221405 @010203/3858.40N", false},
       {"\x01\x02\x03\x04", false},
-      {"K\xe9" "3ANP", false},
+      {"K\xe9"
+       "3ANP",
+       false},
       {"K3", false},
       {"K3ANP-12345", false},
   };

@@ -108,7 +108,8 @@ pid_t StartDemo(const path& log, const path& dir = {}) {
     if (dir.empty()) {
       ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", static_cast<char*>(nullptr));
     } else {
-      ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(), static_cast<char*>(nullptr));
+      ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(),
+              static_cast<char*>(nullptr));
     }
     ::_exit(127);
   }
@@ -161,7 +162,8 @@ TEST(StationRun, DemonstrationsAtOnceEachHaveTheirOwnDirectory) {
   EXPECT_EQ(WaitFor(first, 20), 0);
   EXPECT_EQ(WaitFor(second, 20), 0);
   std::vector<path> dirs;
-  for (const auto& entry : fs::directory_iterator(home / ".local" / "state" / "zolt")) dirs.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(home / ".local" / "state" / "zolt"))
+    dirs.push_back(entry.path());
   ASSERT_EQ(dirs.size(), 2u);
   for (const path& dir : dirs) {
     const std::string named = "zolt: demonstration station directory " + dir.string() + "\n";

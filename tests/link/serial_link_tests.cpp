@@ -1,8 +1,6 @@
 // Serial ports: the TNC line reader over a real pseudo-terminal, the pause
 // scaling, COM3/COM4 mapping and McrPort, the HSP cycle, failing devices,
 // and the two terminal modes.
-#include "link/serial_link.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 
 #include "base/errors.h"
 #include "base/state.h"
+#include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link_fixture.h"
 #include "platform/files.h"
@@ -230,8 +229,10 @@ TEST_F(LinkTest, PortThatCannotBeOpenedReachesTheErrorHandlerAndStaysClosed) {
   EXPECT_GE(station.error_count, 2);
   // Each failure told once on standard error, each notice read to a key;
   // the TNC shows absent.
-  EXPECT_EQ(errors, "zolt: cannot open " + tnc_device + " (" + tnc_device +
-                        "): no such device\nzolt: cannot open /dev/null-no-such (/dev/null-no-such): no such device\n");
+  EXPECT_EQ(
+      errors,
+      "zolt: cannot open " + tnc_device + " (" + tnc_device +
+          "): no such device\nzolt: cannot open /dev/null-no-such (/dev/null-no-such): no such device\n");
   EXPECT_EQ(platform::host().keyboard.Available(), 0);
   EXPECT_EQ(station.tnc_present, 0);
   // The schedule is armed even so.
@@ -257,11 +258,11 @@ TEST_F(LinkTest, DeviceWithoutPermissionIsNamedWithTheCure) {
     if (::access("/usr/bin/setpriv", X_OK) != 0) {
       GTEST_SKIP() << "running as root and setpriv is missing";
     }
-    const std::string command = std::string(kDeniedDeviceVariable) + "=" + device +
-                                " /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /proc/" +
-                                std::to_string(::getpid()) + "/exe --gtest_filter=" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + " 2>&1";
+    const std::string command =
+        std::string(kDeniedDeviceVariable) + "=" + device +
+        " /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /proc/" + std::to_string(::getpid()) +
+        "/exe --gtest_filter=" + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+        "." + ::testing::UnitTest::GetInstance()->current_test_info()->name() + " 2>&1";
     std::string output;
     FILE* run = ::popen(command.c_str(), "r");
     ASSERT_NE(run, nullptr);
@@ -283,7 +284,8 @@ TEST_F(LinkTest, DeviceWithoutPermissionIsNamedWithTheCure) {
                         "): permission denied; add yourself to the dialout group\n");
   const int row = station.bottom_row - 4;
   EXPECT_TRUE(testing::ShowsText(row, 2, "Can't open COM1: " + device + ": permission denied"));
-  EXPECT_TRUE(testing::ShowsText(row + 1, 2, "The port stays closed.  To use it, add yourself to the dialout group."));
+  EXPECT_TRUE(testing::ShowsText(row + 1, 2,
+                                 "The port stays closed.  To use it, add yourself to the dialout group."));
   EXPECT_EQ(station.tnc_present, 0);
   EXPECT_EQ(platform::host().keyboard.Available(), 0) << "the notice waited for the key";
 }

@@ -114,7 +114,7 @@ TEST_F(Projection, RedrawDecorations) {
   ShowWorld(64);
   host().ega.Locate(1, 52);
   host().ega.Print("At 1432  ToGo:B45 P2m O>9 M 8");  // the status line before
-  station.no_clear = 1;  // an overlay keeps what the page holds
+  station.no_clear = 1;                               // an overlay keeps what the page holds
   ChooseMap();
   EXPECT_TRUE(ShowsFramedText(25, 16, "|<-- 64 Statute Mi -->"));
   EXPECT_TRUE(ShowsFramedText(25, 40, "|"));

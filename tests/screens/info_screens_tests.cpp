@@ -97,7 +97,8 @@ TEST(SettingsLine, DeviceItemAndNumbers) {
       {"hsp with GPS via TNC", [](State& s) { s.hsp_on = s.gps_via_tnc = kTrue; }, "| HSP "},
       {"last match wins", [](State& s) { s.wx_on = s.gps_on = s.arnav_on = kTrue; }, "|ARNAV"},
       {"streets", [](State& s) { s.streets_on = kTrue; }, "|STRTS"},
-      {"saver, DGPS, quiet", [](State& s) { s.tnc_present = s.screen_saver_on = s.dgps_on = s.quiet_on = kTrue; },
+      {"saver, DGPS, quiet",
+       [](State& s) { s.tnc_present = s.screen_saver_on = s.dgps_on = s.quiet_on = kTrue; },
        "| TNC | SCRNSVR | 15 | P-rate 30 / 600 |DGPS| MYA RELAY            | beeps "},
   };
   for (const Case& c : cases) {

@@ -125,15 +125,16 @@ TEST(FirstRunScript, StationDirectoryIsMadeWithItsParentsAndFolders) {
   const RunResult run = RunScript("dir-deep", "wait 1\nquit\n", "--dir radio/station");
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   const fs::path made = run / "radio" / "station";
-  for (const char* entry : {"BAKS", "HSTS", "LOGS", "MAPS"}) EXPECT_TRUE(fs::is_directory(made / entry)) << entry;
+  for (const char* entry : {"BAKS", "HSTS", "LOGS", "MAPS"})
+    EXPECT_TRUE(fs::is_directory(made / entry)) << entry;
   EXPECT_TRUE(fs::exists(made / "MAPLIST.ZOL"));
   EXPECT_EQ(run.errors, "");
 
   const RunResult blocked = RunScript("dir-blocked", "wait 1\nquit\n", "--dir afile/station",
                                       [](const fs::path& dir) { WriteFile(dir / "afile", "not a folder"); });
   EXPECT_EQ(blocked.exit_status, 1);
-  EXPECT_NE(blocked.errors.find("zolt: cannot make the station directory " + (blocked / "afile" / "station").string() +
-                                ": Not a directory"),
+  EXPECT_NE(blocked.errors.find("zolt: cannot make the station directory " +
+                                (blocked / "afile" / "station").string() + ": Not a directory"),
             std::string::npos)
       << blocked.errors;
 }
@@ -149,10 +150,11 @@ TEST(FirstRunScript, DamagedConfigurationIsNamedAndAskedAgain) {
   for (const auto& [what, file_text] : cases) {
     SCOPED_TRACE(what);
     const std::string& content = file_text;  // (a lambda cannot capture a structured binding)
-    const RunResult run = RunScript(
-        "damaged-config", "wait 1\nscreenshot notice.png\ntype w3xyz\nkey Enter\ntype n\nkey Enter\n"
-        "key Enter\nkey Enter\nkey Enter\nwait 2\ndump state.txt\nquit\n", "",
-        [&content](const fs::path& dir) { WriteFile(dir / "CFIG63A.ZOL", content); });
+    const RunResult run =
+        RunScript("damaged-config",
+                  "wait 1\nscreenshot notice.png\ntype w3xyz\nkey Enter\ntype n\nkey Enter\n"
+                  "key Enter\nkey Enter\nkey Enter\nwait 2\ndump state.txt\nquit\n",
+                  "", [&content](const fs::path& dir) { WriteFile(dir / "CFIG63A.ZOL", content); });
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_NE(run.errors.find("zolt: CFIG63A.ZOL has no callsign on its first line; it is taken as missing"),
               std::string::npos)
@@ -170,8 +172,9 @@ TEST(FirstRunScript, AnswersAreSavedAndTheNextStartAsksNothing) {
   const std::string saved = ReadFile(first / "CFIG63A.ZOL");
   ASSERT_EQ(saved.substr(0, 10), "W3XYZ-9   ") << saved;
 
-  const RunResult next = RunScript("answers-saved-next", "wait 2\nscreenshot map.png\ndump state.txt\nquit\n", "",
-                                   [&saved](const fs::path& dir) { WriteFile(dir / "CFIG63A.ZOL", saved); });
+  const RunResult next =
+      RunScript("answers-saved-next", "wait 2\nscreenshot map.png\ndump state.txt\nquit\n", "",
+                [&saved](const fs::path& dir) { WriteFile(dir / "CFIG63A.ZOL", saved); });
   ASSERT_EQ(next.exit_status, 0) << next.errors;
   auto dump = ReadDump(next / "state.txt");
   EXPECT_EQ(dump["MyCall"], "W3XYZ-9  ");
