@@ -78,14 +78,17 @@ awk -v total="$lines" '
 ' "$work/traffic.txt" >"$work/session.zs"
 rm -f "$work/traffic.txt"
 
+# Both runs use the same station directory (the station may show its path),
+# which is then moved aside for the comparison.
 run() {
-  local build=$1 dir=$2
-  mkdir -p "$dir"
+  local build=$1 kept=$2
+  mkdir -p "$work/station"
   local start end
   start=$(date +%s.%N)
-  (cd "$dir" && "$build/zolt" --headless --dir . --data "$repo/data" --script "$work/session.zs" \
-    >stdout.txt 2>stderr.txt) || echo "exit status $?" >>"$dir/stderr.txt"
+  (cd "$work/station" && "$build/zolt" --headless --dir . --data "$repo/data" --script "$work/session.zs" \
+    >stdout.txt 2>stderr.txt) || echo "exit status $?" >>"$work/station/stderr.txt"
   end=$(date +%s.%N)
+  mv "$work/station" "$kept"
   awk -v s="$start" -v e="$end" -v b="$build" 'BEGIN { printf "%-40s %.1f s\n", b, e - s }'
 }
 run "$(cd "$old" && pwd)" "$work/old"
