@@ -45,13 +45,11 @@ class StationTable {
     const std::size_t ring_last = last < kRingLast ? last : kRingLast;
     // Entries 1.. lie in slots start_+1..kRingLast, the rest in 1..start_.
     const std::size_t first_run = kRingLast - start_;
-    for (std::size_t i = 1; i <= ring_last && i <= first_run; ++i)
-      if (matches(entries_[i + start_])) return static_cast<int>(i);
-    for (std::size_t i = first_run + 1; i <= ring_last; ++i)
-      if (matches(entries_[i - first_run])) return static_cast<int>(i);
-    for (std::size_t i = kRingLast + 1; i <= last; ++i)
-      if (matches(entries_[i])) return static_cast<int>(i);
-    return -1;
+    const std::size_t in_first_run = ring_last < first_run ? ring_last : first_run;
+    int found = Scan(start_ + 1, 1, in_first_run, matches);
+    if (found < 0 && ring_last > first_run) found = Scan(1, first_run + 1, ring_last - first_run, matches);
+    if (found < 0 && last > kRingLast) found = Scan(kRingLast + 1, kRingLast + 1, last - kRingLast, matches);
+    return found;
   }
 
   bool operator==(const StationTable& other) const {
@@ -65,6 +63,24 @@ class StationTable {
     if (index == 0 || index > kRingLast) return index;
     const std::size_t slot = index + start_;
     return slot > kRingLast ? slot - kRingLast : slot;
+  }
+
+  // The first of `count` slots from `slot` that matches, as the index of
+  // the entry it holds (`index` for the first slot); -1 when none. Four at
+  // a time, the loop's own work being more than a compare.
+  template <typename Match>
+  int Scan(std::size_t slot, std::size_t index, std::size_t count, Match& matches) const {
+    const T* entry = entries_.data() + slot;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      if (matches(entry[i])) return static_cast<int>(index + i);
+      if (matches(entry[i + 1])) return static_cast<int>(index + i + 1);
+      if (matches(entry[i + 2])) return static_cast<int>(index + i + 2);
+      if (matches(entry[i + 3])) return static_cast<int>(index + i + 3);
+    }
+    for (; i < count; ++i)
+      if (matches(entry[i])) return static_cast<int>(index + i);
+    return -1;
   }
 
   std::array<T, Size> entries_{};
