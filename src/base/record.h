@@ -18,7 +18,13 @@ std::string Fit(std::string_view text, std::size_t width);
 
 // The field at 1-based `column` of `width` characters; the part beyond the
 // end of `text` reads as nothing (the result may be shorter than width).
-std::string_view Field(std::string_view text, int column, int width);
+// Inline: every test of every received line reads its fields through it.
+inline std::string_view Field(std::string_view text, int column, int width) {
+  if (column < 1 || width <= 0) return {};
+  const std::size_t start = static_cast<std::size_t>(column - 1);
+  if (start >= text.size()) return {};
+  return text.substr(start, static_cast<std::size_t>(width));
+}
 
 template <std::size_t N>
 class Record {
