@@ -196,6 +196,17 @@ struct State {
   // Low bytes of the BIOS COM1 and COM2 base addresses: 0xE8 while COM3
   // (COM4) is reached through the COM1 (COM2) driver, 0xF8 otherwise.
   std::array<uint8_t, 2> bios_com_low = {0xF8, 0xF8};
+  // Network links: a KISS TNC or the feed as TncPort, gpsd as AuxPort, and
+  // the internet feed beside a radio TNC.
+  std::string feed_link = "NONE";      // FeedLink: "feed:host:port" beside the radio TNC, or "NONE"
+  std::string feed_passcode = "-1";    // FeedPasscode: -1 receives only
+  std::string feed_filter;             // FeedFilter: empty for the range around the map centre
+  std::string feed_status;             // the feed server's last "#" line
+  std::string tnc_link_state;          // state of a KISS or feed TNC link, for the status screen
+  std::string gps_link_state;          // state of a gpsd link
+  std::string feed_link_state;         // state of the feed link
+  float kiss_frames_heard = 0;         // KISS frames taken as monitor lines
+  float kiss_frames_dropped = 0;       // KISS frames dropped as malformed
   // TNC set-up.
   std::string my_alias = "RELAY";  // MyAlias: "RELAY" on VHF, "ECHO" on HF
   // Own transmissions.

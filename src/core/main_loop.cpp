@@ -245,6 +245,7 @@ void MainLoopPass() {
   if (std::fabs(Now() - s.periodic_time) > kPeriodicInterval_s) PeriodicTasks();
   ApplyDeferredPosition();
   ReceiveFromTnc();
+  decode::ReceiveFeedLines();
   DispatchKeys();
   link::PollAuxiliary();
 }

@@ -262,6 +262,54 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   StoreBeacon(line, length, colon, source);
 }
 
+// Steps 2 and 4 to 11 for one line read.
+void ReceiveLine(std::string line) {
+  auto& s = station;
+  // 2.
+  s.posit_pending = base::kFalse;
+  s.beacon_pending = base::kFalse;
+  s.vtg_done = base::kFalse;
+  s.last_tag = "Hrd:";
+  for (;;) {
+    // 4.
+    const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
+    s.view_ring[slot] = line;
+    s.view_ring_next = static_cast<float>(slot + 1 > base::kViewRingSlots - 1 ? 0 : slot + 1);
+    // 5.
+    s.commit_index = -1;
+    s.packet_count += 1;
+    // 6.
+    DoRcvPkt(line);
+    // 7.
+    const int candidate = Rounded(s.found_index);
+    // 8. An earlier NMEA fix the decoder committed.
+    if (s.commit_index > -1) {
+      s.found_index = s.commit_index;
+      s.commit_index = -1;
+      s.update_record = s.commit_record;
+      UpdateStation();
+    }
+    // 9. The open NMEA fix completed by its course sentence.
+    if (base::On(s.vtg_done)) {
+      s.found_index = s.deferred_index;
+      s.deferred_index = -1;
+      s.update_record = s.deferred_record;
+      s.deferred_pos_time = 0;
+      UpdateStation();
+    }
+    // 10. The own station (entry 0) is never updated from a received line.
+    if (candidate > 0 && base::On(s.posit_pending)) {
+      s.found_index = static_cast<float>(candidate);
+      s.update_record = s.new_posit;
+      UpdateStation();
+    }
+    // 11.
+    if (s.next_line.empty()) break;
+    line = std::move(s.next_line);
+    s.next_line.clear();
+  }
+}
+
 }  // namespace
 
 void ReceiveLines() {
@@ -271,53 +319,20 @@ void ReceiveLines() {
     // not yet a whole line wait too.
     const auto& port = host().tnc_port;
     if (!port || (port->Available() <= 0 && s.rx_pending.empty())) return;
-    // 2.
-    s.posit_pending = base::kFalse;
-    s.beacon_pending = base::kFalse;
-    s.vtg_done = base::kFalse;
-    s.last_tag = "Hrd:";
     // 3.
     std::string line;
     if (!link::ReadTncLine(line)) return;
-    for (;;) {
-      // 4.
-      const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
-      s.view_ring[slot] = line;
-      s.view_ring_next = static_cast<float>(slot + 1 > base::kViewRingSlots - 1 ? 0 : slot + 1);
-      // 5.
-      s.commit_index = -1;
-      s.packet_count += 1;
-      // 6.
-      DoRcvPkt(line);
-      // 7.
-      const int candidate = Rounded(s.found_index);
-      // 8. An earlier NMEA fix the decoder committed.
-      if (s.commit_index > -1) {
-        s.found_index = s.commit_index;
-        s.commit_index = -1;
-        s.update_record = s.commit_record;
-        UpdateStation();
-      }
-      // 9. The open NMEA fix completed by its course sentence.
-      if (base::On(s.vtg_done)) {
-        s.found_index = s.deferred_index;
-        s.deferred_index = -1;
-        s.update_record = s.deferred_record;
-        s.deferred_pos_time = 0;
-        UpdateStation();
-      }
-      // 10. The own station (entry 0) is never updated from a received line.
-      if (candidate > 0 && base::On(s.posit_pending)) {
-        s.found_index = static_cast<float>(candidate);
-        s.update_record = s.new_posit;
-        UpdateStation();
-      }
-      // 11.
-      if (s.next_line.empty()) break;
-      line = std::move(s.next_line);
-      s.next_line.clear();
-    }
+    ReceiveLine(std::move(line));
   }
+}
+
+void ReceiveFeedLines() {
+  auto& feed = host().feed_port;
+  if (!feed || feed->Available() <= 0) return;
+  // The feed delivers whole lines only, each ended by a carriage return.
+  const std::string lines = feed->Read(feed->Available());
+  for (size_t start = 0, end; (end = lines.find('\r', start)) != std::string::npos; start = end + 1)
+    ReceiveLine(lines.substr(start, end - start));
 }
 
 void DoRcvPkt(const std::string& received) {

@@ -94,6 +94,8 @@ class DevicePort : public SerialPort {
       got = calls_.read(fd_, data.data(), data.size());
     } while (got < 0 && errno == EINTR);
     // EAGAIN is "nothing waiting"; EIO is a hung-up line: both read nothing.
+    // A device that has gone (an unplugged adapter) is lost for good.
+    if (got < 0 && (errno == ENODEV || errno == ENXIO)) lost_ = true;
     data.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return data;
   }
@@ -108,7 +110,10 @@ class DevicePort : public SerialPort {
         continue;
       }
       if (put < 0 && errno == EINTR) continue;
-      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        lost_ = errno == ENODEV || errno == ENXIO || errno == EIO;
+        return false;
+      }
       if (++stalled_polls > kWriteStallPolls) return false;
       if (calls_.wait_writable(fd_, kWritePoll_ms) < 0 && errno != EINTR) return false;
     }
@@ -125,6 +130,7 @@ class DevicePort : public SerialPort {
 
   uint8_t ModemControl() const override { return mcr_; }
   int WaitHandle() const override { return fd_; }
+  bool Lost() const override { return lost_; }
 
  private:
   // Opening a line raises DTR and RTS, as the DOS port driver did; a device
@@ -148,6 +154,7 @@ class DevicePort : public SerialPort {
   int fd_;
   SerialSystemCalls calls_;
   uint8_t mcr_ = 0;
+  bool lost_ = false;
 };
 
 }  // namespace

@@ -44,6 +44,9 @@ class SerialPort {
   virtual uint8_t ModemControl() const = 0;
   // File descriptor to wait on, or -1 when the port has none.
   virtual int WaitHandle() const { return -1; }
+  // True once the device or connection has gone for good (a closed network
+  // peer, an unplugged adapter): nothing more will come through this port.
+  virtual bool Lost() const { return false; }
 };
 
 // The system calls a device port makes, one thin wrapper each, so that a test
