@@ -287,6 +287,15 @@ int StationDir::MakeDir(std::string_view dos_name) {
   return ErrorNumberFor(ec);
 }
 
+int StationDir::RestrictToOwner(std::string_view dos_name) {
+  fs::path path;
+  int error = 0;
+  if (!ResolveForWriting(dos_name, path, error)) return error;
+  std::error_code ec;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+  return ErrorNumberFor(ec);
+}
+
 std::vector<std::string> StationDir::List(std::string_view dos_folder, std::string_view pattern,
                                           int& error_number) const {
   std::vector<std::string> names;

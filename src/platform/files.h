@@ -75,6 +75,9 @@ class StationDir {
   // written beside it and moved into place, so a reader never sees half.
   int Copy(std::string_view from, std::string_view to);
   int MakeDir(std::string_view dos_name);
+  // Leaves a file readable and writable by its owner alone (for a file that
+  // holds a secret).
+  int RestrictToOwner(std::string_view dos_name);
   // Names of the files in a folder ("" or "\" for the root) matching a DOS
   // pattern such as "*.BK" or "TK??????.HST", without regard to case, sorted.
   std::vector<std::string> List(std::string_view dos_folder, std::string_view pattern,
