@@ -257,6 +257,7 @@ void AskDevice() {
 // Step 9: the auxiliary port, its device and the port warnings.
 void AskAuxiliaryPort() {
   auto& s = station;
+  map::BoxedNotice(s.bottom_row, kLightCyan, " A GPS through gpsd: gpsd:localhost:2947");
   const std::string answer = map::Ask("Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None) [N]");
   const std::string port = PortFromAnswer(answer);
   if (port.empty()) {  // "N", an empty answer or one that names no port
@@ -285,6 +286,8 @@ void AskAuxiliaryPort() {
 // Steps 3-6: the TNC port and, with a TNC, its baud rate, band and type.
 void AskTnc() {
   auto& s = station;
+  map::BoxedNotice(s.bottom_row, kLightCyan,
+                   " or a device, or a link: kiss:/dev/ttyUSB0:9600  kiss-tcp:host:8001  feed:host:14580");
   const std::string answer = map::Ask("Enter TNC COM port (1,2,3,4 or None) [1]");
   if (FirstLetter(answer) == 'N') {
     s.tnc_present = 0;
