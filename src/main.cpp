@@ -143,10 +143,9 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const std::string& data)
     if (!dir.Exists(folder)) dir.MakeDir(folder);
   if (dir.Exists("MAPLIST.ZOL")) return;
   const std::filesystem::path source = std::filesystem::path(data) / "station";
-  std::error_code ec;
-  std::filesystem::copy(source, dir.root(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing, ec);
-  if (ec) std::fprintf(stderr, "zolt: no default maps from %s: %s\n", source.c_str(), ec.message().c_str());
+  if (const int error = dir.ImportTree(source); error != 0)
+    std::fprintf(stderr, "zolt: the default maps from %s were not all copied into %s (error %d)\n", source.c_str(),
+                 dir.root().c_str(), error);
 }
 
 // The demonstration's station directory: kept between runs, apart from any
@@ -171,11 +170,22 @@ std::string StartSimulator(zolt::platform::ChildProcess& simulator, const std::s
 
 void RequestQuit(int) { host().quit_requested = true; }
 
+// Installed before anything else runs, so that a signal at any moment ends
+// the station in order (and the demonstration's simulator with it). The
+// host is made first: the handler must find it built. A signal blocked by
+// whoever started the program and pending since is taken now.
 void InstallSignalHandlers() {
+  host();
   struct sigaction action {};
   action.sa_handler = RequestQuit;
   sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  sigset_t quit_signals;
+  sigemptyset(&quit_signals);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(s, &action, nullptr);
+    sigaddset(&quit_signals, s);
+  }
+  sigprocmask(SIG_UNBLOCK, &quit_signals, nullptr);
 }
 
 void SetUpHost(const Options& o) {
@@ -209,11 +219,13 @@ void SetUpHost(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallSignalHandlers();
   Options options = ParseOptions(argc, argv);
   zolt::platform::ChildProcess simulator;
   if (options.demo) {
     if (!options.dir_given) options.dir = DemoDir();
     const std::string device = StartSimulator(simulator, options.data);
+    if (host().quit_requested) return 0;  // asked to end before the station started
     if (device.empty()) {
       std::fprintf(stderr, "zolt: the TNC simulator %s/zolt-tncsim did not start\n",
                    zolt::platform::ProgramFolder().c_str());
@@ -224,7 +236,6 @@ int main(int argc, char** argv) {
   }
   try {
     SetUpHost(options);
-    InstallSignalHandlers();
     zolt::core::Startup(options.start);
     zolt::core::RunMainLoop();
   } catch (const zolt::platform::ScriptError& e) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
@@ -22,6 +23,7 @@
 #include "map/prompt.h"
 #include "map/range_plots.h"
 #include "platform/host.h"
+#include "screens/hooked_station.h"
 #include "screens/messages.h"
 
 namespace zolt::core {
@@ -146,6 +148,7 @@ void SoundAlarm() {
   if (!On(s.alarm_shown)) {
     s.alarm_shown = kTrue;
     s.found_index = s.alarm_index;
+    screens::ShowStation(Index(s.alarm_index));
   }
 }
 
@@ -262,8 +265,9 @@ void RunMainLoop() {
   // the dialogue then asks nothing, but still gives the TNC back its own
   // settings.
   if (!quit_dialogue_done) link::QuitTnc();
-  // Every way out keeps the lists in BACKUP.BK.
-  files::SaveQuitBackup();
+  // Every way out keeps the lists in BACKUP.BK; a run whose lists could be
+  // kept nowhere did not end well, whatever the user asked.
+  if (!files::SaveQuitBackup()) throw base::ProgramEnd{1, ""};
 }
 
 void QuitCommand() {
@@ -304,6 +308,7 @@ void HourlyTick() {
       for (int row = 0; row <= last_row; ++row) s.heard_counts[c][row] = s.heard_counts[c + 1][row];
     s.hour_index -= 1;
   }
+  map::CancelOldBeamHeading();
   AddTimeMark();
 }
 

@@ -54,6 +54,16 @@ bool StartsWith(std::string_view text, std::string_view head) { return text.subs
 
 using platform::PrintAt;
 
+// Control characters of a received line become blanks before anything
+// keeps or answers it: a Ctrl-C echoed back would put the TNC into command
+// mode, and stored records are shown and saved as text.
+void BlankControlCharacters(std::string& line) {
+  for (char& c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = ' ';
+  }
+}
+
 bool TncDtrSet() {
   const auto& port = host().tnc_port;
   return port && (port->ModemControl() & platform::kMcrDtr) != 0;
@@ -265,6 +275,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
 // Steps 2 and 4 to 11 for one line read.
 void ReceiveLine(std::string line) {
   auto& s = station;
+  BlankControlCharacters(line);
   // 2.
   s.posit_pending = base::kFalse;
   s.beacon_pending = base::kFalse;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/ega.h"
@@ -67,6 +68,10 @@ struct Host {
 
 // The one host of this process.
 Host& host();
+
+// A line for the user on standard error ("zolt: " and the text), whatever
+// the display: failures that lose data are never only on the screen.
+void ReportOnStderr(std::string_view text);
 
 // Text at a row and column of the drawing page: PrintAt goes on past column
 // 80 into the next row as Print does; PrintInRow cuts the text at column 80.
