@@ -56,7 +56,7 @@ std::string FeedLogin() {
 }
 
 FeedPort::FeedPort(std::unique_ptr<ReconnectingStream> stream)
-    : stream_(std::move(stream)), tnc_({[this](const std::string& info) { SendPacket(info); }, nullptr}) {
+    : LinkPort(std::move(stream)), tnc_({[this](const std::string& info) { SendPacket(info); }, nullptr}) {
   stream_->on_open = [this](platform::SerialPort& port) {
     partial_.clear();
     overlong_ = false;
@@ -81,50 +81,31 @@ void FeedPort::TakeLine(std::string line) {
     decode::ShowStatus(2, line);
     return;
   }
-  if (line.empty() || lines_.size() + line.size() >= kMostWaiting) return;
-  lines_ += line;
-  lines_ += '\r';
+  if (line.empty() || for_station_.size() + line.size() >= kMostWaiting) return;
+  for_station_ += line;
+  for_station_ += '\r';
 }
 
 void FeedPort::Pump() {
-  platform::SerialPort* port = stream_->Get();
-  if (!port) return;
-  while (port->Available() > 0) {
-    const std::string bytes = port->Read(port->Available());
-    for (const char c : bytes) {
-      if (c == '\n') {
-        if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
-        if (!overlong_) TakeLine(std::move(partial_));
-        partial_.clear();
-        overlong_ = false;
-      } else if (partial_.size() < kLongestLine) {
-        partial_ += c;
-      } else {
-        // The rest of an endless line is dropped with it.
-        overlong_ = true;
-      }
+  for (const char c : TakeStream()) {
+    if (c == '\n') {
+      if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
+      if (!overlong_) TakeLine(std::move(partial_));
+      partial_.clear();
+      overlong_ = false;
+    } else if (partial_.size() < kLongestLine) {
+      partial_ += c;
+    } else {
+      // The rest of an endless line is dropped with it.
+      overlong_ = true;
     }
   }
-  if (port->Lost()) stream_->Drop();
-}
-
-int FeedPort::Available() {
-  Pump();
-  return static_cast<int>(lines_.size());
-}
-
-std::string FeedPort::Read(int max_chars) {
-  Pump();
-  const size_t count = std::min(lines_.size(), static_cast<size_t>(std::max(max_chars, 0)));
-  std::string out = lines_.substr(0, count);
-  lines_.erase(0, count);
-  return out;
 }
 
 bool FeedPort::Write(std::string_view data) {
   const bool up = stream_->Get() != nullptr;
   const std::string answers = tnc_.Take(data);
-  if (up && answers_commands_ && lines_.size() < kMostWaiting) lines_ += answers;
+  if (up && answers_commands_ && for_station_.size() < kMostWaiting) for_station_ += answers;
   return true;
 }
 

@@ -30,32 +30,24 @@ int FeedPasscode(std::string_view callsign);
 // around the map centre ("r/lat/lon/miles", longitude east-positive).
 std::string FeedLogin();
 
-class FeedPort : public platform::SerialPort {
+class FeedPort : public LinkPort {
  public:
   explicit FeedPort(std::unique_ptr<ReconnectingStream> stream);
 
-  int Available() override;
-  std::string Read(int max_chars) override;
   bool Write(std::string_view data) override;
-  void SetModemControl(uint8_t value) override { mcr_ = value; }
-  uint8_t ModemControl() const override { return mcr_; }
-  int WaitHandle() const override { return stream_->WaitHandle(); }
 
   // Beside a radio TNC the feed gives no TNC answers of its own.
   void set_answers_commands(bool answers) { answers_commands_ = answers; }
 
  private:
-  void Pump();
+  void Pump() override;
   void TakeLine(std::string line);
   void SendPacket(const std::string& info);
 
-  std::unique_ptr<ReconnectingStream> stream_;
   TncEmulation tnc_;
   std::string partial_;
   bool overlong_ = false;
-  std::string lines_;
   bool answers_commands_ = true;
-  uint8_t mcr_ = platform::kMcrDtr | platform::kMcrRts;
 };
 
 }  // namespace zolt::link

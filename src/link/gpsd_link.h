@@ -16,25 +16,17 @@ namespace zolt::link {
 
 inline constexpr char kGpsdWatch[] = "?WATCH={\"enable\":true,\"nmea\":true}\n";
 
-class GpsdPort : public platform::SerialPort {
+class GpsdPort : public LinkPort {
  public:
   explicit GpsdPort(std::unique_ptr<ReconnectingStream> stream);
 
-  int Available() override;
-  std::string Read(int max_chars) override;
   // Bytes for the receiver (DGPS corrections) have no way through gpsd.
   bool Write(std::string_view) override { return true; }
-  void SetModemControl(uint8_t value) override { mcr_ = value; }
-  uint8_t ModemControl() const override { return mcr_; }
-  int WaitHandle() const override { return stream_->WaitHandle(); }
 
  private:
-  void Pump();
+  void Pump() override;
 
-  std::unique_ptr<ReconnectingStream> stream_;
   std::string partial_;
-  std::string sentences_;
-  uint8_t mcr_ = platform::kMcrDtr | platform::kMcrRts;
 };
 
 }  // namespace zolt::link

@@ -23,7 +23,7 @@ double Now() { return platform::host().clock ? platform::host().clock->NowSecond
 }  // namespace
 
 KissTnc::KissTnc(std::unique_ptr<ReconnectingStream> stream)
-    : stream_(std::move(stream)),
+    : LinkPort(std::move(stream)),
       tnc_({[this](const std::string& info) { SendPacket(info); },
             [this](uint8_t command, uint8_t value) {
               parameters_[command] = value;
@@ -53,11 +53,8 @@ void KissTnc::SendPacket(const std::string& info) {
 
 void KissTnc::Pump() {
   tnc_.Tick(Now());
-  platform::SerialPort* port = stream_->Get();
-  if (!port) return;
   std::vector<std::string> frames;
-  while (port->Available() > 0) decoder_.Take(port->Read(port->Available()), frames);
-  if (port->Lost()) stream_->Drop();
+  decoder_.Take(TakeStream(), frames);
   for (const std::string& frame : frames) {
     std::string line;
     if (!kiss::MonitorLine(frame, line)) {
@@ -65,22 +62,9 @@ void KissTnc::Pump() {
       continue;
     }
     ++station.kiss_frames_heard;
-    if (lines_.size() + line.size() < kMostWaiting) lines_ += line + "\r";
+    if (for_station_.size() + line.size() < kMostWaiting) for_station_ += line + "\r";
   }
   station.kiss_frames_dropped = static_cast<float>(decoder_.dropped());
-}
-
-int KissTnc::Available() {
-  Pump();
-  return static_cast<int>(lines_.size());
-}
-
-std::string KissTnc::Read(int max_chars) {
-  Pump();
-  const size_t count = std::min(lines_.size(), static_cast<size_t>(std::max(max_chars, 0)));
-  std::string out = lines_.substr(0, count);
-  lines_.erase(0, count);
-  return out;
 }
 
 bool KissTnc::Write(std::string_view data) {
@@ -88,7 +72,7 @@ bool KissTnc::Write(std::string_view data) {
   // like a TNC that does not answer.
   const bool up = stream_->Get() != nullptr;
   const std::string answers = tnc_.Take(data);
-  if (up && lines_.size() < kMostWaiting) lines_ += answers;
+  if (up && for_station_.size() < kMostWaiting) for_station_ += answers;
   return true;
 }
 

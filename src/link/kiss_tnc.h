@@ -19,33 +19,25 @@
 
 namespace zolt::link {
 
-class KissTnc : public platform::SerialPort {
+class KissTnc : public LinkPort {
  public:
   explicit KissTnc(std::unique_ptr<ReconnectingStream> stream);
 
-  int Available() override;
-  std::string Read(int max_chars) override;
   // Always taken: while the link is down the bytes are lost, as they would
   // be to a TNC that is switched off, and the station runs on.
   bool Write(std::string_view data) override;
-  void SetModemControl(uint8_t value) override { mcr_ = value; }
-  uint8_t ModemControl() const override { return mcr_; }
-  int WaitHandle() const override { return stream_->WaitHandle(); }
 
  private:
   // Reads what the TNC sent, turns whole frames into lines, sends a beacon
   // that is due.
-  void Pump();
+  void Pump() override;
   void SendFrame(const std::string& frame);
   void SendPacket(const std::string& info);
 
-  std::unique_ptr<ReconnectingStream> stream_;
   TncEmulation tnc_;
   kiss::Decoder decoder_;
-  std::string lines_;
   // Parameters set so far, sent again to a TNC that connects anew.
   std::map<uint8_t, uint8_t> parameters_;
-  uint8_t mcr_ = platform::kMcrDtr | platform::kMcrRts;
 };
 
 }  // namespace zolt::link

@@ -71,6 +71,14 @@ ReconnectingStream::Opener SerialOpener(std::string_view spec, int baud, bool& v
   };
 }
 
+// The link of type Port over a reconnecting stream, when its name was valid.
+template <typename Port>
+std::unique_ptr<platform::SerialPort> MakeLink(bool valid, const char* label, const std::string& name,
+                                               ReconnectingStream::Opener opener, std::string& state) {
+  if (!valid) return nullptr;
+  return std::make_unique<Port>(std::make_unique<ReconnectingStream>(label, name, std::move(opener), &state));
+}
+
 }  // namespace
 
 bool IsLinkName(std::string_view name) {
@@ -79,28 +87,24 @@ bool IsLinkName(std::string_view name) {
 }
 
 std::unique_ptr<platform::SerialPort> OpenLink(const std::string& name, int baud, int& error_number) {
-  error_number = platform::serial_error::kNone;
   auto& s = station;
+  const std::string_view spec(name);
   bool valid = false;
   std::unique_ptr<platform::SerialPort> port;
   if (StartsWith(name, kKissTcp)) {
-    auto opener = TcpOpener(std::string_view(name).substr(kKissTcp.size()), kKissTcpPort, valid);
-    if (valid)
-      port = std::make_unique<KissTnc>(std::make_unique<ReconnectingStream>("KISS", name, opener, &s.tnc_link_state));
+    auto opener = TcpOpener(spec.substr(kKissTcp.size()), kKissTcpPort, valid);
+    port = MakeLink<KissTnc>(valid, "KISS", name, std::move(opener), s.tnc_link_state);
   } else if (StartsWith(name, kKissSerial)) {
-    auto opener = SerialOpener(std::string_view(name).substr(kKissSerial.size()), baud, valid);
-    if (valid)
-      port = std::make_unique<KissTnc>(std::make_unique<ReconnectingStream>("KISS", name, opener, &s.tnc_link_state));
+    auto opener = SerialOpener(spec.substr(kKissSerial.size()), baud, valid);
+    port = MakeLink<KissTnc>(valid, "KISS", name, std::move(opener), s.tnc_link_state);
   } else if (StartsWith(name, kGpsd)) {
-    auto opener = TcpOpener(std::string_view(name).substr(kGpsd.size()), kGpsdPort, valid);
-    if (valid)
-      port = std::make_unique<GpsdPort>(std::make_unique<ReconnectingStream>("gpsd", name, opener, &s.gps_link_state));
+    auto opener = TcpOpener(spec.substr(kGpsd.size()), kGpsdPort, valid);
+    port = MakeLink<GpsdPort>(valid, "gpsd", name, std::move(opener), s.gps_link_state);
   } else if (StartsWith(name, kFeed)) {
-    auto opener = TcpOpener(std::string_view(name).substr(kFeed.size()), kFeedPort, valid);
-    if (valid)
-      port = std::make_unique<FeedPort>(std::make_unique<ReconnectingStream>("feed", name, opener, &s.feed_link_state));
+    auto opener = TcpOpener(spec.substr(kFeed.size()), kFeedPort, valid);
+    port = MakeLink<FeedPort>(valid, "feed", name, std::move(opener), s.feed_link_state);
   }
-  if (!port) error_number = platform::serial_error::kBadName;
+  error_number = port ? platform::serial_error::kNone : platform::serial_error::kBadName;
   return port;
 }
 
@@ -137,6 +141,28 @@ void ReconnectingStream::Drop() {
   retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
   retry_at_s_ = now + retry_wait_s_;
   SetState("lost, retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
+}
+
+int LinkPort::Available() {
+  Pump();
+  return static_cast<int>(for_station_.size());
+}
+
+std::string LinkPort::Read(int max_chars) {
+  Pump();
+  const size_t count = std::min(for_station_.size(), static_cast<size_t>(std::max(max_chars, 0)));
+  std::string out = for_station_.substr(0, count);
+  for_station_.erase(0, count);
+  return out;
+}
+
+std::string LinkPort::TakeStream() {
+  platform::SerialPort* port = stream_->Get();
+  if (!port) return "";
+  std::string bytes;
+  while (port->Available() > 0) bytes += port->Read(port->Available());
+  if (port->Lost()) stream_->Drop();
+  return bytes;
 }
 
 void ReconnectingStream::SetState(const std::string& text, bool show) {

@@ -66,4 +66,31 @@ class ReconnectingStream {
   int connections_ = 0;
 };
 
+// A link seen as a port: what the link makes of its stream (monitor lines,
+// NMEA sentences, TNC answers) waits in `for_station_`; every look at the
+// port first lets the link take what has come on its stream (Pump). A link
+// has no modem lines; the register copy reads back what was written.
+class LinkPort : public platform::SerialPort {
+ public:
+  explicit LinkPort(std::unique_ptr<ReconnectingStream> stream) : stream_(std::move(stream)) {}
+
+  int Available() override;
+  std::string Read(int max_chars) override;
+  void SetModemControl(uint8_t value) override { mcr_ = value; }
+  uint8_t ModemControl() const override { return mcr_; }
+  int WaitHandle() const override { return stream_->WaitHandle(); }
+
+ protected:
+  virtual void Pump() = 0;
+  // What has come on the stream since the last look ("" while it is down);
+  // a stream found lost is dropped, to be opened again later.
+  std::string TakeStream();
+
+  std::unique_ptr<ReconnectingStream> stream_;
+  std::string for_station_;
+
+ private:
+  uint8_t mcr_ = platform::kMcrDtr | platform::kMcrRts;
+};
+
 }  // namespace zolt::link

@@ -78,12 +78,7 @@ class GpsdTest : public LinkTest {
     LinkTest::SetUp();
     if (::access(kGpsfake, X_OK) != 0) GTEST_SKIP() << "gpsfake is missing (Debian packages gpsd, gpsd-clients)";
     if (::access(kReceiverLog.c_str(), R_OK) != 0) GTEST_SKIP() << "no receiver log at " << kReceiverLog;
-    auto& h = platform::host();
-    h.clock = std::make_unique<platform::Clock>(platform::MakeSystemTimeSource());
-    h.driver = std::make_unique<platform::HeadlessDriver>();
-    h.open_socket = [](const std::string& peer, int port, int& error_number) {
-      return platform::ConnectTcp(peer, port, 1, error_number);
-    };
+    testing::UseRealMachine();
     station.tnc_present = 0;
     station.tnc_port = "NONE";
     station.xmt_on = 0;

@@ -22,15 +22,9 @@ namespace zolt::link {
 namespace {
 
 using testing::LinkTest;
+using testing::ReadFile;
 using zolt::testing::kSimulator;
 using zolt::testing::Simulator;
-
-std::string ReadFile(const testing::fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The two ways to a KISS TNC, and the text TNC the station knew before.
 enum class Way { kText, kKissPty, kKissTcp };
@@ -46,13 +40,7 @@ class KissLinkTest : public LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     if (!testing::fs::exists(kSimulator)) GTEST_SKIP() << "build zolt-tncsim first";
-    auto& h = platform::host();
-    h.clock = std::make_unique<platform::Clock>(platform::MakeSystemTimeSource());
-    h.driver = std::make_unique<platform::HeadlessDriver>();
-    h.open_port = testing::OpenByName;
-    h.open_socket = [](const std::string& peer, int port, int& error_number) {
-      return platform::ConnectTcp(peer, port, 1, error_number);
-    };
+    testing::UseRealMachine();
   }
   // Starts a simulator for the way with the extra arguments; returns the
   // TNC port name that reaches it.
