@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,12 +38,27 @@ class Driver {
   // after printing `notice` there; returns its exit status, or -1 when
   // there is no terminal (a scripted run never has one).
   virtual int RunShell(const std::string& notice);
+  // Puts text on the desktop's clipboard, where there is one.
+  virtual void SetClipboardText(const std::string&) {}
+};
+
+// What a window hands the station beside keys: mouse actions at a pixel of
+// the visible page, and the request to copy. The top maps each onto what
+// the keys already do.
+struct WindowInput {
+  enum class Kind { kClick, kDoubleClick, kWheel, kCopy };
+  Kind kind = Kind::kClick;
+  int x = 0, y = 0;     // page pixel of a click
+  int wheel_steps = 0;  // of a wheel turn: positive turned away from the user
 };
 
 struct Host {
   std::unique_ptr<Clock> clock;
   Ega ega;
   Keyboard keyboard;
+  // Window inputs not yet taken (a few at most: the oldest go first when
+  // the station is busy).
+  std::deque<WindowInput> window_inputs;
   std::unique_ptr<Speaker> speaker;
   std::unique_ptr<StationDir> dir;
   // Devices named by the settings ("COM1:" .. "COM4:", or a device path).
