@@ -318,6 +318,24 @@ TEST_F(FirstRun, DevicePathsAreTakenAsPortsAndTheSamePathConflicts) {
   EXPECT_EQ(station.aux_port, "NONE");
 }
 
+TEST_F(FirstRun, LinksAreTakenAsPortsAndGpsdNeedsNoDeviceQuestions) {
+  Run({{kCallQ, "w1abc"},
+       {kPortQ, "kiss-tcp:localhost:8001"},
+       {kBaudQ, ""},
+       {kBandQ, ""},
+       {kTypeQ, ""},
+       {kClockQ, ""},
+       {kZoneQ, ""},
+       {kAuxQ, "gpsd:localhost:2947"},
+       {RefreshQ(" 30 "), ""},
+       {TransmitQ(" 300 "), ""}});
+  EXPECT_EQ(station.tnc_port, "kiss-tcp:localhost:8001");
+  EXPECT_EQ(station.tnc_present, kTrue);
+  EXPECT_EQ(station.aux_port, "gpsd:localhost:2947");
+  EXPECT_EQ(station.gps_on, kTrue);
+  EXPECT_TRUE(dialogue_->warnings().empty());
+}
+
 TEST_F(FirstRun, QuitDuringTheQuestionsLeavesASoundOwnRecord) {
   driver_->on_idle = [] { host().quit_requested = true; };
   FirstRunSetup();
