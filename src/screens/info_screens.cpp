@@ -80,7 +80,7 @@ std::string TncItem() {
   const auto& s = station;
   const bool kiss = s.tnc_port.rfind("kiss", 0) == 0;
   if (!kiss && s.tnc_port.rfind("feed:", 0) != 0) return "| TNC ";
-  const bool up = s.tnc_link_state.ends_with(" up") || s.feed_link_state.ends_with(" up");
+  const bool up = (kiss ? s.tnc_link_state : s.feed_link_state).ends_with(" up");
   if (kiss) return up ? "| KISS" : "| kiss";
   return up ? "| FEED" : "| feed";
 }

@@ -97,6 +97,19 @@ TEST(SettingsLine, DeviceItemAndNumbers) {
       {"streets", [](State& s) { s.streets_on = kTrue; }, "|STRTS"},
       {"saver, DGPS, quiet", [](State& s) { s.screen_saver_on = s.dgps_on = s.quiet_on = kTrue; },
        "| TNC | SCRNSVR | 15 | P-rate 30 / 600 |DGPS| MYA RELAY            | beeps "},
+      {"KISS TNC up", [](State& s) {
+         s.tnc_port = "kiss-tcp:localhost:8001";
+         s.tnc_link_state = "KISS kiss-tcp:localhost:8001 up";
+       }, "| KISS| ScrnSvr "},
+      {"KISS TNC down", [](State& s) {
+         s.tnc_port = "kiss:/dev/ttyUSB0:9600";
+         s.tnc_link_state = "KISS kiss:/dev/ttyUSB0:9600 lost, retry in 4 s";
+         s.feed_link_state = "feed feed:x:14580 up";
+       }, "| kiss| ScrnSvr "},
+      {"feed alone, up", [](State& s) {
+         s.tnc_port = "feed:x:14580";
+         s.feed_link_state = "feed feed:x:14580 up";
+       }, "| FEED| ScrnSvr "},
   };
   for (const Case& c : cases) {
     station = {};
