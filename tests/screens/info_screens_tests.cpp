@@ -118,6 +118,29 @@ TEST(SettingsLine, DeviceItemAndNumbers) {
   }
 }
 
+TEST_F(InfoScreens, InfoPageShowsEachLinkAndTheKissFramesDropped) {
+  station.tnc_port = "kiss-tcp:localhost:8001";
+  station.tnc_link_state = "KISS kiss-tcp:localhost:8001 lost, retry in 8 s";
+  station.gps_link_state = "gpsd gpsd:localhost:2947 up";
+  station.kiss_frames_heard = 1520;
+  station.kiss_frames_dropped = 7;
+  station.feed_status = "# logresp N0CALL unverified";
+  bool first_page_seen = false;
+  // Each page waits for a key: the first is looked at before its key comes.
+  driver_->on_idle = [&] {
+    if (!first_page_seen && station.screen_name == "INFO1") {
+      first_page_seen = true;
+      EXPECT_TRUE(ShowsText(15, 1, " KISS kiss-tcp:localhost:8001 lost, retry in 8 s"));
+      EXPECT_TRUE(ShowsText(16, 1, " gpsd gpsd:localhost:2947 up"));
+      EXPECT_TRUE(ShowsText(17, 1, " KISS frames heard 1520, dropped as malformed 7"));
+      EXPECT_TRUE(ShowsText(18, 1, " # logresp N0CALL unverified"));
+    }
+    platform::host().keyboard.Push(platform::Key(1, 'x'));
+  };
+  InfoPages();
+  EXPECT_TRUE(first_page_seen);
+}
+
 TEST_F(InfoScreens, TabShowsBothStatusRowsFramedInRed) {
   testing::TypeKeys("\t");
   core::DispatchKeys();
