@@ -69,7 +69,7 @@ struct SerialSystemCalls {
 SerialSystemCalls SystemSerialCalls();
 
 // Opens a device such as /dev/ttyUSB0 or a pseudo-terminal at a baud rate
-// (300 to 115200). Returns null and sets `error_number` (see serial_error)
+// (300 to 921600). Returns null and sets `error_number` (see serial_error)
 // when it cannot be opened.
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device, int baud, int& error_number);
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device, int baud, int& error_number,
