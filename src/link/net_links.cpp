@@ -53,13 +53,13 @@ ReconnectingStream::Opener TcpOpener(std::string_view address, int default_port,
 // "DEVICE:BAUD" or "DEVICE" (then the TNC baud rate); a device name may hold
 // colons of its own (/dev/serial/by-path names do), so only digits after the
 // last one are a baud rate.
-ReconnectingStream::Opener SerialOpener(std::string_view spec, int baud, bool& valid) {
-  std::string device(spec);
-  const size_t colon = spec.rfind(':');
-  if (colon != std::string_view::npos && colon + 1 < spec.size() &&
-      std::all_of(spec.begin() + static_cast<long>(colon) + 1, spec.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    device = std::string(spec.substr(0, colon));
-    baud = static_cast<int>(base::Val(spec.substr(colon + 1)));
+ReconnectingStream::Opener SerialOpener(std::string_view link, int baud, bool& valid) {
+  std::string device(link);
+  const size_t colon = link.rfind(':');
+  if (colon != std::string_view::npos && colon + 1 < link.size() &&
+      std::all_of(link.begin() + static_cast<long>(colon) + 1, link.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    device = std::string(link.substr(0, colon));
+    baud = static_cast<int>(base::Val(link.substr(colon + 1)));
   }
   valid = !device.empty();
   return [device, baud](int& error_number) -> std::unique_ptr<platform::SerialPort> {
@@ -88,20 +88,20 @@ bool IsLinkName(std::string_view name) {
 
 std::unique_ptr<platform::SerialPort> OpenLink(const std::string& name, int baud, int& error_number) {
   auto& s = station;
-  const std::string_view spec(name);
+  const std::string_view link(name);
   bool valid = false;
   std::unique_ptr<platform::SerialPort> port;
   if (StartsWith(name, kKissTcp)) {
-    auto opener = TcpOpener(spec.substr(kKissTcp.size()), kKissTcpPort, valid);
+    auto opener = TcpOpener(link.substr(kKissTcp.size()), kKissTcpPort, valid);
     port = MakeLink<KissTnc>(valid, "KISS", name, std::move(opener), s.tnc_link_state);
   } else if (StartsWith(name, kKissSerial)) {
-    auto opener = SerialOpener(spec.substr(kKissSerial.size()), baud, valid);
+    auto opener = SerialOpener(link.substr(kKissSerial.size()), baud, valid);
     port = MakeLink<KissTnc>(valid, "KISS", name, std::move(opener), s.tnc_link_state);
   } else if (StartsWith(name, kGpsd)) {
-    auto opener = TcpOpener(spec.substr(kGpsd.size()), kGpsdPort, valid);
+    auto opener = TcpOpener(link.substr(kGpsd.size()), kGpsdPort, valid);
     port = MakeLink<GpsdPort>(valid, "gpsd", name, std::move(opener), s.gps_link_state);
   } else if (StartsWith(name, kFeed)) {
-    auto opener = TcpOpener(spec.substr(kFeed.size()), kFeedPort, valid);
+    auto opener = TcpOpener(link.substr(kFeed.size()), kFeedPort, valid);
     port = MakeLink<FeedPort>(valid, "feed", name, std::move(opener), s.feed_link_state);
   }
   error_number = port ? platform::serial_error::kNone : platform::serial_error::kBadName;
