@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "base/number.h"
@@ -25,6 +26,7 @@
 #include "platform/host.h"
 #include "screens/info_screens.h"
 #include "screens/list_screens.h"
+#include "screens/morse.h"
 
 namespace zolt::screens {
 namespace {
@@ -143,10 +145,12 @@ void CwSetSpeed() {
   ShowStatusLines();
 }
 
-// The Morse test ("test de" and the callsign) joins this table with the
-// Morse sender.
+// The Morse test: "test de" and the own callsign.
+void CwTest() { SendMorse("test de " + std::string(base::RTrim(station.posit_list[0].Get(1, 10)))); }
+
 void CwCommands() {
-  static const Answers answers = {{"E", CwEnable}, {"D", CwDisable}, {"F", CwFrequency}, {"S", CwSetSpeed}};
+  static const Answers answers = {
+      {"E", CwEnable}, {"D", CwDisable}, {"F", CwFrequency}, {"S", CwSetSpeed}, {"T", CwTest}};
   RunMenu("CW COMMANDS:  Enable,  Disable,  FREQ(dx), Setspeed, Test", answers);
 }
 
