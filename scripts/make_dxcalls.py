@@ -153,9 +153,10 @@ def main():
     room = CAPACITY - len(areas) - 1  # "END" takes the last record
     calls = fitted(place_changes(places), activity, room)
     out = sys.stdout
-    for key, (latitude, longitude) in areas + [(key, place) for key, place, _ in calls]:
-        # A run that starts at the first key of a shorter prefix is named by it.
-        name = key.rstrip("0") or key
+    # A run of callsigns that starts at the first key of a shorter prefix is
+    # named by that prefix.
+    named = [(key.rstrip("0") or key, place) for key, place, _ in calls]
+    for name, (latitude, longitude) in areas + named:
         out.write("%s,%d,%d\r\n" % (name, latitude, longitude))
     out.write("END,0,0\r\n")
 
