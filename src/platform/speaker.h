@@ -11,7 +11,7 @@ namespace zolt::platform {
 constexpr double kTicksPerSecond = 18.2;
 
 struct Tone {
-  double frequency_hz = 0;  // 0 (or below 37 Hz) is a rest
+  double frequency_hz = 0;  // 0 (or below 37 Hz, or from 20 kHz on) is a rest
   double duration_ticks = 0;
   bool operator==(const Tone&) const = default;
 };
