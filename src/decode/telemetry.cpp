@@ -53,9 +53,10 @@ struct Channels {
   std::string title;
 };
 
+// A MAIL record is blank padded: the list ends at its last character.
 void TakeDefinition(std::string_view line, Definitions& d) {
   const std::string_view keyword = Mid(line, 11, 4);
-  const std::string value(base::MidFrom(line, 16));
+  const std::string value(base::RTrim(base::MidFrom(line, 16)));
   if (keyword == "PARM") d.names = value;
   if (keyword == "UNIT") d.units = value;
   if (keyword == "EQNS") d.equations = value;
