@@ -242,10 +242,11 @@ void TakeSpot(std::string_view info, std::string_view path) {
     AddLatest(user);
   }
   if (InAllList(spot) || Mid(spot, 1, 6) != "DX de ") return;
+  const std::string dx_call = Fit(Mid(spot, 27, 10), 10);
+  // A spot without a DX callsign is listed, but there is no station to place.
   const bool passes = PassesBandFilter(spot);
-  if (passes) {
-    PrintSpot(spot);
-    const std::string dx_call = Fit(Mid(spot, 27, 10), 10);
+  if (passes) PrintSpot(spot);
+  if (passes && !base::Trim(dx_call).empty()) {
     FindOrAdd(dx_call);
     const int dx_index = base::Index(s.found_index);
     const SpotPlace place = PlaceSpot(spot, dx_call);
@@ -298,7 +299,8 @@ void ByCall(const std::string& line, int colon, const std::string& info, std::st
   // 4.
   const std::string_view kind = Mid(info, 1, 6);
   // 5.
-  if (kind == "User  ") s.dx_user = std::string(WordAt(info, 16));
+  // A user line without a callsign leaves nobody waiting for a location.
+  if (kind == "User  ") s.dx_user = WordAt(info, 16).empty() ? "xxxx" : std::string(WordAt(info, 16));
   // 6.
   if (kind == "Locati") PlaceUser(info);
   // 7.
@@ -335,6 +337,9 @@ std::string DxPrefixLookup(std::string_view key_text) {
   const int count = base::CountWithin(s.dx_prefix_count, base::State::kDxPrefixBound);
   for (int i = 1; i <= count; ++i) {
     const auto& entry = s.dx_prefix_table[i];
+    // "END" closes the table; it is no prefix (its 0, 0 would take every
+    // callsign beyond the last prefix of the file).
+    if (entry.prefix.Get(1, 3) == kPrefixEnd) break;
     const std::size_t blank = entry.prefix.view().find(' ');
     const std::size_t length = blank == std::string_view::npos ? 3 : blank;
     if (entry.prefix.view().substr(0, length) > std::string_view(key).substr(0, length)) break;

@@ -1,0 +1,243 @@
+// DX mode: spots placed by grid square or call prefix, the band filter,
+// cluster users placed from their location lines, the DX mail lines, the
+// announcements, the Morse announcement, and the prefix table itself.
+#include "decode/dx_cluster.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../base/test_host.h"
+#include "base/state.h"
+#include "decode/receive.h"
+#include "decode/station_update.h"
+#include "decode_fixture.h"
+#include "platform/serial.h"
+#include "screens/morse.h"
+
+namespace zolt::decode::testing {
+namespace {
+
+using base::Fit;
+
+// A small prefix table, sorted as the station reads it.
+constexpr const char* kPrefixes =
+    "#2,42,75\r\n#3,40,77\r\n#4,34,83\r\n*3,45,79\r\nJA,36,-138\r\nK,38,92\r\nKH6,21,157\r\nEND,0,0\r\n";
+
+// The information field of a spot as a cluster sends it: the frequency
+// right-aligned with its decimal point at column 23, the DX callsign at
+// 27, the comment at 40.
+std::string SpotInfo(const std::string& frequency, const std::string& dx_call, const std::string& comment) {
+  std::string info = Fit("DX de W3LPL:", 16);
+  info += std::string(23 - 17 - frequency.find('.'), ' ') + frequency;
+  return Fit(info, 26) + Fit(dx_call, 13) + Fit(comment, 30) + "1200Z";
+}
+
+class DxCluster : public DecodeTest {
+ protected:
+  void SetUp() override {
+    DecodeTest::SetUp();
+    root_ = std::filesystem::temp_directory_path() /
+            ("zolt-dx-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    platform::host().dir = std::make_unique<platform::StationDir>(root_);
+    WriteFile("dxcalls.dat", kPrefixes);
+    auto port = std::make_unique<platform::MemorySerialPort>();
+    tnc_ = port.get();
+    platform::host().tnc_port = std::move(port);
+    station.dx_mode = base::kTrue;
+  }
+  void TearDown() override {
+    platform::host().dir.reset();
+    std::filesystem::remove_all(root_);
+  }
+  void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+  }
+  // Lines from the cluster to its connected user KB3XYZ, through the TNC.
+  void Receive(const std::string& info) {
+    tnc_->Feed("W3LPL>KB3XYZ:" + info + "\r");
+    ReceiveLines();
+  }
+  // The DX station's record, or none.
+  const base::Record80* Posit(const std::string& call) {
+    const int i = FindPosit(call);
+    return i > 0 ? &station.posit_list[i] : nullptr;
+  }
+
+  std::filesystem::path root_;
+  platform::MemorySerialPort* tnc_ = nullptr;
+};
+
+TEST(DxPrefixKey, UsAndCanadianCallsGoByCallArea) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"K4XYZ", "#4"},   {"N3ABC", "#3"},   {"AA2AB", "#2"},  {"WB2XYZ", "#2"}, {"KH6XX", "KH6XX"},
+      {"VE3ABC", "*3"},  {"VA7XY", "*7"},   {"AL7AB", "AL7AB"}, {"JH1ABC", "JH1ABC"}, {"k4xyz", "#4"},
+      {"W", "W"},        {"", ""}};
+  for (const auto& [call, key] : cases) EXPECT_EQ(DxPrefixKey(call), key) << call;
+}
+
+// Each spot lands within the jitter (-2..2 latitude, -3..3 longitude) of
+// its prefix's place, with the spot symbol and the spot's marker.
+TEST_F(DxCluster, SpotIsPlacedByItsCallPrefix) {
+  struct Case {
+    const char* call;
+    float latitude, longitude;
+  };
+  const std::vector<Case> cases = {{"K4XYZ", 34, 83},  {"N3ABC", 40, 77},    {"AA2AB", 42, 75},
+                                   {"KH6XX", 21, 157}, {"VE3ABC", 45, 79},   {"JH1ABC", 36, -138}};
+  for (const auto& c : cases) {
+    Receive(SpotInfo("14025.0", c.call, "cq test"));
+    const base::Record80* r = Posit(c.call);
+    ASSERT_NE(r, nullptr) << c.call;
+    const PositFix fix = ReadPositRecord(*r);
+    EXPECT_LE(std::fabs(fix.latitude - c.latitude), 2.01f) << c.call;
+    EXPECT_LE(std::fabs(fix.longitude - c.longitude), 3.01f) << c.call;
+    EXPECT_EQ(r->Get(18, 8), "*ByCall/") << c.call;
+    EXPECT_EQ(r->Get(44, 8), "ccq test") << c.call;
+  }
+}
+
+TEST_F(DxCluster, GridSquareInTheCommentPlacesTheSpotInIt) {
+  Receive(SpotInfo("50125.0", "XE1ABC", "FM18 ES strong"));
+  const base::Record80* r = Posit("XE1ABC");
+  ASSERT_NE(r, nullptr);
+  const PositFix fix = ReadPositRecord(*r);
+  EXPECT_GE(fix.latitude, 38);
+  EXPECT_LE(fix.latitude, 39);
+  EXPECT_GE(fix.longitude, 76);
+  EXPECT_LE(fix.longitude, 78);
+  EXPECT_EQ(r->Get(44, 14), "qFM18 ES stron");
+}
+
+TEST_F(DxCluster, IslandSpotGetsTheIslandSymbol) {
+  Receive(SpotInfo("14260.0", "KH6XX", "IOTA OC-019"));
+  ASSERT_NE(Posit("KH6XX"), nullptr);
+  EXPECT_EQ(Posit("KH6XX")->At(44), 'i');
+}
+
+TEST_F(DxCluster, SameSpotTwiceIsStoredOnce) {
+  const std::string spot = SpotInfo("14025.0", "K4XYZ", "cq");
+  Receive(spot);
+  Receive(spot);
+  EXPECT_EQ(station.all_count, 1);
+  EXPECT_EQ(station.all_list[1].Trimmed(), spot);
+}
+
+TEST_F(DxCluster, BandFilterPassesOnlyItsSpots) {
+  struct Case {
+    int band;
+    const char* frequency;
+    bool passes;
+  };
+  const std::vector<Case> cases = {{1, "14025.0", true},  {1, "144300.0", false}, {2, "14025.0", false},
+                                   {2, "144300.0", true}, {1, "28450.0", true},   {2, "28450.0", true},
+                                   {0, "144300.0", true}};
+  for (const auto& c : cases) {
+    station.dx_band = static_cast<float>(c.band);
+    const std::string call = std::string("K4B") + std::to_string(c.band) + std::string(c.frequency, 3);
+    Receive(SpotInfo(c.frequency, call, "x"));
+    EXPECT_EQ(Posit(call) != nullptr, c.passes) << c.band << " " << c.frequency;
+    EXPECT_EQ(station.all_list[base::Index(station.all_count)].Get(27, 10), Fit(call, 10));  // listed either way
+  }
+}
+
+TEST_F(DxCluster, UserIsPlacedByItsLocationLineOnce) {
+  Receive("User         : W3ABC");
+  Receive("Location     : 39 12 N 076 30 W");
+  const base::Record80* r = Posit("W3ABC");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Get(18, 26), "*DXbase/3912.  N/07630.  W");
+  EXPECT_EQ(r->Get(44, 23), "? From Cluster Database");
+  EXPECT_EQ(station.dx_user, "xxxx");
+  const float count = station.posit_count;
+  Receive("Location     : 10 00 S 010 00 E");
+  EXPECT_EQ(station.posit_count, count);
+  EXPECT_EQ(r->Get(26, 8), "3912.  N");
+}
+
+// A location line without a user line before it places nobody.
+TEST_F(DxCluster, LocationWithoutUserIsIgnored) {
+  Receive("Location     : 39 12 N 076 30 W");
+  EXPECT_EQ(station.posit_count, 0);
+}
+
+TEST_F(DxCluster, MailLinesAreStoredOnceAndSortedNewestFirst) {
+  const auto mail = [](const std::string& number) {
+    std::string line = Fit(number + "   W3LPL", 22) + "  " + Fit("1234 ALL", 12) + "-" + Fit("Dec", 8) + "Z DX news";
+    return line;
+  };
+  for (const char* number : {"1203", "1210", "1199", "1210"}) {
+    tnc_->Feed(mail(number) + "\r");
+    ReceiveLines();
+  }
+  ASSERT_EQ(station.dx_mail_count, 3);
+  EXPECT_EQ(station.dx_mail_time, 0);  // the repeat
+  SortDxMail();
+  EXPECT_EQ(station.header_list[1].Get(1, 4), "1210");
+  EXPECT_EQ(station.header_list[2].Get(1, 4), "1203");
+  EXPECT_EQ(station.header_list[3].Get(1, 4), "1199");
+  const auto sorted = station.header_list;
+  SortDxMail();
+  EXPECT_EQ(station.header_list, sorted);
+}
+
+TEST_F(DxCluster, AnnouncementGoesToTheBulletins) {
+  Receive("To ALL de W3LPL: contest this weekend\a\a");
+  ASSERT_EQ(station.bulletin_count, 1);
+  // Filed under the sender and the addressee, as bulletins are.
+  EXPECT_EQ(station.bulletin_list[1].Trimmed(), "3LPL> ALL: contest this weekend");
+}
+
+// With the frequency on, the Morse announcement is the callsign, " AT" and
+// the kilohertz without the decimal point.
+TEST_F(DxCluster, SpotIsAnnouncedInMorseWithItsFrequency) {
+  station.cw_enabled = station.cw_freq_on = base::kTrue;
+  Receive(SpotInfo("14025.0", "K4XYZ", "cq"));
+  const std::vector<platform::Tone> announced = speaker().tones();
+  zolt::testing::InstallTestHost();
+  screens::SendMorse("K4XYZ  AT 14025");
+  EXPECT_EQ(announced, speaker().tones());
+}
+
+TEST_F(DxCluster, MissingTableGivesNoPositionButTheSpotIsListed) {
+  std::filesystem::remove(root_ / "dxcalls.dat");
+  Receive(SpotInfo("14025.0", "K4XYZ", "cq"));
+  EXPECT_EQ(station.all_count, 1);
+  ASSERT_NE(Posit("K4XYZ"), nullptr);
+  EXPECT_TRUE(Posit("K4XYZ")->Get(26, 18).find_first_not_of(' ') == std::string::npos ||
+              ReadPositRecord(*Posit("K4XYZ")).latitude == 0);
+}
+
+// More records than the table holds: the first 450 are kept, and what the
+// table holds still answers.
+TEST_F(DxCluster, OversizedTableKeepsItsFirst450Records) {
+  std::string table = "#4,34,83\r\n";
+  for (int i = 0; i < 600; ++i) table += "Q" + base::ZeroPad(i, 3) + ",10,10\r\n";
+  WriteFile("dxcalls.dat", table + "END,0,0\r\n");
+  EXPECT_FALSE(DxPrefixLookup("#4").empty());
+  EXPECT_EQ(station.dx_prefix_count, 450);
+  EXPECT_TRUE(zolt::testing::ShowsText(station.bottom_row, 1, " dxcalls.dat holds more than 450 records"));
+}
+
+// Lines of any shape in DX mode: nothing placed without a position, no
+// station without a callsign, nothing read past a line.
+TEST_F(DxCluster, MalformedClusterLinesAreHandled) {
+  for (const char* info : {"DX de", "DX de W3LPL:     14", "DX de W3LPL:     1x.5  ", "User  ", "User        : ",
+                           "Locati", "Location     : 3", "Location     : 39 12", "To ALL", "To ALL de : x",
+                           "WWV de W0ABC <18Z> :   SFI=150", "DX de W3LPL:     14025.0  \x01\x02\x7f   IOTA"}) {
+    Receive(info);
+  }
+  for (int i = 1; i <= base::Index(station.posit_count); ++i)
+    EXPECT_FALSE(base::Trim(station.posit_list[i].Get(1, 10)).empty()) << i;
+}
+
+}  // namespace
+}  // namespace zolt::decode::testing
