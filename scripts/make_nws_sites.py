@@ -13,9 +13,10 @@ hemispheres are taken, sorted by identifier.
 The sample NWSDATA.TXT gives one observation, in the form the station
 reads ("KBWISA 1455 CLR /65/50/2712/123": identifier, report kind, time
 HHMM, then temperature / dew point / wind direction in tens of degrees and
-speed / the last 3 digits of the pressure in tenths of millibars), for each
-site listed in SAMPLE_SITES. Its values are made up to show the display:
-they are no real weather.
+speed / the last 3 digits of the pressure in tenths of millibars), for the
+first sites that WX cmds G loads around the default view of MAPLIST.ZOL
+and for the sites of some large cities. Its values are made up to show the
+display: they are no real weather.
 
 Usage: make_nws_sites.py [STATIONS_GZ] [OUTPUT_FOLDER]
 """
@@ -27,11 +28,13 @@ import sys
 import unicodedata
 
 COUNTRIES = (", United States", ", Canada")
-# Sites of the sample observations: around the default view, the middle of
-# the US, and some large cities.
-SAMPLE_SITES = ["KMCI", "KMKC", "KSTJ", "KTOP", "KFOE", "KICT", "KSLN", "KMHK", "KCOU", "KJLN",
-                "KSGF", "KOMA", "KLNK", "KDSM", "KSTL", "KTUL", "KOKC", "KDEN", "KORD", "KDFW",
-                "KATL", "KBWI", "KDCA", "KIAD", "KJFK", "KBOS", "KLAX", "KSFO", "KSEA", "KMIA"]
+# Beside the sites around the default view, the sample has these sites of
+# some large cities.
+CITY_SITES = ["KORD", "KDFW", "KATL", "KBWI", "KDCA", "KJFK", "KBOS", "KLAX", "KSFO", "KSEA", "KMIA", "KDEN"]
+# WX cmds G loads the sites within this range of the cursor, at most 78 of
+# them, in the order of the file.
+NEAR_RANGE_MI = 256
+NEAR_SITES = 20
 
 
 def read_sites(path):
@@ -83,6 +86,14 @@ def sample_observation(n, ident):
     return "%sSA 1455 %s /%d/%d/%02d%02d/%03d" % (ident, sky, temperature, dew_point, direction, speed, pressure)
 
 
+def is_near(site, latitude, longitude):
+    """Whether WX cmds G, with the cursor at the position, loads the site."""
+    _, site_lat, site_long, _ = site
+    lat_reach = NEAR_RANGE_MI / 60
+    long_reach = NEAR_RANGE_MI / (math.cos(math.radians(latitude)) * 60)
+    return abs(site_lat - latitude) < lat_reach and abs(site_long - longitude) < long_reach
+
+
 def main():
     source = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/weather-util/stations.gz"
     folder = sys.argv[2] if len(sys.argv) > 2 else "data/station"
@@ -90,11 +101,13 @@ def main():
     with open(os.path.join(folder, "NWSposns.dat"), "w", newline="\r\n") as f:
         for site in sites:
             f.write(site_line(*site) + "\n")
+    with open(os.path.join(folder, "MAPLIST.ZOL")) as f:
+        view_lat, view_long = (float(f.readline().split(",")[0]) for _ in range(2))
+    near = [site[0] for site in sites if is_near(site, view_lat, view_long)][:NEAR_SITES]
     known = {site[0] for site in sites}
     with open(os.path.join(folder, "NWSDATA.TXT"), "w", newline="\r\n") as f:
-        for n, ident in enumerate(SAMPLE_SITES):
-            if ident in known:
-                f.write(sample_observation(n, ident) + "\n")
+        for n, ident in enumerate(near + [c for c in CITY_SITES if c in known and c not in near]):
+            f.write(sample_observation(n, ident) + "\n")
 
 
 if __name__ == "__main__":
