@@ -324,6 +324,7 @@ struct State {
   float fade_pass = 0, fade_point = 0;        // pass letter (1 = A) and point digit of the last fade point
   static constexpr int kChartBound = 36;      // charts 0..36 of "CAPGRID.dat"
   std::array<std::string, kChartBound + 1> chart_list{};  // one 24-character chart line each
+  float beam_heading_time = 0;      // when a temporary DF beam heading was entered; 0 none
   // Station plotting and symbols (plot, symbols).
   float one_symbol_on = 0;          // the just-one-symbol display is on
   std::string filter_symbol;        // its symbol; "L" selects stations heard within 2 hours
@@ -344,6 +345,10 @@ struct State {
   // Help: the on-screen help box (position 0 = off) and its lines (slots 0-39).
   int help_box_position = 0;
   std::array<std::string, 40> help_items{};
+  // Hooked-station panel and commands.
+  int ring_x = -100, ring_y = -100;  // centre of the station ring last drawn on the map
+  float wx_scan_index = -1;          // NextWxStation: the weather station shown last
+  float selected_types_shown = 0;    // POSITS shows only the chosen symbol types
   // Setup menus.
   float mag_var = 0;                // MagVar: whole degrees, west negative (DF headings only)
   // Messages and bulletins.

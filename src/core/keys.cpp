@@ -20,6 +20,7 @@
 #include "core/startup.h"
 #include "decode/dx_cluster.h"
 #include "decode/nws.h"
+#include "decode/station_update.h"
 #include "decode/telemetry.h"
 #include "decode/weather.h"
 #include "files/backup.h"
@@ -33,9 +34,11 @@
 #include "map/range_plots.h"
 #include "map/symbols.h"
 #include "platform/host.h"
+#include "screens/hooked_station.h"
 #include "screens/info_screens.h"
 #include "screens/list_screens.h"
 #include "screens/messages.h"
+#include "screens/objects.h"
 #include "screens/setup_menus.h"
 
 namespace zolt::core {
@@ -82,19 +85,25 @@ void RecallView(int digit) {
 }
 
 // Enter: on the map it hooks or releases the station under the cursor; on a
-// list screen it picks the row under the cursor mark.
+// list screen it picks the row under the cursor mark and opens that list's
+// command menu for it.
 void EnterKey() {
   if (station.screen_name == "MAP") {
     map::SelectUnderCursor();
   } else if (screens::HasListCursor(station.screen_name)) {
-    screens::PickRow();
+    const int index = screens::PickRow();
+    if (station.screen_name == "POSITS") {
+      screens::PositCommands(index);
+    } else {
+      screens::LatestCommands();
+    }
   }
 }
 
 // # or *: the map with only the objects marked on the POSITS list (the
 // plotter reads LastKey "*").
 void MarkedOnlyMap() {
-  station.last_key = "*";
+  station.last_key.assign(1, '*');
   map::ChooseMap();
 }
 
@@ -207,8 +216,26 @@ void FileMenu() {
 
 // ---- INPUTS ----
 
+// The own record edited by the DF or power-height-gain questions, then
+// applied as every station update is (redrawn on the map, its list row
+// refreshed).
+template <typename Edit>
+void EditOwnRecord(Edit edit) {
+  State& s = station;
+  s.update_record = s.posit_list[0];
+  edit(s.update_record);
+  s.found_index = 0;
+  decode::UpdateStation();
+}
+
+void OwnDfBearing() { EditOwnRecord([](base::Record80& own) { map::EnterDfBearing(own); }); }
+void OwnPowerHeightGain() { EditOwnRecord([](base::Record80& own) { map::EnterPhg(1, own); }); }
+
 const KeyTable& InputAnswers() {
-  static const KeyTable table = {};
+  static const KeyTable table = {{"A", screens::AddObject},
+                                 {"D", OwnDfBearing},
+                                 {"M", screens::EnterMyPosition},
+                                 {"P", OwnPowerHeightGain}};
   return table;
 }
 
@@ -313,10 +340,9 @@ void JustOneSymbolKey() {
 
 void ShowAllKey() { screens::ShowAll(true); }
 
-// D: the DIGIPEATERS list while no station is hooked. (Deleting the hooked
-// station belongs to the hooked-station commands.)
+// D: deletes the hooked station; the DIGIPEATERS list while none is hooked.
 void DigipeatersKey() {
-  if (station.hooked_index < 0) screens::ShowDigipeaters();
+  if (!screens::DeleteHookedKey()) screens::ShowDigipeaters();
 }
 
 // V: the VIEW screen with the raw packets of the VIEW ring.
@@ -402,6 +428,7 @@ const KeyTable& SingleKeys() {
       {"M", MapMenu},           {"C", ControlsKey},
       {"O", OperationsMenu},    {"Q", QuitCommand},
       {"U", screens::UnprotoKey},    {"W", WxMenu},
+      {"G", screens::GoToTrackedKey}, {"N", screens::NextWxStation},
       {"X", TransmitNow},       {"Y", ShowGraphicsPage1},
       {"Z", ShowGraphicsPage0}, {"\x0e", ToggleNetcon},  // Ctrl-N
   };
@@ -411,6 +438,7 @@ const KeyTable& SingleKeys() {
 const ScanTable& ExtendedKeys() {
   static const ScanTable table = {
       {platform::scan::kEnd, map::HomeView},
+      {platform::scan::kIns, screens::InsertKey},
       {platform::scan::kUp, UpKey},
       {platform::scan::kDown, DownKey},
       {platform::scan::kF1, screens::HelpMenu},

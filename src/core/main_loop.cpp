@@ -23,6 +23,7 @@
 #include "map/prompt.h"
 #include "map/range_plots.h"
 #include "platform/host.h"
+#include "screens/hooked_station.h"
 #include "screens/messages.h"
 
 namespace zolt::core {
@@ -148,6 +149,7 @@ void SoundAlarm() {
   if (!On(s.alarm_shown)) {
     s.alarm_shown = kTrue;
     s.found_index = s.alarm_index;
+    screens::ShowStation(Index(s.alarm_index));
   }
 }
 
@@ -314,6 +316,7 @@ void HourlyTick() {
       for (int row = 0; row <= last_row; ++row) s.heard_counts[c][row] = s.heard_counts[c + 1][row];
     s.hour_index -= 1;
   }
+  map::CancelOldBeamHeading();
   AddTimeMark();
 }
 

@@ -290,7 +290,15 @@ void RefreshListLine(std::string_view record, std::string_view kind, int first_i
   if (index >= 0) {
     const int row = index - first_index + 6;
     const int message_rows = CountWithin(s.traffic_count, base::kTrafficBound) + CountWithin(s.out_msg_count, base::kOutMsgBound);
-    if (row > 0 && row < 23 && row < 24 - message_rows) PrintAt(row, 1, record.substr(0, 80));
+    if (row > 0 && row < 23 && row < 24 - message_rows) {
+      // A POSITS row keeps its flag character in column 10.
+      if (beacon) {
+        PrintAt(row, 1, record.substr(0, 80));
+      } else {
+        PrintAt(row, 1, record.substr(0, 9));
+        if (record.size() > 10) PrintAt(row, 11, record.substr(10, 70));
+      }
+    }
     return;
   }
   if (s.screen_name != "VIEW") {

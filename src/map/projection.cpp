@@ -22,6 +22,7 @@
 #include "map/symbols.h"
 #include "nav/grid.h"
 #include "platform/host.h"
+#include "screens/hooked_station.h"
 
 namespace zolt::map {
 namespace {
@@ -108,9 +109,6 @@ void ShowReadout() {
   s.readout_pending = 0;
 }
 
-// Hooking and releasing a station. The station panel that shows the hooked
-// station belongs to the hooked-station commands.
-void Hook(int index) { station.hooked_index = static_cast<float>(index); }
 void ReleaseHook() { station.hooked_index = -1; }
 
 }  // namespace
@@ -298,14 +296,10 @@ void StepStation(int direction) {
   if (i > count) i = 0;
   if (i < 0) i = count;
   s.found_index = static_cast<float>(i);
-  // The cursor goes to the station so that Enter hooks it.
+  // The cursor goes to the station, shown in the panel, so that Enter hooks it.
+  screens::ShowHooked(i);
   const float latitude = base::RecordLatitude(s.posit_list[i]);
   const float longitude = base::RecordLongitude(s.posit_list[i]);
-  if (latitude != 0 || longitude != 0) {
-    s.cursor_lat = latitude;
-    s.cursor_long = longitude;
-    if (s.screen_name == "MAP") UpdateCursor();
-  }
   if (IsOffScreen(latitude, longitude)) {
     BoxedNotice(s.bottom_row, kYellow,
                 " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ");
@@ -325,9 +319,11 @@ void SelectUnderCursor(bool toggle) {
     if (std::fabs(latitude - s.cursor_lat) < tolerance && std::fabs(longitude - s.cursor_long) < tolerance) {
       s.found_index = static_cast<float>(i);
       if (i != static_cast<int>(s.hooked_index)) {
-        Hook(i);
+        screens::HookStation(i);
       } else if (toggle) {
+        // Released, the station stays in the panel as the cursor station.
         ReleaseHook();
+        screens::ShowHooked(i);
       }
       return;
     }

@@ -2,6 +2,7 @@
 #include "map/range_plots.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -518,6 +519,125 @@ std::string ReadDfUnit(Record80& own, float seconds_since_last) {
   Present();
   if (seconds_since_last > s.aux_xmit_period) s.next_posit = Now();
   return df_text;
+}
+
+}  // namespace zolt::map
+
+namespace zolt::map {
+namespace {
+
+constexpr float kBeamHeadingLife_s = 10800;
+// The own report goes out this soon again after a new bearing.
+constexpr float kQuickRepeat_s = 5;
+
+// A digit 0-9 (held there) from a figure that may be anything typed.
+int Digit(double value) {
+  if (!(value > 0)) return 0;
+  return static_cast<int>(std::min(value, 9.0));
+}
+
+// An answer typed to a figure question; an empty one keeps `figure`.
+void AskFigure(std::string_view question, float& figure) {
+  const std::string answer = Ask(question, 12);
+  if (!base::Trim(answer).empty()) figure = static_cast<float>(base::Val(answer));
+}
+
+// A one-key question on the prompt row; "" for Enter or no key.
+std::string AskKey(std::string_view question) {
+  PromptBox();
+  PrintAt(PromptRow(), 2, question);
+  Present();
+  return KeyWait();
+}
+
+// A bearing typed with "R" (relative to the own course) or "M" (magnetic)
+// at its end, as true degrees 0-360.
+long TypedBearing(const std::string& answer, const Record80& own) {
+  const char suffix = static_cast<char>(std::toupper(static_cast<unsigned char>(answer.back())));
+  double bearing = base::Val(answer);
+  if (suffix == 'R' || suffix == 'M') {
+    bearing = base::Val(answer.substr(0, answer.size() - 1));
+    bearing += suffix == 'R' ? base::Val(own.Get(45, 3)) : station.mag_var;
+  }
+  if (!std::isfinite(bearing)) return 0;
+  // Any number of turns comes back to 1-360 (0 stays "no bearing").
+  long whole = static_cast<long>(std::fmod(base::Int(bearing), 360.0));
+  if (whole < 0) whole += 360;
+  if (whole == 0 && base::Int(bearing) != 0) whole = 360;
+  return whole;
+}
+
+}  // namespace
+
+std::string PhgDigits(int mode, const TypedPhg& f) {
+  const double first = mode != 0 ? (f.power_or_signal < 0 ? 1 : std::sqrt(f.power_or_signal)) : f.power_or_signal;
+  const double height = f.height_ft > 0 ? std::log(f.height_ft / 10) / std::log(2.0) + 0.5 : 0;
+  const double gain = f.gain_db < 1 ? 0 : f.gain_db;
+  const double direction = f.direction_deg / 45 + 0.5;
+  const auto digit = [](double v) { return std::to_string(Digit(base::Int(v))); };
+  return digit(first) + digit(height) + digit(gain) + std::to_string(std::min(Digit(base::Int(direction)), 8));
+}
+
+void EnterPhg(int mode, Record80& own) {
+  TypedPhg figures;
+  if (mode != 0) {
+    AskFigure("Enter your transmitter power in watts (10)", figures.power_or_signal);
+  } else {
+    figures.power_or_signal = 0;
+    AskFigure("Enter relative signal strength 0-9 (0 means not heard)", figures.power_or_signal);
+  }
+  AskFigure("Enter your antenna Height-Above-Average-Terrain in feet (20)", figures.height_ft);
+  AskFigure("Enter your antenna GAIN in dB (3)", figures.gain_db);
+  AskFigure("Enter the direction of your best horizon (0=omni, 360=north, etc)", figures.direction_deg);
+  if (own.At(44) == 'l') return;
+  const std::string_view tag = own.Get(45, 3);
+  if (tag != "PHG" && tag != "DFS" && own.At(48) != '/') {
+    const std::string comment(own.From(45));
+    own.Put(53, 28, comment);
+  }
+  own.Put(45, 8, std::string(mode != 0 ? "PHG" : "DFS") + PhgDigits(mode, figures) + "/");
+}
+
+void EnterDfBearing(Record80& own) {
+  State& s = station;
+  // 1-2.
+  const std::string answer(base::Trim(Ask("DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)", 8)));
+  if (answer.empty() || answer == "0") {
+    EnterPhg(0, own);
+    own.Put(45, 36, std::string(own.Get(45, 7)) + "/000/000/");
+    return;
+  }
+  // 3-4.
+  const std::string bearing = base::ZeroPad(TypedBearing(answer, own), 3);
+  if (bearing == "000") return;
+  const std::string quality = AskKey("Enter 1 to 8 Quality (8)? _");
+  const std::string digit = quality.empty() ? "8" : quality;
+  const std::string df_digits = digit.size() == 1 && digit[0] >= '1' && digit[0] <= '8' ? "90" + digit : "000";
+  own.SetAt(44, '\\');
+  own.Put(52, 19, "/" + bearing + "/" + df_digits + "/DF-BRG/QAL");
+  // 5.
+  const bool permanent = AskKey("(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)? _") == "P";
+  // A heading entered exactly at midnight still counts as set.
+  s.beam_heading_time = permanent ? 0 : std::max(Now(), 1.0f);
+  s.posit_period = kQuickRepeat_s;
+  s.next_posit = Now();
+  // 6.
+  const std::string frequency(base::Trim(Ask("What frequency", 6)));
+  // From column 71, after the tag's last letter.
+  if (!frequency.empty()) own.Put(71, 10, " on " + frequency);
+  // 7.
+  if (base::On(s.wx_on)) {
+    s.wx_on = 0;
+    BoxedNotice(PromptRow(), kLightRed,
+                "Your WX reporting is NOW OFF.  You must ReSTART ZOLT to resume WX reporting...");
+  }
+}
+
+void CancelOldBeamHeading() {
+  State& s = station;
+  if (s.beam_heading_time == 0 || SecondsSince(s.beam_heading_time) <= kBeamHeadingLife_s) return;
+  s.posit_list[0].Put(45, 36, "Beam heading canceled after 3 hours");
+  s.beam_heading_time = 0;
 }
 
 }  // namespace zolt::map

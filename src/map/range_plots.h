@@ -2,7 +2,8 @@
 // (DF signal discs, power-height-gain circles of all stations, fade-point
 // bisectors, range rings with a bearing and range readout, Maidenhead grid
 // lines, the chart grid of "CAPGRID.dat"), fade points entered at the
-// cursor, the channel-load notice and the DF units on the auxiliary port.
+// cursor, the channel-load notice, the DF units on the auxiliary port and
+// the own DF bearing and power-height-gain entered by hand.
 //
 // Design: the PLOTS choices that pick a display only set plot_mode,
 // df_plot_on, heard_filter and no_clear and call ChooseMap; ShowMap then
@@ -64,5 +65,29 @@ int ChannelLoadPercent(float count, float seconds);
 // row-1 readout. `seconds_since_last` above AuxXmitPeriod makes the next own
 // report due at once. Returns the DF text ("090/008") or "none".
 std::string ReadDfUnit(base::Record80& own, float seconds_since_last);
+
+// INPUTS DF-brg/sig: a hand-entered DF bearing (relative, magnetic or true)
+// with its quality and frequency, or an omni report of the signal strength,
+// written into the record. A temporary heading starts the 3-hour timer that
+// the hourly tick reads (station.beam_heading_time); the own report is due
+// again at once.
+void EnterDfBearing(base::Record80& own);
+
+// The power-height-gain figures asked and written as "PHG" and four digits
+// (or, with `mode` 0, the DF signal strength as "DFS" and four digits) in
+// columns 45-52 of the record.
+void EnterPhg(int mode, base::Record80& own);
+
+// The four digits of a PHG (or DFS) field from power (or signal strength),
+// height, gain and direction as typed; the defaults stand for answers not
+// given.
+struct TypedPhg {
+  float power_or_signal = 10, height_ft = 20, gain_db = 3, direction_deg = 0;
+};
+std::string PhgDigits(int mode, const TypedPhg& typed);
+
+// The hourly tick's check: a temporary beam heading older than 3 hours is
+// replaced in the own record by a note that it was cancelled.
+void CancelOldBeamHeading();
 
 }  // namespace zolt::map

@@ -177,6 +177,8 @@ void ShowDxMail() {
 
 // ---- POSITS ----
 
+}  // namespace
+
 char FlagCharacter(int entry) {
   const auto& s = station;
   char flag = s.special_mark[entry] != 0 ? '#' : ' ';
@@ -189,6 +191,8 @@ std::string PositRow(int entry) {
   const auto& record = station.posit_list[entry];
   return std::string(record.Get(1, 9)) + FlagCharacter(entry) + std::string(record.Get(11, 70));
 }
+
+namespace {
 
 int PositsColour() { return station.pos_filter != 0 ? kBlue : kCyan; }
 
@@ -403,6 +407,7 @@ void ShowDigipeaters() {
 
 void ShowPosits() {
   auto& s = station;
+  s.selected_types_shown = 0;
   PositsFrame();
   PrintOnBand(2, 54, " Hook with cursr & Enter ", PositsColour());
   const PageSpan span = ClampPage(s.posit_page, PositCount());
@@ -424,6 +429,7 @@ void ShowAll(bool redraw_header) {
 void ShowSelectedTypes(char symbol) {
   auto& s = station;
   PositsFrame();
+  s.selected_types_shown = base::kTrue;
   auto& ega = host().ega;
   ega.Locate(kFirstEntryRow, 1);
   for (int i = 0; i <= PositCount(); ++i)

@@ -32,6 +32,12 @@ void ShowHeardLog();
 // The DIGIPEATERS screen, or the DX mail screen in DX mode.
 void ShowDigipeaters();
 void ShowPosits();
+// The flag character of a POSITS row: "#" marked, "A" alarm set, "T"
+// tracked (the last one that holds wins), else a blank.
+char FlagCharacter(int entry);
+// One POSITS row: columns 1-9 of the record, the flag character, then 70
+// characters from column 11.
+std::string PositRow(int entry);
 // The ALL screen; without redraw_header only the entry rows are rewritten.
 void ShowAll(bool redraw_header = true);
 // The POSITS rows of one symbol character only.

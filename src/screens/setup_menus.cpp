@@ -24,6 +24,7 @@
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "screens/hooked_station.h"
 #include "screens/info_screens.h"
 #include "screens/list_screens.h"
 #include "screens/morse.h"
@@ -363,23 +364,29 @@ void ShowFoundInList(int posit_index, int latest_index) {
       ShowLatest();
     }
   }
-  map::FrameRow(entry - static_cast<int>(page) + kFirstListRow, kYellow);
+  const int rows_down = entry - static_cast<int>(page) + 1;
+  map::FrameRow(kFirstListRow - 1 + rows_down, kYellow);
   Present();
+  // The cursor mark goes onto the row and the list's command menu opens.
+  MoveListCursor(rows_down);
+  if (s.screen_name == "POSITS") {
+    PositCommands(entry);
+  } else {
+    s.latest_index = static_cast<float>(entry);
+    if (posit_index >= 0) s.hooked_index = static_cast<float>(posit_index);
+    LatestCommands();
+  }
 }
 
 // On the map the cursor moves to a station with a position; a station only
 // heard is named above the status rows.
 void ShowFoundOnMap(int posit_index, int latest_index) {
-  auto& s = station;
   if (posit_index >= 0) {
-    s.cursor_lat = base::RecordLatitude(s.posit_list[posit_index]);
-    s.cursor_long = base::RecordLongitude(s.posit_list[posit_index]);
-    map::UpdateCursor();
+    // The cursor goes there (the map is not recentred) and the panel shows it.
+    ShowHooked(posit_index);
     return;
   }
-  PrintInRow(s.bottom_row - 3, 1,
-             " CALL:  " + std::string(base::RTrim(s.latest_list[latest_index].Get(1, 9))));
-  Present();
+  ShowHeardOnly(latest_index);
 }
 
 // A grid square answer ("[FM18"): the map centre moves to the square, the

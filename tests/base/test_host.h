@@ -111,6 +111,22 @@ inline bool ShowsText(int row, int column, std::string_view text, int fg = 15, i
   return ShowsText(ega.page(ega.draw_page()), row, column, text, fg, bg);
 }
 
+// ShowsText for a row that frames cross: its top and bottom pixel lines are
+// left out of the comparison.
+inline bool FramedRowShows(int row, int column, std::string_view text, int fg = 15, int bg = 0) {
+  const auto& ega = platform::host().ega;
+  platform::Ega reference;
+  reference.SetTextRows(ega.text_rows());
+  reference.SetTextColour(fg, bg);
+  reference.Locate(row, column);
+  reference.Print(text);
+  const int h = ega.row_height();
+  for (int y = (row - 1) * h + 1; y < row * h - 1; ++y)
+    for (int x = (column - 1) * 8 + 1; x < (column - 1 + static_cast<int>(text.size())) * 8 - 1; ++x)
+      if (ega.page(0).At(x, y) != reference.page(0).At(x, y)) return false;
+  return true;
+}
+
 // True when every pixel of a horizontal line from x0 to x1 has `colour`.
 inline bool LineHasColour(const platform::Page& page, int y, int x0, int x1, int colour) {
   for (int x = x0; x <= x1; ++x)

@@ -18,11 +18,19 @@ class FuzzDriver : public platform::Driver {
  public:
   explicit FuzzDriver(platform::VirtualTimeSource& time) : time_(time) {}
   // A wait of nothing still moves the clock, so no waiting loop can spin.
-  void Idle(double max_wait_s) override { time_.Advance(max_wait_s > 0 ? max_wait_s : 0.01); }
+  // Nobody types at a fuzzed station: a wait for a key that lasts an hour
+  // of virtual time is ended as a user closing the window would end it.
+  void Idle(double max_wait_s) override {
+    idle_s_ += max_wait_s > 0 ? max_wait_s : 0.01;
+    time_.Advance(max_wait_s > 0 ? max_wait_s : 0.01);
+    if (idle_s_ > kLongestIdle_s) platform::host().quit_requested = true;
+  }
   void Sleep(double seconds) override { time_.Advance(seconds); }
 
  private:
+  static constexpr double kLongestIdle_s = 3600;
   platform::VirtualTimeSource& time_;
+  double idle_s_ = 0;
 };
 
 // A station directory in the temporary folder, named by `tag` and this
@@ -46,6 +54,7 @@ inline void InstallFuzzHost(const platform::ClockReading& start, const std::file
   auto& time = *source;
   h.clock = std::make_unique<platform::Clock>(std::move(source));
   h.driver = std::make_unique<FuzzDriver>(time);
+  h.quit_requested = false;
   h.ega.SetMode(platform::DisplayMode::kEga);
   h.ega.SetTextRows(25);
   h.speaker = std::make_unique<SilentSpeaker>();

@@ -22,24 +22,9 @@ namespace {
 using base::State;
 using base::kTrue;
 using base::station;
+using testing::FramedRowShows;
 using testing::ShowsText;
 using namespace platform::colour;
-
-// ShowsText for a row that frames cross: its top and bottom pixel lines are
-// left out of the comparison.
-bool FramedRowShows(int row, int column, std::string_view text, int fg = 15, int bg = 0) {
-  const auto& ega = platform::host().ega;
-  platform::Ega reference;
-  reference.SetTextRows(ega.text_rows());
-  reference.SetTextColour(fg, bg);
-  reference.Locate(row, column);
-  reference.Print(text);
-  const int h = ega.row_height();
-  for (int y = (row - 1) * h + 1; y < row * h - 1; ++y)
-    for (int x = (column - 1) * 8 + 1; x < (column - 1 + static_cast<int>(text.size())) * 8 - 1; ++x)
-      if (ega.page(0).At(x, y) != reference.page(0).At(x, y)) return false;
-  return true;
-}
 
 class InfoScreens : public ::testing::Test {
  protected:

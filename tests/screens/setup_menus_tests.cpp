@@ -508,7 +508,9 @@ TEST_F(SetupMenus, FindSelectsTheLastStationBeginningWithTheAnswer) {
   TypeKeys("ab\r");
   FindStation();
   EXPECT_EQ(station.found_index, 3);
-  EXPECT_EQ(station.latest_index, 1);
+  // The station panel looked AB2EF up in LatestList: it is not there.
+  EXPECT_EQ(station.latest_index, -1);
+  EXPECT_TRUE(ShowsText(station.bottom_row - 3, 1, " Cursr@ AB2EF"));
   EXPECT_FLOAT_EQ(station.cursor_lat, 39 + 20.0f / 60);
   EXPECT_FLOAT_EQ(station.cursor_long, 76 + 20.0f / 60);
 }
@@ -518,11 +520,12 @@ TEST_F(SetupMenus, FindOffTheMapShowsThePositsPageOfTheStation) {
   for (int i = 1; i <= 20; ++i)
     station.posit_list[i].Assign("K" + std::to_string(100 + i) + "      141020 @141020/3900.00N/07600.00W-");
   station.screen_name = "POSITS";
-  TypeKeys("K118\r");
+  TypeKeys("K118\r#");  // the CMDS menu opens on its row: #Mark
   FindStation();
   EXPECT_EQ(station.found_index, 18);
   EXPECT_EQ(station.posit_page, 16);
   EXPECT_EQ(station.screen_name, "POSITS");
+  EXPECT_EQ(station.special_mark[18], base::kTrue);
 }
 
 TEST_F(SetupMenus, FindWithoutAMatchSaysSo) {

@@ -46,6 +46,15 @@ inline fs::path FreshDir(const std::string& name) {
   return dir;
 }
 
+// A first run with a TNC on port 1 and the default answers to the other
+// questions, on the clock of 2026-12-22 14:05.
+inline const std::string kFirstRunWithTnc =
+    "clock 2026-12-22 14:05:00\n"
+    "wait 1\n"
+    "type n0zlt\nkey Enter\ntype 1\nkey Enter\n"
+    "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+    "wait 5\n";
+
 // Runs `zolt --headless --script` on the script text in a fresh directory
 // (prepared by `prepare`, when given) with extra options.
 template <typename Prepare>

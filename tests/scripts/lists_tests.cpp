@@ -31,7 +31,7 @@ TEST(ListsScript, LatestAndPositsScreensShowTheStationsHeard) {
   const std::string script = kSetUp + kStations +
                              "key L\nwait 1\nscreenshot latest.png\n"
                              "key Down\nkey Down\nkey Enter\nwait 1\ndump picked.txt\n"
-                             "key P\nwait 1\nscreenshot posits.png\n"
+                             "key Esc\nkey P\nwait 1\nscreenshot posits.png\n"
                              "key PgDn\nwait 1\ndump paged.txt\nquit\n";
   const RunResult run = RunScript("lists", script);
   ASSERT_EQ(run.exit_status, 0) << run.errors;
@@ -46,7 +46,8 @@ TEST(ListsScript, LatestAndPositsScreensShowTheStationsHeard) {
   EXPECT_GT(latest.Count(125, 56, 137, 69, 0xFF, 0xFF, kLight), 4);
 
   // Two rows down from the rule row is the second entry of the page: the
-  // page starts at entry 1, so entry 2 is the mobile station.
+  // page starts at entry 1, so entry 2 is the mobile station. Its L-LIST
+  // menu waits for an answer (Esc: none).
   auto picked = ReadDump(run / "picked.txt");
   EXPECT_EQ(picked["LatestIndex"], "2");
   EXPECT_EQ(picked["LatestList[2]"].substr(0, 7), "K3XYZ-9");
