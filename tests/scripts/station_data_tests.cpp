@@ -12,13 +12,8 @@
 namespace zolt::scripts {
 namespace {
 
-// A first run with the callsign, TNC port 1 and the defaults.
-const std::string kSetUp =
-    "clock 2026-12-22 14:05:00\n"
-    "wait 1\n"
-    "type n0zlt\nkey Enter\ntype 1\nkey Enter\n"
-    "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
-    "wait 30\n";
+// A first run, and time for the TNC set-up to finish before the traffic.
+const std::string kSetUp = kFirstRunWithTnc + "wait 25\n";
 
 // Degrees (North and West positive) of a record's columns 26-43.
 double Latitude(const std::string& record) {
