@@ -8,12 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/state.h"
-
 namespace zolt::decode {
-
-// The call-prefix table holds at most this many records, "END" included.
-constexpr int kDxPrefixCapacity = base::State::kDxPrefixBound;
 
 // A mail directory line (DX mode only: "-" at column colon+37, blanks at
 // colon+23 and colon+24) stored once among the DX mail lines of HeaderList.

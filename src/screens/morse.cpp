@@ -72,6 +72,11 @@ constexpr std::array<MorseSign, 42> kMorseTable = {{
     {'?', "- - --- --- - -"},
 }};
 
+// The tone of a sounding element, and the inaudible tone that stands for a
+// silent one so that every element takes its place in the speaker's
+// sequence.
+constexpr double kMorseToneHz = 800;
+constexpr double kMorseSilenceHz = 20000;
 constexpr float kSlowestWpm = 5;
 // Units of silence after each character.
 constexpr int kCharacterGapUnits = 3;

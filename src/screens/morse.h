@@ -7,12 +7,6 @@
 
 namespace zolt::screens {
 
-// The tone of a sounding element, and the inaudible tone that stands for a
-// silent one so that every element takes its place in the speaker's
-// sequence.
-constexpr double kMorseToneHz = 800;
-constexpr double kMorseSilenceHz = 20000;
-
 // The length of one Morse unit in clock ticks at a speed in words per
 // minute; a speed below 5 is sent at 5.
 double MorseUnitTicks(float speed_wpm);

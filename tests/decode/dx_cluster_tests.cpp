@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,41 @@ TEST_F(DxCluster, MalformedClusterLinesAreHandled) {
   }
   for (int i = 1; i <= base::Index(station.posit_count); ++i)
     EXPECT_FALSE(base::Trim(station.posit_list[i].Get(1, 10)).empty()) << i;
+}
+
+// The shipped table: within the table's bounds, ending in END, in the order
+// the lookup walks it, with every call area, and giving the countries of
+// common callsigns their places.
+TEST_F(DxCluster, ShippedPrefixTableIsSortedAndPlacesCommonCalls) {
+  const std::filesystem::path shipped = ZOLT_SOURCE_DIR "/data/station/dxcalls.dat";
+  std::ifstream in(shipped);
+  std::vector<std::string> prefixes;
+  for (std::string line; std::getline(in, line);) prefixes.push_back(Fit(line.substr(0, line.find(',')), 3));
+  ASSERT_LE(prefixes.size(), 450u);
+  ASSERT_EQ(prefixes.back(), "END");
+  for (std::size_t i = 1; i + 1 < prefixes.size(); ++i) EXPECT_LT(prefixes[i - 1], prefixes[i]) << i;
+  for (char area = '0'; area <= '9'; ++area) {
+    EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), Fit(std::string("#") + area, 3)), prefixes.end());
+    if (area != '0')
+      EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), Fit(std::string("*") + area, 3)), prefixes.end());
+  }
+
+  platform::host().dir = std::make_unique<platform::StationDir>(shipped.parent_path());
+  struct Place {
+    const char* call;
+    float latitude, longitude;
+  };
+  const std::vector<Place> places = {{"JH1ABC", 36, -138}, {"DL1ABC", 51, -10}, {"G4ABC", 53, 1},
+                                     {"VK2ABC", -24, -132}, {"PY2ABC", -10, 53}, {"UA9ABC", 56, -84},
+                                     {"UA3ABC", 54, -41},   {"KH6XX", 21, 157},  {"ZS6ABC", -29, -23},
+                                     {"LU1ABC", -32, 62},   {"#6", 37, 120},     {"*7", 50, 123}};
+  for (const Place& p : places) {
+    const std::string position = DxPrefixLookup(p.call);
+    ASSERT_EQ(position.size(), 19u) << p.call;
+    const PositFix fix = ReadPositRecord(base::Record80("X         141020 *ByCall/" + position.substr(1) + "c"));
+    EXPECT_LE(std::fabs(fix.latitude - p.latitude), 2.01f) << p.call << position;
+    EXPECT_LE(std::fabs(fix.longitude - p.longitude), 3.01f) << p.call << position;
+  }
 }
 
 }  // namespace
