@@ -72,8 +72,9 @@ int DxMailCount() { return base::CountWithin(station.dx_mail_count, kListSize - 
 
 // ---- The prefix table ----
 
-// One record: the name's first 3 characters, latitude, longitude. Numbers
-// beyond a 16-bit integer read as 0 (no position).
+// One record: the name's first 3 characters, latitude, longitude, the
+// numbers rounded to whole degrees. Numbers beyond a 16-bit integer read as
+// 0 (no position).
 base::State::DxPrefix ReadPrefixRecord(const std::string& line) {
   base::State::DxPrefix entry;
   const int first_comma = base::Instr(line, 1, ',');
@@ -81,7 +82,7 @@ base::State::DxPrefix ReadPrefixRecord(const std::string& line) {
   entry.prefix.Assign(first_comma > 0 ? Mid(line, 1, first_comma - 1) : std::string_view(line));
   const auto whole_degrees = [](std::string_view field) -> int16_t {
     const double value = base::Val(field);
-    return value >= -32768 && value <= 32767 ? static_cast<int16_t>(value) : 0;
+    return value >= -32768 && value <= 32767 ? static_cast<int16_t>(base::RoundHalfEven(value)) : 0;
   };
   if (first_comma > 0) entry.latitude = whole_degrees(Mid(line, first_comma + 1, second_comma - first_comma - 1));
   if (second_comma > 0) entry.longitude = whole_degrees(MidFrom(line, second_comma + 1));
@@ -109,7 +110,7 @@ void LoadPrefixTable() {
       return false;
     }
     s.dx_prefix_table[++count] = ReadPrefixRecord(line);
-    return PrefixName(line) != kPrefixEnd;
+    return s.dx_prefix_table[count].prefix.Get(1, 3) != kPrefixEnd;
   });
   s.error_code = 0;
   s.dx_prefix_count = static_cast<float>(count);
@@ -150,7 +151,7 @@ bool InAllList(std::string_view spot) {
 }
 
 // A passing spot on its row of the ALL screen (the row after the last one
-// shown), or framed on the row above the prompt.
+// shown), or else on row 23, the status band, framed in light red.
 void PrintSpot(std::string_view spot) {
   const auto& s = station;
   const int count = base::CountWithin(s.all_count, base::kAllCapacity);

@@ -190,6 +190,19 @@ TEST_F(DxCluster, MailLinesAreStoredOnceAndSortedNewestFirst) {
   EXPECT_EQ(station.header_list, sorted);
 }
 
+// A new cluster user's LatestList entry leaves the mail line of its index
+// alone: in DX mode HeaderList holds the mail.
+TEST_F(DxCluster, NewStationsKeepTheMailLines) {
+  station.header_list[1].Assign("1210   W3LPL mail line");
+  station.header_list[2].Assign("1203   W3LPL mail line");
+  station.dx_mail_count = 2;
+  Receive(SpotInfo("14025.0", "K4XYZ", "cq"));
+  ASSERT_EQ(FindLatest("W3LPL"), 1);   // the cluster
+  ASSERT_EQ(FindLatest("KB3XYZ"), 2);  // its connected user
+  EXPECT_EQ(station.header_list[1].Trimmed(), "1210   W3LPL mail line");
+  EXPECT_EQ(station.header_list[2].Trimmed(), "1203   W3LPL mail line");
+}
+
 TEST_F(DxCluster, AnnouncementGoesToTheBulletins) {
   Receive("To ALL de W3LPL: contest this weekend\a\a");
   ASSERT_EQ(station.bulletin_count, 1);
