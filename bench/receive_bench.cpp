@@ -132,13 +132,6 @@ long ResidentKb() {
   return pages_resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A speaker that drops its tones: a run of a million lines sounds hundreds of
-// thousands of new-beacon tones, which a recording speaker would keep.
-class SilentSpeaker : public platform::Speaker {
- public:
-  void Play(const platform::Tone&) override {}
-};
-
 // Waits by moving the virtual clock on.
 class VirtualDriver : public platform::Driver {
  public:
@@ -158,7 +151,9 @@ platform::MemorySerialPort& SetUpStation(const char* screen) {
   start.minute = 20;
   h.clock = std::make_unique<platform::Clock>(std::make_unique<platform::VirtualTimeSource>(start));
   h.ega.SetMode(platform::DisplayMode::kEga);
-  h.speaker = std::make_unique<SilentSpeaker>();
+  // The speaker of a headless run: a million lines sound hundreds of
+  // thousands of new-beacon tones, and its memory must stay flat too.
+  h.speaker = std::make_unique<platform::RecordingSpeaker>();
   h.driver = std::make_unique<VirtualDriver>();
   auto port = std::make_unique<platform::MemorySerialPort>();
   auto& tnc = *port;
@@ -170,6 +165,7 @@ platform::MemorySerialPort& SetUpStation(const char* screen) {
   station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
   station.screen_name = screen;
   station.beacons_only = base::kTrue;
+  station.log_on = base::kFalse;  // no station directory: no track histories to write
   station.view_lat = 39;
   station.view_long = 76;
   station.view_range = 64;

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev                                    # the window, keyboard and speaker
   libpng-dev zlib1g-dev                          # PNG screenshots, compressed fonts
   console-setup-linux                            # the VGA 8x14 and 8x8 bitmap fonts
-  xvfb xauth imagemagick                         # the real-window test: a virtual display and its screenshot
+  xvfb xauth imagemagick openbox                 # the real-window tests: a virtual display, its screenshot, a window manager
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "core/startup.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
+#include "platform/install_paths.h"
 #include "platform/process.h"
 #include "platform/script.h"
 #include "platform/serial.h"
@@ -40,20 +41,43 @@ constexpr const char* kUsage =
     "  --display ega|cga choose the display (cga: 640 x 200)\n"
     "  --no-43           no 43-row text mode\n"
     "  --no-second-page  no second graphics page\n"
-    "  --scale N         window scale factor (default: fit the desktop)\n"
-    "  --data DIR        where the default map set is found (default: the build's data folder)\n"
+    "  --scale N         open the window at N times 640 x 480 (default: as last time, or fit the desktop)\n"
+    "  --scaling smooth|whole\n"
+    "                    smooth: fill the window at 4:3 (default); whole: whole factors only, sharp pixels\n"
+    "  --data DIR        where the default map set is found (default: data beside the program in a\n"
+    "                    build tree, else ../share/zolt beside it)\n"
     "  --version         print the version\n"
-    "  --help            this text\n";
+    "  --help            this text\n"
+    "\n"
+    "First run: start zolt in an empty station directory and answer the questions in the yellow box\n"
+    "(callsign, TNC port, baud rate, band, TNC type, clock, GPS port); put the cursor on your QTH, I, M.\n"
+    "\n"
+    "Alt-S, S saves the configuration in the station directory as \\CFIG63A.ZOL (or /XXX's extension), the\n"
+    "backups in its BAKS folder (BACKUP.BK at every quit; ~/.local/state/zolt when the directory cannot\n"
+    "take it); the window's size in ~/.config/zolt/window.\n"
+    "\n"
+    "Examples:\n"
+    "  zolt --dir ~/station --com1 /dev/serial/by-id/usb-FTDI_TNC-if00-port0\n"
+    "                    a text-mode TNC on a USB serial adapter (answer 1 for its port)\n"
+    "  zolt --dir ~/station --tnc kiss:/dev/ttyUSB0:9600     a KISS TNC on a serial port\n"
+    "  zolt --dir ~/station --tnc kiss-tcp:localhost:8001    a software TNC offering KISS over TCP\n"
+    "  zolt --dir ~/station --gps gpsd:localhost:2947        the GPS through gpsd\n"
+    "  zolt --dir ~/station --feed feed:rotate.example.net:14580\n"
+    "                    the internet feed, beside a radio or alone\n"
+    "  zolt --dir ~/station --com2 /dev/ttyACM0              a serial GPS (answer 2 for the GPS port)\n"
+    "\n"
+    "Every key and menu letter, the mouse and the files of a station directory: man zolt\n";
 
 struct Options {
   zolt::core::StartOptions start;
   std::string dir = ".";
   std::string script;
-  std::string data = ZOLT_DATA_DIR;
+  std::string data;            // --data; then the folder found (empty: none found)
+  std::string data_not_found;  // what was looked at, when no data was found
   bool headless = false;
   bool demo = false;
   bool dir_given = false;
-  int scale = 0;
+  zolt::platform::WindowOptions window;
   std::string com[4];
 };
 
@@ -96,8 +120,13 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--no-second-page") {
       o.start.no_second_page = true;
     } else if (a == "--scale") {
-      o.scale = std::atoi(value(i).c_str());
-      if (o.scale < 1 || o.scale > 8) BadUsage("--scale takes 1 to 8");
+      o.window.factor = std::atoi(value(i).c_str());
+      if (o.window.factor < 1 || o.window.factor > 8) BadUsage("--scale takes 1 to 8");
+    } else if (a == "--scaling") {
+      const std::string scaling = value(i);
+      if (scaling != "smooth" && scaling != "whole") BadUsage("--scaling takes smooth or whole");
+      o.window.scaling =
+          scaling == "whole" ? zolt::platform::Scaling::kWhole : zolt::platform::Scaling::kSmooth;
     } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
       o.com[a[5] - '1'] = value(i);
     } else if (!a.empty() && a[0] == '/') {
@@ -121,15 +150,18 @@ std::unique_ptr<zolt::platform::SerialPort> OpenNamedPort(const std::string& nam
 // A station directory gets the folders the station writes into, and, when
 // it has no map list, the default map set, so that a first run has maps to
 // show. Nothing already there is replaced.
-void PrepareStationDir(zolt::platform::StationDir& dir, const std::string& data) {
+void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
   for (const char* folder : {"BAKS", "HSTS", "LOGS"})
     if (!dir.Exists(folder)) dir.MakeDir(folder);
   if (dir.Exists("MAPLIST.ZOL")) return;
-  const std::filesystem::path source = std::filesystem::path(data) / "station";
-  std::error_code ec;
-  std::filesystem::copy(source, dir.root(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing, ec);
-  if (ec) std::fprintf(stderr, "zolt: no default maps from %s: %s\n", source.c_str(), ec.message().c_str());
+  if (o.data.empty()) {
+    std::fprintf(stderr, "zolt: no default maps: %s\n", o.data_not_found.c_str());
+    return;
+  }
+  const std::filesystem::path source = std::filesystem::path(o.data) / "station";
+  if (const int error = dir.ImportTree(source); error != 0)
+    std::fprintf(stderr, "zolt: the default maps from %s were not all copied into %s (error %d)\n", source.c_str(),
+                 dir.root().c_str(), error);
 }
 
 // The demonstration's station directory: kept between runs, apart from any
@@ -152,13 +184,37 @@ std::string StartSimulator(zolt::platform::ChildProcess& simulator, const std::s
   return simulator.ReadFirstLine(10);
 }
 
+// The shipped data: the folder --data names, else the build tree's or the
+// installed copy beside the program.
+void FindData(Options& o) {
+  const auto search =
+      zolt::platform::FindDataDir(o.data, zolt::platform::ProgramFolder(), ZOLT_INSTALL_PREFIX);
+  o.data = search.found.value_or("");
+  if (search.found) return;
+  std::string looked;
+  for (const auto& dir : search.tried) looked += (looked.empty() ? "" : ", ") + dir;
+  o.data_not_found =
+      "no station data (station/MAPLIST.ZOL) in " + looked + "; name its folder with --data DIR";
+}
+
 void RequestQuit(int) { host().quit_requested = true; }
 
+// Installed before anything else runs, so that a signal at any moment ends
+// the station in order (and the demonstration's simulator with it). The
+// host is made first: the handler must find it built. A signal blocked by
+// whoever started the program and pending since is taken now.
 void InstallSignalHandlers() {
+  host();
   struct sigaction action {};
   action.sa_handler = RequestQuit;
   sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  sigset_t quit_signals;
+  sigemptyset(&quit_signals);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(s, &action, nullptr);
+    sigaddset(&quit_signals, s);
+  }
+  sigprocmask(SIG_UNBLOCK, &quit_signals, nullptr);
 }
 
 void SetUpHost(const Options& o) {
@@ -166,11 +222,11 @@ void SetUpHost(const Options& o) {
   for (int i = 0; i < 4; ++i)
     if (!o.com[i].empty()) h.com_devices[i] = o.com[i];
   h.dir = std::make_unique<zolt::platform::StationDir>(std::filesystem::absolute(o.dir));
-  PrepareStationDir(*h.dir, o.data);
+  PrepareStationDir(*h.dir, o);
   h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
   h.open_port = OpenNamedPort;
   if (!o.headless) {
-    if (auto window = zolt::platform::OpenWindow(o.scale)) {
+    if (auto window = zolt::platform::OpenWindow(o.window)) {
       h.driver = std::move(window);
       h.speaker = zolt::platform::OpenWindowSpeaker();
     } else if (o.script.empty()) {
@@ -189,11 +245,18 @@ void SetUpHost(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallSignalHandlers();
   Options options = ParseOptions(argc, argv);
+  FindData(options);
   zolt::platform::ChildProcess simulator;
   if (options.demo) {
+    if (options.data.empty()) {
+      std::fprintf(stderr, "zolt: no demonstration: %s\n", options.data_not_found.c_str());
+      return 1;
+    }
     if (!options.dir_given) options.dir = DemoDir();
     const std::string device = StartSimulator(simulator, options.data);
+    if (host().quit_requested) return 0;  // asked to end before the station started
     if (device.empty()) {
       std::fprintf(stderr, "zolt: the TNC simulator %s/zolt-tncsim did not start\n",
                    zolt::platform::ProgramFolder().c_str());
@@ -204,7 +267,6 @@ int main(int argc, char** argv) {
   }
   try {
     SetUpHost(options);
-    InstallSignalHandlers();
     zolt::core::Startup(options.start);
     zolt::core::RunMainLoop();
   } catch (const zolt::platform::ScriptError& e) {

@@ -2,7 +2,10 @@
 //
 // Outcomes by error number: 57 retry; 69 retry, or continue when the TNC
 // terminal mode was running; 52, 53, 62, 64, 76 continue after the failing
-// operation; 2 and every other number are fatal. Error 5 during a display
+// operation, and so do 61 (disk full) and 70 (permission denied): a full
+// disk or a folder the user may not write is a file error the user can
+// mend, never a reason to end the station. 2 and every other number are
+// fatal. Error 5 during a display
 // test of start-up gives that test's fallback instead.
 #include "base/errors.h"
 
@@ -20,6 +23,7 @@ using platform::host;
 
 ErrorEntry armed_entry = ErrorEntry::kGeneral;
 std::function<void()> save_before_exit;
+std::function<void(std::string_view)> lost_write_notice;
 bool saving = false;  // the save runs; an error inside it must not save again
 
 // The status-row word of an error, printed where the handler put the cursor.
@@ -124,6 +128,13 @@ bool ApplyDisplayFallback(int error_number) {
 
 void ShowFileWord(std::string_view suffix) { ShowWord(station.current_file + std::string(suffix)); }
 
+// The file word of an error that lost what was being written: on the
+// status row as for the other file errors, and as the notice the top shows.
+void ShowLostWriteWord(std::string_view suffix) {
+  ShowFileWord(suffix);
+  if (lost_write_notice) lost_write_notice(station.current_file + std::string(suffix));
+}
+
 }  // namespace
 
 void ArmErrorEntry(ErrorEntry entry) { armed_entry = entry; }
@@ -132,6 +143,8 @@ ErrorEntry ArmedErrorEntry() { return armed_entry; }
 void SetCurrentFile(std::string_view dos_name) { station.current_file = std::string(dos_name); }
 
 void SetSaveBeforeExit(std::function<void()> save) { save_before_exit = std::move(save); }
+
+void SetLostWriteNotice(std::function<void(std::string_view)> show) { lost_write_notice = std::move(show); }
 
 void SetTrapping(bool on) { station.trapping_on = Flag(on); }
 bool TrappingOn() { return On(station.trapping_on); }
@@ -166,6 +179,12 @@ ErrorOutcome HandleError(int error_number) {
       return ErrorOutcome::kContinue;
     case error::kBadFileName:
       ShowFileWord("-BadName");
+      return ErrorOutcome::kContinue;
+    case error::kDiskFull:
+      ShowLostWriteWord("-DiskFull");
+      return ErrorOutcome::kContinue;
+    case error::kPermissionDenied:
+      ShowLostWriteWord("-Denied");
       return ErrorOutcome::kContinue;
     case error::kPastEnd:
       return ErrorOutcome::kContinue;

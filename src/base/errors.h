@@ -35,9 +35,11 @@ constexpr int kOutOfMemory = 7;
 constexpr int kBadFileNumber = 52;
 constexpr int kFileNotFound = 53;
 constexpr int kDeviceIo = 57;
+constexpr int kDiskFull = 61;
 constexpr int kPastEnd = 62;
 constexpr int kBadFileName = 64;
 constexpr int kCommOverflow = 69;
+constexpr int kPermissionDenied = 70;
 constexpr int kPathNotFound = 76;
 }  // namespace error
 
@@ -72,6 +74,11 @@ void SetCurrentFile(std::string_view dos_name);
 // Registers the function that saves the lists before a fatal error ends the
 // program (the same backup the quit command writes); null for none.
 void SetSaveBeforeExit(std::function<void()> save);
+
+// Registers how the file word of a write that a full disk or a refused
+// folder lost is shown besides the status row (the top shows it as a boxed
+// notice on the bottom row); null for the status row alone.
+void SetLostWriteNotice(std::function<void(std::string_view text)> show);
 
 // The reserved wind alarm threshold that switches trapping off for the rest
 // of the run (a diagnostic setting of the weather alarm set-up).

@@ -7,9 +7,12 @@
 // those subsystems provide them.
 #include "core/keys.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/number.h"
 #include "base/screen_geometry.h"
@@ -18,6 +21,7 @@
 #include "base/time_of_day.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "core/window_inputs.h"
 #include "decode/dx_cluster.h"
 #include "decode/nws.h"
 #include "decode/station_update.h"
@@ -68,9 +72,10 @@ void RunMenu(std::string_view text, const KeyTable& answers) {
 
 // ---- Map views ----
 
-bool IsViewDigit(std::string_view key) {
-  return key == "1" || key == "3" || key == "5" || key == "7" || key == "9";
-}
+// The digits that recall a saved view (1 holds the USA).
+constexpr std::string_view kViewDigits = "13579";
+
+bool IsViewDigit(std::string_view key) { return key.size() == 1 && kViewDigits.find(key[0]) != key.npos; }
 
 // A digit key brings back the view saved under it; a key with no view saved
 // (latitude 0) changes nothing.
@@ -110,27 +115,32 @@ void MarkedOnlyMap() {
 // The paging and zoom keys: on a list screen they page it; elsewhere they
 // zoom the map by their factor and recentre it on the cursor. Returns
 // whether the key was one.
+const std::map<int, float>& ZoomFactors() {
+  static const std::map<int, float> table = {{platform::scan::kPgUp, 2},
+                                             {platform::scan::kPgDn, 0.5f},
+                                             {platform::scan::kCtrlPgUp, 8},
+                                             {platform::scan::kCtrlPgDn, 0.125f},
+                                             {platform::scan::kHome, 1}};
+  return table;
+}
+
 bool PagingOrZoomKey(int scan_code) {
-  float factor = 0;
-  switch (scan_code) {
-    case platform::scan::kPgUp: factor = 2; break;
-    case platform::scan::kPgDn: factor = 0.5f; break;
-    case platform::scan::kCtrlPgUp: factor = 8; break;
-    case platform::scan::kCtrlPgDn: factor = 0.125f; break;
-    case platform::scan::kHome: factor = 1; break;
-    default: return false;
-  }
+  const auto it = ZoomFactors().find(scan_code);
+  if (it == ZoomFactors().end()) return false;
   if (screens::IsListScreen(station.screen_name)) {
     screens::PageKey(scan_code);
   } else {
-    map::ZoomAndRecentre(factor);
+    map::ZoomAndRecentre(it->second);
   }
   return true;
 }
 
 // MAPcmds Save: the present view goes under key 3, 5, 7 or 9.
+constexpr std::string_view kSaveViewMenu = "(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9";
+constexpr std::string_view kSaveViewAnswers = "3579";
+
 void SaveViewMenu() {
-  const std::string answer = map::MenuPrompt("(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9");
+  const std::string answer = map::MenuPrompt(kSaveViewMenu);
   if (answer != "3" && answer != "5" && answer != "7" && answer != "9") return;
   State& s = station;
   s.view_keys[answer[0] - '0'] = ViewKey{s.view_lat, s.view_long, s.view_range};
@@ -210,9 +220,10 @@ const KeyTable& FileAnswers() {
   return table;
 }
 
-void FileMenu() {
-  RunMenu("FILE CMDs: Append, ChgMpLst, DOS, Load, OrderLsts, Replay, Save, ZeroMem", FileAnswers());
-}
+constexpr std::string_view kFileMenu =
+    "FILE CMDs: Append, ChgMpLst, DOS, Load, OrderLsts, Replay, Save, ZeroMem";
+
+void FileMenu() { RunMenu(kFileMenu, FileAnswers()); }
 
 // ---- INPUTS ----
 
@@ -239,7 +250,9 @@ const KeyTable& InputAnswers() {
   return table;
 }
 
-void InputsMenu() { RunMenu("INPUTS:  AddOBJ, DF-brg/sig, My-pos, PwrHtGain", InputAnswers()); }
+constexpr std::string_view kInputsMenu = "INPUTS:  AddOBJ, DF-brg/sig, My-pos, PwrHtGain";
+
+void InputsMenu() { RunMenu(kInputsMenu, InputAnswers()); }
 
 // ---- MAPcmds and PLOTS ----
 
@@ -251,9 +264,10 @@ const KeyTable& PlotAnswers() {
   return table;
 }
 
-void PlotsMenu() {
-  RunMenu("PLOTS:  CAP, DF, FadeDF, GridSq, Heard, NotHrd, Ovrlay, PwrHtGn, RngRngs", PlotAnswers());
-}
+constexpr std::string_view kPlotsMenu =
+    "PLOTS:  CAP, DF, FadeDF, GridSq, Heard, NotHrd, Ovrlay, PwrHtGn, RngRngs";
+
+void PlotsMenu() { RunMenu(kPlotsMenu, PlotAnswers()); }
 
 const KeyTable& MapAnswers() {
   static const KeyTable table = {
@@ -263,9 +277,9 @@ const KeyTable& MapAnswers() {
   return table;
 }
 
-void MapMenu() {
-  RunMenu("MAPcmds:  Altmap, Brdrs, Features, Hrchry, Lock, Overlay, Plots, Save", MapAnswers());
-}
+constexpr std::string_view kMapMenu = "MAPcmds:  Altmap, Brdrs, Features, Hrchry, Lock, Overlay, Plots, Save";
+
+void MapMenu() { RunMenu(kMapMenu, MapAnswers()); }
 
 // ---- OPERATIONS ----
 
@@ -296,9 +310,10 @@ const KeyTable& OperationAnswers() {
   return table;
 }
 
-void OperationsMenu() {
-  RunMenu("OPERATIONS:  COMM, Digipath, Find, Ping, Query, ReplayTrks, UnprotoVIA", OperationAnswers());
-}
+constexpr std::string_view kOperationsMenu =
+    "OPERATIONS:  COMM, Digipath, Find, Ping, Query, ReplayTrks, UnprotoVIA";
+
+void OperationsMenu() { RunMenu(kOperationsMenu, OperationAnswers()); }
 
 // ---- WX cmds ----
 
@@ -322,9 +337,10 @@ const KeyTable& WxAnswers() {
   return table;
 }
 
-void WxMenu() {
-  RunMenu("WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites", WxAnswers());
-}
+constexpr std::string_view kWxMenu =
+    "WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites";
+
+void WxMenu() { RunMenu(kWxMenu, WxAnswers()); }
 
 // J: on the POSITS screen the list of chosen symbol types, elsewhere just
 // one symbol type on the map.
@@ -459,6 +475,104 @@ const ScanTable& ExtendedKeys() {
   return table;
 }
 
+// What each bound key does, in the words of the manual page (the tables
+// above say which keys there are; a key missing here is listed without
+// words).
+const std::map<platform::Key, std::string_view>& KeyDescriptions() {
+  using platform::AltLetterScan;
+  using platform::ExtendedKey;
+  namespace scan = platform::scan;
+  static const std::map<platform::Key, std::string_view> table = {
+      {" ", "leave the special displays and show the map"},
+      {"\r", "on the map hook or release the station under the cursor; on a list the command menu of the marked row"},
+      {"\x1b", "the map cursor back to the centre"},
+      {"#", "the map with only the objects marked on the POSITS list"},
+      {"*", "the map with only the objects marked on the POSITS list"},
+      {"+", "the next station of the position list as the cursor station"},
+      {"-", "the previous station of the position list as the cursor station"},
+      {"2", "the map cursor a long step south"},
+      {"4", "the map cursor a long step west"},
+      {"6", "the map cursor a long step east"},
+      {"8", "the map cursor a long step north"},
+      {"1", "recall the map view saved under the digit (1 holds the USA)"},
+      {"3", "recall the map view saved under the digit"},
+      {"5", "recall the map view saved under the digit"},
+      {"7", "recall the map view saved under the digit"},
+      {"9", "recall the map view saved under the digit"},
+      {"A", "the ALL list of beacon texts"},
+      {"B", "the bulletin page"},
+      {"C", "the CONTROLS menu"},
+      {"D", "delete the hooked station; with none hooked the DIGIPEATERS list"},
+      {"G", "go to the tracked station (the own one when none is tracked)"},
+      {"N", "the next weather station in the weather readout"},
+      {"E", "erase an outgoing message line"},
+      {"F", "the FILE CMDs menu"},
+      {"H", "the HEARD LOG"},
+      {"I", "the INPUTS menu"},
+      {"J", "just one symbol type (on the POSITS list: the chosen symbol types)"},
+      {"K", "kill the oldest incoming message line"},
+      {"L", "the LATEST list"},
+      {">", "the LATEST list"},
+      {"M", "the MAPcmds menu"},
+      {"O", "the OPERATIONS menu"},
+      {"P", "the POSITS list"},
+      {"Q", "quit (asks first)"},
+      {"R", "the MAIL page"},
+      {"S", "send a message: asks for the addressee and the text"},
+      {"T", "send the due message traffic now, then the message window"},
+      {"U", "the digipeater page, then the unproto path"},
+      {"V", "the VIEW screen of raw packets"},
+      {"W", "the WX cmds menu"},
+      {"X", "transmit everything now"},
+      {"Y", "show graphics page 1"},
+      {"Z", "show graphics page 0"},
+      {"?", "the HELPs menu"},
+      {"\t", "the status lines"},
+      {"\x0e", "net control on with a cycle period, or off"},
+      {ExtendedKey(scan::kUp), "the map cursor north; on a list the cursor mark up a row"},
+      {ExtendedKey(scan::kDown), "the map cursor south; on a list the cursor mark down a row"},
+      {ExtendedKey(scan::kLeft), "the map cursor west"},
+      {ExtendedKey(scan::kRight), "the map cursor east"},
+      {ExtendedKey(scan::kPgUp), "zoom out two times around the cursor; on a list the page before"},
+      {ExtendedKey(scan::kPgDn), "zoom in two times around the cursor; on a list the next page"},
+      {ExtendedKey(scan::kCtrlPgUp), "zoom out eight times around the cursor"},
+      {ExtendedKey(scan::kCtrlPgDn), "zoom in eight times around the cursor"},
+      {ExtendedKey(scan::kHome), "recentre the map on the cursor"},
+      {ExtendedKey(scan::kEnd), "the home view"},
+      {ExtendedKey(scan::kIns), "move the hooked station to the cursor and edit it"},
+      {ExtendedKey(scan::kF1), "the HELPs menu"},
+      {ExtendedKey(scan::kF1 + 2), "smaller borders: halve the border threshold"},
+      {ExtendedKey(scan::kF1 + 3), "larger borders: double the border threshold"},
+      {ExtendedKey(scan::kF1 + 4), "a fade-point object at the cursor"},
+      {ExtendedKey(scan::kF1 + 6), "25 or 43 text rows"},
+      {ExtendedKey(scan::kF1 + 8), "centre the map on every station of the position list"},
+      {ExtendedKey(AltLetterScan('B')), "a new beacon text, sent at once"},
+      {ExtendedKey(AltLetterScan('E')), "erase the bulletins (on the bulletin page)"},
+      {ExtendedKey(AltLetterScan('S')), "the SETUP menu"},
+  };
+  return table;
+}
+
+std::string_view DescriptionOf(const platform::Key& key) {
+  const auto it = KeyDescriptions().find(key);
+  return it == KeyDescriptions().end() ? std::string_view() : it->second;
+}
+
+// The word of a one-key menu's text that its answer letter stands for
+// ("DOS" for D in "FILE CMDs: Append, ChgMpLst, DOS, ...").
+std::string MenuWordFor(std::string_view menu, const std::string& letter) {
+  std::size_t at = menu.find(':');
+  while (at != menu.npos && at < menu.size()) {
+    at = menu.find_first_not_of(" ,:", at);
+    if (at == menu.npos) break;
+    const std::size_t end = std::min(menu.find(',', at), menu.size());
+    const std::string_view word = base::Trim(menu.substr(at, end - at));
+    if (!word.empty() && Upper(std::string(1, word[0])) == letter) return std::string(word);
+    at = end;
+  }
+  return "";
+}
+
 void RunCommand(const platform::Key& key) {
   if (platform::IsExtended(key)) {
     const int scan_code = static_cast<unsigned char>(key[1]);
@@ -496,15 +610,52 @@ void AfterCommand(const platform::Key& key) {
 
 }  // namespace
 
+std::vector<KeyBinding> KeyBindings() {
+  std::vector<KeyBinding> bindings;
+  auto add_key = [&](const platform::Key& key) {
+    bindings.push_back({"", platform::KeyName(key), std::string(DescriptionOf(key))});
+  };
+  for (const auto& [key, command] : SingleKeys()) add_key(key);
+  for (const char digit : kViewDigits) add_key(std::string(1, digit));
+  for (const auto& [scan_code, factor] : ZoomFactors()) add_key(platform::ExtendedKey(scan_code));
+  for (const auto& [scan_code, command] : ExtendedKeys()) add_key(platform::ExtendedKey(scan_code));
+  struct Menu {
+    std::string_view text;
+    const KeyTable& answers;
+  };
+  const Menu menus[] = {
+      {kFileMenu, FileAnswers()},  {kInputsMenu, InputAnswers()},         {kMapMenu, MapAnswers()},
+      {kPlotsMenu, PlotAnswers()}, {kOperationsMenu, OperationAnswers()}, {kWxMenu, WxAnswers()}};
+  for (const Menu& menu : menus) {
+    const std::string title(base::Trim(menu.text.substr(0, menu.text.find(':'))));
+    for (const auto& [letter, command] : menu.answers)
+      bindings.push_back({title, letter, MenuWordFor(menu.text, letter)});
+  }
+  for (const char digit : kSaveViewAnswers)
+    bindings.push_back({"MAPcmds Save", std::string(1, digit), "save the present map view under the digit"});
+  return bindings;
+}
+
 void DispatchKeys() {
   platform::Key key = host().keyboard.Read();
   map::RefreshPendingReadout();
-  if (key.empty()) return;
+  std::function<void()> command;
+  if (key.empty()) {
+    // No key: a mouse action of the window, as the key it stands for.
+    auto action = TakeWindowInput();
+    if (!action) return;
+    key = action->key;
+    command = std::move(action->command);
+  }
   // The second byte of an extended key is a scan code, not a letter: only
   // ordinary keys are upper-cased (Ctrl-PgDn, scan 118, would read as 86).
   if (!platform::IsExtended(key)) key = Upper(key);
   station.last_key = key;
-  RunCommand(key);
+  if (command) {
+    command();
+  } else {
+    RunCommand(key);
+  }
   AfterCommand(key);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
@@ -273,8 +274,9 @@ void RunMainLoop() {
   // the dialogue then asks nothing, but still gives the TNC back its own
   // settings.
   if (!quit_dialogue_done) link::QuitTnc();
-  // Every way out keeps the lists in BACKUP.BK.
-  files::SaveQuitBackup();
+  // Every way out keeps the lists in BACKUP.BK; a run whose lists could be
+  // kept nowhere did not end well, whatever the user asked.
+  if (!files::SaveQuitBackup()) throw base::ProgramEnd{1, ""};
 }
 
 void QuitCommand() {

@@ -358,6 +358,9 @@ void Startup(const StartOptions& options) {
   // Long operations of the lower floors (a GPS read, a replay) keep the
   // schedules running through this hook.
   base::SetPeriodicTasks(PeriodicTasks);
+  // A write the disk or the folder refused is a boxed notice on the bottom row.
+  base::SetLostWriteNotice(
+      [](std::string_view text) { map::BoxedNotice(station.bottom_row, kLightRed, text); });
   // 1. Fresh tables and screen settings.
   s.screen_name = "OTHR";
   s.map_list_name = "MAPLIST.ZOL";

@@ -50,12 +50,26 @@ constexpr int kShortestShown = 12;
 
 constexpr std::string_view kFirstPrefixes[] = {"ZO", "BE", "MA", "ID", "CQ", "DF", "SK", "QS"};
 constexpr std::string_view kSecondPrefixes[] = {"GP", "WX", "SP", "TE", "DR"};
+// The character that starts an ARNAV burst's information field.
+constexpr char kStx = '\x02';
 
 int Rounded(float value) { return static_cast<int>(std::lround(value)); }
 
 bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 using platform::PrintAt;
+
+// Control characters of a received line become blanks before anything
+// keeps or answers it: a Ctrl-C echoed back would put the TNC into command
+// mode, and stored records are shown and saved as text. The STX that
+// starts an information field marks an ARNAV burst: it stays for the
+// reception tests, which take it away (step 13).
+void BlankControlCharacters(std::string& line) {
+  const int colon = Instr(line, 7, ':');
+  const int arnav_mark = colon > 0 && Col(line, colon + 1) == kStx ? colon : -1;
+  base::BlankControls(line);
+  if (arnav_mark >= 0) line[arnav_mark] = kStx;
+}
 
 bool TncDtrSet() {
   const auto& port = host().tnc_port;
@@ -193,9 +207,14 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 12.
   FindPosit(source);
   // 13. ARNAV data (STX first): the line becomes the station's report.
-  if (Col(line, colon + 1) == '\x02' && base::On(s.arnav_on)) {
-    nav::DecodeArnav(line, colon, source);
-    length = static_cast<int>(line.size());
+  // Without ARNAV the mark is a control character like any other.
+  if (Col(line, colon + 1) == kStx) {
+    if (base::On(s.arnav_on)) {
+      nav::DecodeArnav(line, colon, source);
+      length = static_cast<int>(line.size());
+    } else {
+      line[colon] = ' ';
+    }
   }
   const int info_length = static_cast<int>(line.size()) - colon;
   // 14.
@@ -287,6 +306,7 @@ void ReceiveLines() {
     // 3.
     std::string line;
     if (!link::ReadTncLine(line)) return;
+    BlankControlCharacters(line);
     for (;;) {
       // 4.
       const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);

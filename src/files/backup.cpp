@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include "base/errors.h"
@@ -178,6 +179,37 @@ void WriteBeaconLogNoted(bool force, bool continue_line) {
     s.beacon_logged = base::kTrue;
   }
   Beep();
+}
+
+// ---- The quit backup ----
+
+// A notice that the quit backup went elsewhere or nowhere: on the bottom
+// row and on standard error, as nobody may be watching the screen.
+void QuitBackupNotice(const std::string& text) {
+  map::BoxedNotice(station.bottom_row, kLightRed, base::Fit(text, platform::Ega::kColumns));
+  platform::ReportOnStderr(text);
+}
+
+// At the quit nobody is left to mend a full disk or a folder that may not
+// be written: when the station directory refuses the backup, it goes to
+// the user's state folder, and when that fails too, the user is told that
+// the lists are lost.
+// Returns whether the backup was written somewhere.
+bool SaveQuitBackupLines(const std::string& path) {
+  const std::vector<std::string> lines = BackupLines();
+  if (!host().dir->Exists(kBackupFolder)) host().dir->MakeDir(kBackupFolder);
+  if (WriteLines(path, lines) == 0) return true;
+  const std::filesystem::path folder = platform::UserStateFolder();
+  if (!folder.empty()) {
+    platform::StationDir fallback(folder);
+    if (WriteLines(fallback, kQuitBackup, lines) == 0) {
+      QuitBackupNotice("the backup could not be written in the station directory; it was written to " +
+                       (folder / std::string(kQuitBackup)).string());
+      return true;
+    }
+  }
+  QuitBackupNotice("the backup could not be written anywhere: the lists of this session are lost");
+  return false;
 }
 
 // ---- Replay ----
@@ -542,28 +574,27 @@ std::string BackupSaveName(std::string_view answer, std::string_view default_nam
   return WithExtension(name, 3, ".BK");
 }
 
+void ShowSavingNotice(std::string_view name) {
+  map::PromptBox();
+  host().ega.Print("SAVING BACKUP=" + std::string(name));
+  Present();
+}
+
 void SaveBackup(BackupSave kind) {
-  State& s = station;
-  std::string name;
   if (kind == BackupSave::kQuit) {
-    name = std::string(kQuitBackup);
-  } else {
-    const std::string offered = s.last_freq_file.empty() ? "BK" + Ddhhmm() + ".BK" : s.last_freq_file;
-    map::BoxedNotice(s.bottom_row - 1, kLightCyan,
-                     "Consider using the format FREQxxxx or HFxxxxx for saving stations on this freq");
-    const std::string answer = AskFramed("Enter NONE or filename if other than (" + offered + ")");
-    if (host().quit_requested) return;
-    name = BackupSaveName(answer, offered);
+    SaveQuitBackup();
+    return;
   }
-  if (name != "NONE.BK") {
-    map::PromptBox();
-    host().ega.Print("SAVING BACKUP=" + name);
-    Present();
-  }
+  State& s = station;
+  const std::string offered = s.last_freq_file.empty() ? "BK" + Ddhhmm() + ".BK" : s.last_freq_file;
+  map::BoxedNotice(s.bottom_row - 1, kLightCyan,
+                   "Consider using the format FREQxxxx or HFxxxxx for saving stations on this freq");
+  const std::string answer = AskFramed("Enter NONE or filename if other than (" + offered + ")");
+  if (host().quit_requested) return;
+  const std::string name = BackupSaveName(answer, offered);
+  if (name != "NONE.BK") ShowSavingNotice(name);
   const std::string path = map::ResolveMapName(name, kBackupFolder);
   if (base::Upper(path) == "BAKS\\NONE.BK") return;
-  // At the quit nobody is left to make the folder: the lists would be lost.
-  if (kind == BackupSave::kQuit && !host().dir->Exists(kBackupFolder)) host().dir->MakeDir(kBackupFolder);
   if (WriteLines(path, BackupLines()) != 0) return;
   if (name != kQuitBackup) {
     WriteTrackHistoryNoted(true, true);
@@ -571,8 +602,10 @@ void SaveBackup(BackupSave kind) {
   }
 }
 
-void SaveQuitBackup() {
-  if (host().dir) SaveBackup(BackupSave::kQuit);
+bool SaveQuitBackup() {
+  if (!host().dir) return true;
+  ShowSavingNotice(kQuitBackup);
+  return SaveQuitBackupLines(map::ResolveMapName(kQuitBackup, kBackupFolder));
 }
 
 void LoadBackup(LoadMode mode) {

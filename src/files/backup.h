@@ -26,11 +26,15 @@ enum class BackupSave {
 // Writes a backup into "BAKS". A name other than "BACKUP.BK" also writes
 // the track history and the beacon log. "NONE" cancels; a missing "BAKS"
 // cancels FILE-Save (the error handler says so), while the quit backup
-// makes the folder rather than lose the lists.
+// makes the folder rather than lose the lists, and goes to the user's state
+// folder (zolt/BACKUP.BK there) when the station directory refuses it
+// (full, or not to be written), saying where on the screen and on standard
+// error.
 void SaveBackup(BackupSave kind);
 
 // The backup the quit writes (registered as the save before a fatal end).
-void SaveQuitBackup();
+// False when it could be written nowhere (the user has been told).
+bool SaveQuitBackup();
 
 // The lines of a backup of the present lists and view, in file order.
 std::vector<std::string> BackupLines();

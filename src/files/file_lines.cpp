@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "base/errors.h"
 #include "base/number.h"
@@ -32,20 +33,45 @@ std::string ScratchName(std::string_view dos_name) {
   return std::string(dos_name.substr(0, dot)) + ".$$$";
 }
 
-// Removes the scratch file however the write ends (a fatal error unwinds).
+// Removes the scratch file however the write ends (a fatal error unwinds);
+// once it has replaced its file there is nothing left to remove.
 class ScratchFile {
  public:
-  explicit ScratchFile(std::string name) : name_(std::move(name)) {}
-  ~ScratchFile() {
-    if (host().dir) host().dir->Remove(name_);
-  }
+  ScratchFile(platform::StationDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {}
+  ~ScratchFile() { dir_.Remove(name_); }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
   const std::string& name() const { return name_; }
 
  private:
+  platform::StationDir& dir_;
   std::string name_;
 };
+
+// What a failed write lost, on standard error whatever the display.
+int NotedOnStderr(std::string_view dos_name, int error_number) {
+  if (error_number == 0) return 0;
+  std::string why;
+  switch (error_number) {
+    case platform::file_error::kDiskFull:
+      why = "the disk is full";
+      break;
+    case platform::file_error::kPermission:
+      why = "permission denied";
+      break;
+    case platform::file_error::kPathNotFound:
+      why = "its folder is missing";
+      break;
+    case platform::file_error::kBadName:
+      why = "the name is refused";
+      break;
+    default:
+      why = "error " + std::to_string(error_number);
+      break;
+  }
+  platform::ReportOnStderr(std::string(dos_name) + " was not written: " + why);
+  return error_number;
+}
 
 int WriteAll(platform::TextFile& file, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
@@ -54,17 +80,21 @@ int WriteAll(platform::TextFile& file, const std::vector<std::string>& lines) {
   return 0;
 }
 
-int WriteOpened(std::string_view dos_name, platform::FileMode mode, const std::vector<std::string>& lines) {
+// Opens, writes and closes a file; with `durable` the data is on the disk
+// before the close returns.
+int WriteOpened(platform::StationDir& dir, std::string_view dos_name, platform::FileMode mode,
+                const std::vector<std::string>& lines, bool durable) {
   platform::TextFile file;
-  // Without a station directory no folder on the way exists.
-  int error = base::Trapped([&] {
-    return host().dir ? file.Open(*host().dir, dos_name, mode) : platform::file_error::kPathNotFound;
-  });
+  int error = base::Trapped([&] { return file.Open(dir, dos_name, mode); });
   if (error != 0) return error;
   error = WriteAll(file, lines);
+  if (error == 0 && durable) error = base::Trapped([&] { return file.Flush(); });
   const int close_error = file.Close();
   return error != 0 ? error : Reported(close_error);
 }
+
+// Without a station directory no folder on the way exists.
+int NoStationDir() { return Reported(platform::file_error::kPathNotFound); }
 
 }  // namespace
 
@@ -87,32 +117,41 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
       base::station.error_code = 0;
       break;
     }
-    if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
     if (!take(line)) break;
   }
   file.Close();
   return 0;
 }
 
-int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines) {
+int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines) {
   base::SetCurrentFile(dos_name);
   const std::string scratch_name = ScratchName(dos_name);
   if (base::Upper(scratch_name) == base::Upper(dos_name))
-    return WriteOpened(dos_name, platform::FileMode::kOutput, lines);
-  const ScratchFile scratch(scratch_name);
-  if (const int error = WriteOpened(scratch.name(), platform::FileMode::kOutput, lines); error != 0)
-    return error;
-  return base::Trapped([&] { return host().dir->Copy(scratch.name(), dos_name); });
+    return NotedOnStderr(dos_name, WriteOpened(dir, dos_name, platform::FileMode::kOutput, lines, true));
+  const ScratchFile scratch(dir, scratch_name);
+  int error = WriteOpened(dir, scratch.name(), platform::FileMode::kOutput, lines, true);
+  if (error == 0) {
+    base::SetCurrentFile(dos_name);
+    error = base::Trapped([&] { return dir.ReplaceWith(scratch.name(), dos_name); });
+  }
+  return NotedOnStderr(dos_name, error);
+}
+
+int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines) {
+  if (!host().dir) return NotedOnStderr(dos_name, NoStationDir());
+  return WriteLines(*host().dir, dos_name, lines);
 }
 
 int WriteLinesInPlace(std::string_view dos_name, const std::vector<std::string>& lines) {
   base::SetCurrentFile(dos_name);
-  return WriteOpened(dos_name, platform::FileMode::kOutput, lines);
+  if (!host().dir) return NotedOnStderr(dos_name, NoStationDir());
+  return NotedOnStderr(dos_name, WriteOpened(*host().dir, dos_name, platform::FileMode::kOutput, lines, false));
 }
 
 int AppendLines(std::string_view dos_name, const std::vector<std::string>& lines) {
   base::SetCurrentFile(dos_name);
-  return WriteOpened(dos_name, platform::FileMode::kAppend, lines);
+  if (!host().dir) return NotedOnStderr(dos_name, NoStationDir());
+  return NotedOnStderr(dos_name, WriteOpened(*host().dir, dos_name, platform::FileMode::kAppend, lines, false));
 }
 
 float ReadNumber(std::string_view field) {

@@ -8,13 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zolt::files {
 
-// The longest line kept from a file (a DOS program's longest string); the
-// rest of a longer line is dropped.
-constexpr std::size_t kMaxLineLength = 255;
-
-// Opens a DOS file for reading and hands its lines, in order, to `line`
+// Opens a DOS file for reading and hands its lines (each cut to 255
+// characters as it is read), in order, to `line`
 // until it returns false or the file ends. A failed open goes to the error
 // handler (which sets station.error_code: 53 for a missing file) and returns
 // its error number; a failed read ends the reading with the lines read so
@@ -22,13 +21,19 @@ constexpr std::size_t kMaxLineLength = 255;
 int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& line);
 
 // Writes `lines` as the whole new content of a DOS file. The lines go to a
-// scratch file beside it first, which then replaces the file in one step:
-// a failed write leaves the old file as it was. Errors go to the error
-// handler with the file's name; returns 0 or the error number.
+// scratch file in the same folder first, which is put on the disk and then
+// renamed onto the file: a failed write leaves the old file as it was, and
+// the data is on the disk only once. Errors go to the error handler with
+// the file's name and, as data is lost, to standard error; returns 0 or
+// the error number.
 int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines);
+// The same in another directory than the station's (the user's state
+// folder, where the quit backup goes when the station directory refuses it).
+int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines);
 
 // Writes `lines` straight into a DOS file, replacing it (for a file that is
-// itself the scratch copy of another). Returns 0 or the error number.
+// itself the scratch copy of another). Returns 0 or the error number; a
+// failure is noted on standard error too, as for AppendLines.
 int WriteLinesInPlace(std::string_view dos_name, const std::vector<std::string>& lines);
 
 // Adds the lines to the end of a DOS file (a new file when there is none),

@@ -6,6 +6,7 @@
 // with the two slot factors kx and ky.
 #include "map/projection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -190,7 +191,6 @@ void DrawSlotLabels() {
 }
 
 void DrawLabel(float x, float y, std::string_view text, int row_offset) {
-  const State& s = station;
   // 1. A symbol before the text.
   if (!text.empty() && text[0] == '$') {
     if (text.size() >= 3) {
@@ -201,12 +201,17 @@ void DrawLabel(float x, float y, std::string_view text, int row_offset) {
     text.remove_prefix(std::min<size_t>(3, text.size()));
   }
   // 2. The text, ending just left of x, when it fits on the map.
-  const float length = static_cast<float>(text.size());
+  if (const std::optional<TextCell> cell = LabelCell(x, y, text.size(), row_offset))
+    PrintAt(cell->row, cell->column, text);
+}
+
+std::optional<TextCell> LabelCell(float x, float y, std::size_t length, int row_offset) {
+  const State& s = station;
+  const float chars = static_cast<float>(length);
   const float rh = static_cast<float>(s.row_height);
-  if (!(y > 2 * rh && y < (s.bottom_row - 1) * rh && x < 632 && x > 8 * length + 8)) return;
-  const int row = static_cast<int>(std::nearbyint(y / rh - row_offset));
-  const int column = static_cast<int>(std::nearbyint(x / 8 - length));
-  PrintAt(row, column, text);
+  if (!(y > 2 * rh && y < (s.bottom_row - 1) * rh && x < 632 && x > 8 * chars + 8)) return std::nullopt;
+  return TextCell{static_cast<int>(std::nearbyint(y / rh - row_offset)),
+                  static_cast<int>(std::nearbyint(x / 8 - chars))};
 }
 
 void UpdateCursor() {
@@ -245,6 +250,25 @@ void MoveCursor(int north_steps, int west_steps) {
   s.cursor_lat += north_steps * u;
   s.cursor_long += west_steps * u;
   UpdateCursor();
+}
+
+CursorSteps StepsToPixel(int x, int y) {
+  const State& s = station;
+  // One step is 1 / vertical_ppd degrees: a pixel up or down, and
+  // x_scale / VerticalFactor of a pixel across.
+  const float cursor_x = (s.view_long - s.cursor_long) * s.pixels_per_degree * s.x_scale + 320;
+  const float cursor_y = s.pixels_per_degree * (s.view_lat - s.cursor_lat) * VerticalFactor() + HalfHeight();
+  const float step_x = s.pixels_per_degree * s.x_scale / s.vertical_ppd;
+  const float step_y = s.pixels_per_degree * VerticalFactor() / s.vertical_ppd;
+  if (!(step_x > 0) || !(step_y > 0)) return {};
+  // A click on the pixel the cursor mark stands on leaves the cursor where it is.
+  if (Pixel(cursor_x) == x && Pixel(cursor_y) == y) return {};
+  // A cursor far off the page (or a broken view) gives no step count past an int.
+  auto steps = [](float pixels, float step) {
+    const float n = pixels / step;
+    return std::isfinite(n) ? static_cast<int>(std::lround(std::clamp(n, -1e6f, 1e6f))) : 0;
+  };
+  return {steps(cursor_y - static_cast<float>(y), step_y), steps(cursor_x - static_cast<float>(x), step_x)};
 }
 
 void CursorUp() { MoveCursor(5, 0); }

@@ -9,6 +9,8 @@
 // takes effect at the next ChooseMap.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace zolt::map {
@@ -38,6 +40,14 @@ void Redraw();
 // symbol character and a hexadecimal colour digit drawn at (x, y) first.
 void DrawLabel(float x, float y, std::string_view text, int row_offset);
 
+// The first text cell (1-based row and column) of a map text of `length`
+// characters that DrawLabel writes at (x, y), or nothing when the text would
+// not fit on the map there.
+struct TextCell {
+  int row = 0, column = 0;
+};
+std::optional<TextCell> LabelCell(float x, float y, std::size_t length, int row_offset);
+
 // The slot's labels that show at the present range (Redraw step, and the
 // FEATURES Labels code).
 void DrawSlotLabels();
@@ -52,6 +62,12 @@ void RefreshPendingReadout();
 // Cursor steps in vertical pixels of the present scale (arrows 5, digits 20):
 // positive north and west.
 void MoveCursor(int north_steps, int west_steps);
+// The steps MoveCursor takes to bring the cursor nearest to a page pixel
+// (a mouse click on the map); none for the pixel the cursor is on.
+struct CursorSteps {
+  int north = 0, west = 0;
+};
+CursorSteps StepsToPixel(int x, int y);
 void CursorUp();
 void CursorDown();
 void CursorWest();

@@ -63,7 +63,16 @@ void PromptBox() {
   PresentDisplay();
 }
 
+namespace {
+// Marks the keyboard as taking typed text for as long as a prompt reads.
+struct TextWanted {
+  TextWanted() { host().keyboard.set_text_wanted(true); }
+  ~TextWanted() { host().keyboard.set_text_wanted(false); }
+};
+}  // namespace
+
 std::string ReadAnswer(int max_chars) {
+  const TextWanted text_wanted;
   auto& ega = host().ega;
   const int row = ega.cursor_row();
   const int first_column = ega.cursor_column();

@@ -113,6 +113,10 @@ void DecodeArnav(std::string& line, int colon, std::string_view source) {
   // 6.
   line = std::string(Mid(line, 1, colon)) + s.stamp_posit + s.arnav_lat + "/" + s.arnav_lon + symbol +
          burst.course + "/" + burst.speed + burst.altitude + "/ARNAV data";
+  // The records come straight from the channel: what they carried is kept
+  // as text, like every received line.
+  base::BlankControls(line);
+  base::BlankControls(s.next_line);
 }
 
 }  // namespace zolt::nav

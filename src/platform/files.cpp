@@ -5,11 +5,13 @@
 // the root is ever written. Failures come out as the DOS error numbers.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 namespace zolt::platform {
@@ -137,6 +139,17 @@ bool DosPatternMatch(std::string_view pattern, const std::string& name) {
   return name.find('.') == std::string::npos && WildcardMatch(pattern, name + ".");
 }
 
+// The file a chain of symbolic links ends at (the path itself when it is
+// no link), as a write through it reaches it.
+fs::path LinkTarget(fs::path path) {
+  std::error_code ec;
+  for (int hops = 0; hops < kMaxSymlinkHops && fs::is_symlink(fs::symlink_status(path, ec)); ++hops) {
+    const fs::path link = fs::read_symlink(path, ec);
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  return path;
+}
+
 bool IsBelow(const fs::path& path, const fs::path& root) {
   return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
@@ -157,6 +170,15 @@ FileSystemCalls SystemFileCalls() {
   calls.flush = [](std::FILE* file) { return std::fflush(file); };
   calls.sync = [](std::FILE* file) { return ::fsync(fileno(file)); };
   calls.close = [](std::FILE* file) { return std::fclose(file); };
+  calls.sync_folder = [](const char* folder) {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int result = ::fsync(fd);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return result;
+  };
   return calls;
 }
 
@@ -181,7 +203,7 @@ bool StationDir::ResolveParts(const std::vector<std::string>& parts, fs::path& o
   return true;
 }
 
-bool StationDir::Resolve(std::string_view dos_name, fs::path& out, int& error_number) const {
+bool StationDir::ResolveName(std::string_view dos_name, fs::path& out, int& error_number) const {
   std::vector<std::string> parts;
   error_number = SplitDosName(dos_name, parts);
   // The root itself is no file.
@@ -190,8 +212,15 @@ bool StationDir::Resolve(std::string_view dos_name, fs::path& out, int& error_nu
   return ResolveParts(parts, out, error_number);
 }
 
+bool StationDir::Resolve(std::string_view dos_name, fs::path& out, int& error_number) const {
+  if (!ResolveName(dos_name, out, error_number)) return false;
+  if (StaysInsideRoot(out)) return true;
+  error_number = StaysInsideRoot(out.parent_path()) ? file_error::kNotFound : file_error::kPathNotFound;
+  return false;
+}
+
 bool StationDir::ResolveForWriting(std::string_view dos_name, fs::path& out, int& error_number) const {
-  if (!Resolve(dos_name, out, error_number)) return false;
+  if (!ResolveName(dos_name, out, error_number)) return false;
   if (!StaysInsideRoot(out)) {
     error_number = file_error::kBadName;
     return false;
@@ -257,15 +286,16 @@ int StationDir::Copy(std::string_view from, std::string_view to) {
   int error = 0;
   if (!Resolve(from, source, error)) return error;
   if (!ResolveForWriting(to, target, error)) return error;
+  return CopyOnto(source, target);
+}
+
+int StationDir::CopyOnto(const fs::path& source, fs::path target) {
   std::error_code ec;
   if (!fs::exists(source, ec)) return file_error::kNotFound;
   if (!fs::is_regular_file(source, ec) || fs::is_directory(target, ec)) return file_error::kPathAccess;
   if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) return file_error::kNone;
   // Replace what a link inside the root points at, not the link itself.
-  for (int hops = 0; hops < kMaxSymlinkHops && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
-    const fs::path link = fs::read_symlink(target, ec);
-    target = link.is_absolute() ? link : target.parent_path() / link;
-  }
+  target = LinkTarget(target);
   const fs::path scratch = target.parent_path() / ("." + target.filename().string() + ".copying");
   fs::remove(scratch, ec);  // a leftover of an interrupted copy
   fs::copy_file(source, scratch, fs::copy_options::overwrite_existing, ec);
@@ -277,6 +307,30 @@ int StationDir::Copy(std::string_view from, std::string_view to) {
   return ErrorNumberFor(ec);
 }
 
+int StationDir::ReplaceWith(std::string_view scratch, std::string_view target) {
+  fs::path from, to;
+  int error = 0;
+  if (!ResolveForWriting(scratch, from, error)) return error;
+  if (!ResolveForWriting(target, to, error)) return error;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(from, ec))) return file_error::kNotFound;
+  if (fs::is_directory(to, ec)) return file_error::kPathAccess;
+  // A link inside the root is kept: what it points at is replaced.
+  to = LinkTarget(to);
+  // The scratch file's entry is on the disk before the rename, and the
+  // rename is once it returns.
+  if (const int sync_error = SyncFolder(from.parent_path()); sync_error != file_error::kNone) return sync_error;
+  fs::rename(from, to, ec);
+  if (ec) return ErrorNumberFor(ec);
+  return SyncFolder(to.parent_path());
+}
+
+int StationDir::SyncFolder(const fs::path& folder) const {
+  errno = 0;
+  if (calls_.sync_folder(folder.c_str()) == 0) return file_error::kNone;
+  return errno ? ErrorNumberFor(errno) : file_error::kDeviceIo;
+}
+
 int StationDir::MakeDir(std::string_view dos_name) {
   fs::path path;
   int error = 0;
@@ -285,6 +339,34 @@ int StationDir::MakeDir(std::string_view dos_name) {
   if (fs::exists(fs::symlink_status(path, ec))) return file_error::kPathAccess;
   fs::create_directory(path, ec);
   return ErrorNumberFor(ec);
+}
+
+int StationDir::ImportTree(const fs::path& source) {
+  std::error_code ec;
+  if (!fs::is_directory(source, ec)) return file_error::kPathNotFound;
+  int first_error = file_error::kNone;
+  const auto note = [&](int error) {
+    if (first_error == file_error::kNone) first_error = error;
+  };
+  for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().lexically_relative(source).string();
+    if (it->is_directory(ec)) {
+      if (Exists(name)) continue;
+      if (const int error = MakeDir(name); error != file_error::kNone) {
+        note(error);
+        it.disable_recursion_pending();  // nothing goes where the folder could not be made
+      }
+      continue;
+    }
+    fs::path target;
+    int error = file_error::kNone;
+    if (Exists(name)) continue;
+    if (!ResolveForWriting(name, target, error) || (error = CopyOnto(it->path(), target)) != file_error::kNone)
+      note(error);
+  }
+  if (ec) note(ErrorNumberFor(ec));
+  return first_error;
 }
 
 std::vector<std::string> StationDir::List(std::string_view dos_folder, std::string_view pattern,
@@ -298,15 +380,17 @@ std::vector<std::string> StationDir::List(std::string_view dos_folder, std::stri
   fs::path folder;
   if (error_number != file_error::kNone || !ResolveParts(parts, folder, error_number)) return names;
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
+  if (!fs::is_directory(folder, ec) || !StaysInsideRoot(folder)) {
     error_number = file_error::kPathNotFound;
     return names;
   }
   if (pattern.empty()) pattern = "*.*";
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     std::string name = entry.path().filename().string();
-    // Hidden names (a copy in progress) were never DOS names.
+    // Hidden names (a copy in progress) were never DOS names; a file a link
+    // leads out of the root to cannot be read.
     if (name.front() == '.' || !entry.is_regular_file(ec)) continue;
+    if (entry.is_symlink(ec) && !StaysInsideRoot(entry.path())) continue;
     if (DosPatternMatch(pattern, name)) names.push_back(std::move(name));
   }
   if (ec) error_number = ErrorNumberFor(ec);
@@ -315,6 +399,22 @@ std::vector<std::string> StationDir::List(std::string_view dos_folder, std::stri
     return ua != ub ? ua < ub : a < b;
   });
   return names;
+}
+
+fs::path UserStateFolder() {
+  fs::path state;
+  const char* xdg_state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg_state && xdg_state[0] == '/') {  // only an absolute path counts
+    state = xdg_state;
+  } else if (home && home[0] == '/') {
+    state = fs::path(home) / ".local" / "state";
+  } else {
+    return {};
+  }
+  std::error_code ec;
+  fs::create_directories(state / "zolt", ec);
+  return fs::is_directory(state / "zolt", ec) ? state / "zolt" : fs::path();
 }
 
 TextFile::~TextFile() { Close(); }
@@ -379,7 +479,13 @@ int TextFile::ReadLine(std::string& line) {
       if (Peek() == '\n') ++next_;
       break;
     }
-    line.push_back(static_cast<char>(c));
+    if (line.size() < kLongestTextLine) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      // The rest of an overlong line: on to the next line end in the block.
+      const size_t end = buffer_.find_first_of("\r\n\x1a", next_);
+      next_ = end == std::string::npos ? buffer_.size() : end;
+    }
   }
   return read_failed_ ? file_error::kDeviceIo : file_error::kNone;
 }

@@ -32,6 +32,10 @@ constexpr int kPathNotFound = 76;
 
 enum class FileMode { kInput, kOutput, kAppend };
 
+// The longest line read from a text file (a DOS program's longest string);
+// the rest of a longer line is skipped as it is read, never held.
+constexpr std::size_t kLongestTextLine = 255;
+
 // The calls a text file makes, one thin wrapper each, so that a test can make
 // any of them fail (a full disk, a refused open). Failures leave errno set.
 struct FileSystemCalls {
@@ -43,6 +47,8 @@ struct FileSystemCalls {
   std::function<int(std::FILE* file)> flush;  // the C library's buffers to the system
   std::function<int(std::FILE* file)> sync;   // the system's buffers to the disk
   std::function<int(std::FILE* file)> close;
+  // Puts a folder's entries (a file renamed into it) on the disk.
+  std::function<int(const char* folder)> sync_folder;
 };
 
 // The real calls.
@@ -61,9 +67,12 @@ class StationDir {
   // and dots of a name are dropped, as DOS did. Errors: 64 for a name that
   // would leave the root (".." or an absolute Linux path) or holds control
   // characters or wildcards, 76 when a folder on the way does not exist.
+  // Symbolic links may not lead out of the root: a file they lead out of it
+  // is not found (53), a folder on the way that they lead out is a missing
+  // path (76).
   bool Resolve(std::string_view dos_name, std::filesystem::path& out, int& error_number) const;
   // As Resolve, for a file about to be created, changed or removed: a path
-  // that symbolic links lead out of the root is refused (64) as well.
+  // that symbolic links lead out of the root is refused as a bad name (64).
   bool ResolveForWriting(std::string_view dos_name, std::filesystem::path& out, int& error_number) const;
 
   bool Exists(std::string_view dos_name) const;
@@ -74,7 +83,16 @@ class StationDir {
   // Copies a file, replacing the destination whole: the new content is
   // written beside it and moved into place, so a reader never sees half.
   int Copy(std::string_view from, std::string_view to);
+  // Moves a finished scratch file onto `target` in one step, replacing it,
+  // and puts the folder on the disk: after a crash the target is either the
+  // old file or the new one. Both must be in the same folder.
+  int ReplaceWith(std::string_view scratch, std::string_view target);
   int MakeDir(std::string_view dos_name);
+  // Copies a folder tree from outside the root (the program's default map
+  // set) into it, folders and files under the same names; what already
+  // exists is kept, and nothing is written where a link leads out of the
+  // root. Returns 0 or the first error number.
+  int ImportTree(const std::filesystem::path& source);
   // Names of the files in a folder ("" or "\" for the root) matching a DOS
   // pattern such as "*.BK" or "TK??????.HST", without regard to case, sorted.
   std::vector<std::string> List(std::string_view dos_folder, std::string_view pattern,
@@ -83,11 +101,22 @@ class StationDir {
  private:
   bool ResolveParts(const std::vector<std::string>& parts, std::filesystem::path& out,
                     int& error_number) const;
+  // Resolve without the check of where symbolic links lead.
+  bool ResolveName(std::string_view dos_name, std::filesystem::path& out, int& error_number) const;
   bool StaysInsideRoot(const std::filesystem::path& path) const;
+  // Copies a file onto a resolved target below the root, replacing it whole.
+  int CopyOnto(const std::filesystem::path& source, std::filesystem::path target);
+  // Puts a folder's entries on the disk; 0 or the error number.
+  int SyncFolder(const std::filesystem::path& folder) const;
 
   std::filesystem::path root_;
   FileSystemCalls calls_;
 };
+
+// The program's folder among the user's state kept between runs:
+// $XDG_STATE_HOME/zolt, else ~/.local/state/zolt, made when missing; ""
+// when there is none or it cannot be made.
+std::filesystem::path UserStateFolder();
 
 // A text file opened for input, output or append within one operation.
 // Lines end with CR LF when written; reading accepts LF, CR LF or CR.
@@ -102,7 +131,8 @@ class TextFile {
   int Open(const StationDir& dir, std::string_view dos_name, FileMode mode);
   bool IsOpen() const { return file_ != nullptr; }
   bool Eof();
-  // Reads one line without its ending; error 62 when past the end.
+  // Reads one line without its ending, cut to kLongestTextLine characters;
+  // error 62 when past the end.
   int ReadLine(std::string& line);
   // Writes text; WriteLine adds CR LF. Error 61 when the disk is full.
   int Write(std::string_view text);

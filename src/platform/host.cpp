@@ -1,6 +1,8 @@
 // The process's one host.
 #include "platform/host.h"
 
+#include <cstdio>
+
 #include "platform/shell.h"
 
 namespace zolt::platform {
@@ -10,6 +12,11 @@ int Driver::RunShell(const std::string& notice) { return RunUserShell(notice); }
 Host& host() {
   static Host the_host;
   return the_host;
+}
+
+void ReportOnStderr(std::string_view text) {
+  std::fprintf(stderr, "zolt: %.*s\n", static_cast<int>(text.size()), text.data());
+  std::fflush(stderr);
 }
 
 void PrintAt(int row, int column, std::string_view text) {

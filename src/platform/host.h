@@ -6,9 +6,11 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/ega.h"
@@ -36,12 +38,27 @@ class Driver {
   // after printing `notice` there; returns its exit status, or -1 when
   // there is no terminal (a scripted run never has one).
   virtual int RunShell(const std::string& notice);
+  // Puts text on the desktop's clipboard, where there is one.
+  virtual void SetClipboardText(const std::string&) {}
+};
+
+// What a window hands the station beside keys: mouse actions at a pixel of
+// the visible page, and the request to copy. The top maps each onto what
+// the keys already do.
+struct WindowInput {
+  enum class Kind { kClick, kDoubleClick, kWheel, kCopy };
+  Kind kind = Kind::kClick;
+  int x = 0, y = 0;     // page pixel of a click
+  int wheel_steps = 0;  // of a wheel turn: positive turned away from the user
 };
 
 struct Host {
   std::unique_ptr<Clock> clock;
   Ega ega;
   Keyboard keyboard;
+  // Window inputs not yet taken (a few at most: the oldest go first when
+  // the station is busy).
+  std::deque<WindowInput> window_inputs;
   std::unique_ptr<Speaker> speaker;
   std::unique_ptr<StationDir> dir;
   // Devices named by the settings ("COM1:" .. "COM4:", or a device path).
@@ -60,6 +77,10 @@ struct Host {
 
 // The one host of this process.
 Host& host();
+
+// A line for the user on standard error ("zolt: " and the text), whatever
+// the display: failures that lose data are never only on the screen.
+void ReportOnStderr(std::string_view text);
 
 // Text at a row and column of the drawing page: PrintAt goes on past column
 // 80 into the next row as Print does; PrintInRow cuts the text at column 80.

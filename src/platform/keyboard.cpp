@@ -92,6 +92,25 @@ std::optional<Key> KeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string KeyName(const Key& key) {
+  for (const auto& named : NamedKeys())
+    if (named.key == key) return std::string(named.name);
+  if (IsExtended(key)) {
+    const int scan_code = static_cast<unsigned char>(key[1]);
+    if (scan_code >= scan::kF1 && scan_code < scan::kF1 + 10)
+      return "F" + std::to_string(scan_code - scan::kF1 + 1);
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+      if (AltLetterScan(letter) == scan_code) return std::string("Alt-") + letter;
+    return "scan " + std::to_string(scan_code);
+  }
+  if (key.size() == 1) {
+    const unsigned char c = key[0];
+    if (c >= 1 && c <= 26) return std::string("Ctrl-") + static_cast<char>('A' + c - 1);
+    if (c >= 0x20 && c < 0x7f) return key;
+  }
+  return "code " + std::to_string(key.empty() ? 0 : static_cast<unsigned char>(key[0]));
+}
+
 Key Keyboard::Read() {
   if (queue_.empty()) return "";
   Key key = std::move(queue_.front());

@@ -29,6 +29,9 @@ int AltLetterScan(char letter);
 // Parses a key name of the script language ("Enter", "F3", "Alt-X", "Ctrl-N",
 // "a") into a key; nullopt for an unknown name.
 std::optional<Key> KeyFromName(std::string_view name);
+// The name of a key in that language ("Enter", "F3", "Alt-X", "Ctrl-N",
+// "a"); keys the language has no name for read "scan N" or "code N".
+std::string KeyName(const Key& key);
 
 // The queue of keys typed and not yet read, filled by the window or a script.
 class Keyboard {
@@ -38,9 +41,13 @@ class Keyboard {
   // The next key, or "" when none is waiting (never blocks).
   Key Read();
   void Clear() { queue_.clear(); }
+  // Set while a prompt takes typed text, so that a paste types only there.
+  bool text_wanted() const { return text_wanted_; }
+  void set_text_wanted(bool wanted) { text_wanted_ = wanted; }
 
  private:
   std::deque<Key> queue_;
+  bool text_wanted_ = false;
 };
 
 }  // namespace zolt::platform

@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include "platform/host.h"
 
 extern char** environ;
 
@@ -44,11 +47,14 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
 std::string ChildProcess::ReadFirstLine(double timeout_s) {
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-  while (output_fd_ >= 0) {
+  // A quit asked for meanwhile (a signal) ends the wait.
+  while (output_fd_ >= 0 && !host().quit_requested) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return "";
     pollfd p{output_fd_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    // Short slices: a signal that comes just before the poll must not wait out the time-out.
+    constexpr long kSlice_ms = 100;
+    if (::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), kSlice_ms))) <= 0) continue;
     char c;
     if (::read(output_fd_, &c, 1) != 1) return "";
     if (c == '\n') return line;

@@ -19,7 +19,7 @@ class ChildProcess {
   // so the first line it prints can be read. Returns false when it cannot start.
   bool Start(const std::string& program, const std::vector<std::string>& arguments);
   // The first line the program prints, waiting at most timeout_s; "" when
-  // none came or the program ended first.
+  // none came, the program ended first or a quit was asked for (a signal).
   std::string ReadFirstLine(double timeout_s);
   // Asks the program to end (SIGTERM), then waits for it briefly.
   void Stop();

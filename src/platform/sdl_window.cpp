@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/install_paths.h"
 #include "platform/poll_wait.h"
 
 namespace zolt::platform {
@@ -20,6 +21,9 @@ constexpr double kWatchedEventSlice_s = 0.1;
 constexpr double kPolledEventSlice_s = 0.02;
 // Room kept free on the desktop for the window's frame and title.
 constexpr int kDecorationAllowance = 48;
+// The pointer hides when it has not moved for this long.
+constexpr double kPointerHideAfter_s = 3.0;
+constexpr Uint32 kBlack = 0xFF000000u;
 
 bool IsAltGr(Uint16 mod) { return (mod & KMOD_MODE) || ((mod & KMOD_RALT) && (mod & KMOD_LCTRL)); }
 
@@ -83,6 +87,44 @@ bool IsCharacterKey(SDL_Keycode sym) {
 
 }  // namespace
 
+int PictureArea::WholeFactor() const {
+  const int factor = width / kWindowBaseWidth;
+  return factor >= 1 && width == kWindowBaseWidth * factor && height == kWindowBaseHeight * factor ? factor
+                                                                                                   : 0;
+}
+
+PictureArea FitPicture(int drawable_width, int drawable_height, Scaling scaling) {
+  PictureArea area;
+  const int whole = std::min(drawable_width / kWindowBaseWidth, drawable_height / kWindowBaseHeight);
+  if (scaling == Scaling::kWhole && whole >= 1) {
+    area.width = kWindowBaseWidth * whole;
+    area.height = kWindowBaseHeight * whole;
+  } else {
+    // 4:3 exactly: the width a multiple of 4, the height three quarters of it.
+    const int quarter = std::min(drawable_width / 4, drawable_height / 3);
+    area.width = 4 * quarter;
+    area.height = 3 * quarter;
+  }
+  area.x = (drawable_width - area.width) / 2;
+  area.y = (drawable_height - area.height) / 2;
+  return area;
+}
+
+PagePoint DrawablePointAt(int window_width, int window_height, int drawable_width, int drawable_height, int x,
+                          int y) {
+  if (window_width <= 0 || window_height <= 0) return {x, y};
+  return {static_cast<int>(1LL * x * drawable_width / window_width),
+          static_cast<int>(1LL * y * drawable_height / window_height)};
+}
+
+std::optional<PagePoint> PagePointAt(const PictureArea& area, int page_height, int x, int y) {
+  if (area.width <= 0 || area.height <= 0) return std::nullopt;
+  const int dx = x - area.x, dy = y - area.y;
+  if (dx < 0 || dy < 0 || dx >= area.width || dy >= area.height) return std::nullopt;
+  return PagePoint{static_cast<int>(1LL * dx * Ega::kWidth / area.width),
+                   static_cast<int>(1LL * dy * page_height / area.height)};
+}
+
 int PageRowForWindowRow(int window_row, int page_height, int factor) {
   const int window_height = kWindowBaseHeight * factor;
   return static_cast<int>((2LL * window_row + 1) * page_height / (2LL * window_height));
@@ -135,13 +177,16 @@ std::vector<Key> PcKeysFromText(const char* utf8) {
 }
 
 SdlWindowDriver::SdlWindowDriver(std::unique_ptr<VideoSubsystem> video, SDL_Window* window,
-                                 SDL_Surface* frame, int factor)
+                                 const WindowOptions& options, std::string settings_dir)
     : video_(std::move(video)),
       window_(window),
-      frame_(frame),
-      factor_(factor),
+      factor_(options.factor),
+      scaling_(options.scaling),
+      settings_dir_(std::move(settings_dir)),
       display_fd_(DisplayFd(window)) {
   SDL_StartTextInput();
+  SDL_GetWindowSize(window, &saved_.width, &saved_.height);
+  saved_.full_screen = full_screen();
 }
 
 SdlWindowDriver::~SdlWindowDriver() = default;
@@ -157,10 +202,15 @@ void SdlWindowDriver::Wait(double seconds, bool return_on_input) {
                                                  std::chrono::duration<double>(seconds));
   // Presenting may read events ahead from the display; pumping after it
   // takes them before the wait.
+  const int inputs_before = inputs_queued_;
   Present();
   PumpEvents();
   for (;;) {
-    if (return_on_input && (h.keyboard.Available() || h.quit_requested)) return;
+    // Window inputs count when new: a prompt waiting for keys leaves older
+    // ones queued for the dispatcher, and must not spin on them.
+    const bool new_input = inputs_queued_ != inputs_before;
+    if (return_on_input && (h.keyboard.Available() || new_input || h.quit_requested)) return;
+    HidePointerWhenStill();
     const double left_s = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
     if (left_s <= 0) return;
     SerialPort* const ports[] = {h.tnc_port.get(), h.aux_port.get()};
@@ -169,6 +219,15 @@ void SdlWindowDriver::Wait(double seconds, bool return_on_input) {
     PumpEvents();
     if (return_on_input && outcome == WaitOutcome::kPortData) return;
   }
+}
+
+void SdlWindowDriver::HidePointerWhenStill() {
+  if (!pointer_shown_) return;
+  const double still_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - pointer_moved_).count();
+  if (still_s < kPointerHideAfter_s) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  pointer_shown_ = false;
 }
 
 void SdlWindowDriver::PumpEvents() {
@@ -188,10 +247,17 @@ void SdlWindowDriver::HandleEvent(const SDL_Event& event, bool follows_consumed_
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) h.quit_requested = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        frame_valid_ = false;
+        Present();
+        SaveSettings();
+      }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED && frame_valid_) ShowFrame();
       break;
     case SDL_KEYDOWN:
-      if (auto key = PcKeyFromKeysym(event.key.keysym)) {
+      if (WindowKey(event.key.keysym)) {
+        last_press_consumed_ = true;
+      } else if (auto key = PcKeyFromKeysym(event.key.keysym)) {
         if (!key->empty()) h.keyboard.Push(*key);
         last_press_consumed_ = true;
       }
@@ -200,9 +266,100 @@ void SdlWindowDriver::HandleEvent(const SDL_Event& event, bool follows_consumed_
       if (follows_consumed_key) break;
       for (const Key& key : PcKeysFromText(event.text.text)) h.keyboard.Push(key);
       break;
+    case SDL_MOUSEMOTION:
+      pointer_moved_ = std::chrono::steady_clock::now();
+      if (!pointer_shown_) SDL_ShowCursor(SDL_ENABLE);
+      pointer_shown_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      HandleMouseButton(event.button);
+      break;
+    case SDL_MOUSEWHEEL: {
+      const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      if (steps != 0) QueueInput({WindowInput::Kind::kWheel, 0, 0, steps});
+      break;
+    }
     default:
       break;
   }
+}
+
+bool SdlWindowDriver::WindowKey(const SDL_Keysym& keysym) {
+  const bool alt = keysym.mod & KMOD_ALT, ctrl = keysym.mod & KMOD_CTRL, shift = keysym.mod & KMOD_SHIFT;
+  const bool enter = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
+  if (keysym.sym == SDLK_F11 || (alt && !ctrl && enter)) {
+    ToggleFullScreen();
+    return true;
+  }
+  if (ctrl && shift && !alt && keysym.sym == SDLK_c) {
+    QueueInput({WindowInput::Kind::kCopy});
+    return true;
+  }
+  if (ctrl && shift && !alt && keysym.sym == SDLK_v) {
+    PasteIntoPrompt();
+    return true;
+  }
+  return false;
+}
+
+void SdlWindowDriver::HandleMouseButton(const SDL_MouseButtonEvent& button) {
+  if (button.button == SDL_BUTTON_RIGHT) {
+    host().keyboard.Push("\x1b");
+    return;
+  }
+  if (button.button != SDL_BUTTON_LEFT) return;
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(window_.get(), &window_w, &window_h);
+  const PagePoint pixel = DrawablePointAt(window_w, window_h, frame_->w, frame_->h, button.x, button.y);
+  const auto point = PagePointAt(picture(), host().ega.Visible().height(), pixel.x, pixel.y);
+  if (!point) return;
+  const auto kind = button.clicks >= 2 ? WindowInput::Kind::kDoubleClick : WindowInput::Kind::kClick;
+  QueueInput({kind, point->x, point->y});
+}
+
+void SdlWindowDriver::QueueInput(const WindowInput& input) {
+  // A station busy for long does not get a backlog of old clicks.
+  constexpr std::size_t kMostWaiting = 8;
+  auto& inputs = host().window_inputs;
+  if (inputs.size() >= kMostWaiting) inputs.pop_front();
+  inputs.push_back(input);
+  ++inputs_queued_;
+}
+
+void SdlWindowDriver::PasteIntoPrompt() {
+  Keyboard& keyboard = host().keyboard;
+  if (!keyboard.text_wanted() || !SDL_HasClipboardText()) return;
+  char* text = SDL_GetClipboardText();
+  if (!text) return;
+  // The first line only: a line end in the clipboard would answer the prompt.
+  std::string line(text);
+  SDL_free(text);
+  line = line.substr(0, line.find_first_of("\r\n"));
+  for (const Key& key : PcKeysFromText(line.c_str())) keyboard.Push(key);
+}
+
+void SdlWindowDriver::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+bool SdlWindowDriver::full_screen() const {
+  return SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlWindowDriver::ToggleFullScreen() {
+  SDL_SetWindowFullscreen(window_.get(), full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  frame_valid_ = false;
+  Present();
+  SaveSettings();
+}
+
+void SdlWindowDriver::SaveSettings() {
+  WindowSettings now = saved_;
+  now.full_screen = full_screen();
+  // The windowed size is kept; full screen has the desktop's.
+  if (!now.full_screen) SDL_GetWindowSize(window_.get(), &now.width, &now.height);
+  if (now.width == saved_.width && now.height == saved_.height && now.full_screen == saved_.full_screen)
+    return;
+  saved_ = now;
+  if (!settings_dir_.empty()) SaveWindowSettings(settings_dir_, saved_);
 }
 
 void SdlWindowDriver::Present() {
@@ -212,6 +369,7 @@ void SdlWindowDriver::Present() {
     const Rgb rgb = ega.AttributeRgb(a);
     colours[a] = 0xFF000000u | uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
   }
+  if (!FitFrameToWindow()) return;
   if (frame_valid_ && colours == shown_colours_ && ega.Visible().pixels() == shown_pixels_) return;
   shown_colours_ = colours;
   shown_pixels_ = ega.Visible().pixels();
@@ -221,55 +379,114 @@ void SdlWindowDriver::Present() {
   ShowFrame();
 }
 
+bool SdlWindowDriver::FitFrameToWindow() {
+  SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
+  if (!screen) return false;
+  if (frame_ && frame_->w == screen->w && frame_->h == screen->h) return true;
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!frame) return false;
+  frame_.reset(frame);
+  frame_valid_ = false;
+  return true;
+}
+
 void SdlWindowDriver::ConvertPage(const std::array<uint32_t, 16>& colours) {
+  SDL_FillRect(frame_.get(), nullptr, kBlack);  // the bars
+  const PictureArea area = picture();
+  if (area.width <= 0 || area.height <= 0) return;
+  if (area.WholeFactor() > 0) {
+    ConvertAtWholeFactor(colours, area);
+  } else {
+    ConvertSmoothly(colours, area);
+  }
+}
+
+void SdlWindowDriver::ConvertAtWholeFactor(const std::array<uint32_t, 16>& colours, const PictureArea& area) {
   const Page& page = host().ega.Visible();
+  const int factor = area.WholeFactor();
   SDL_Surface& frame = *frame_;
   SDL_LockSurface(&frame);
   auto* const base = static_cast<uint8_t*>(frame.pixels);
   int converted_row = -1;
   const uint32_t* converted = nullptr;
-  for (int y = 0; y < frame.h; ++y) {
-    auto* const out = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * frame.pitch);
-    const int page_row = PageRowForWindowRow(y, page.height(), factor_);
+  for (int y = 0; y < area.height; ++y) {
+    auto* const out =
+        reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(area.y + y) * frame.pitch) + area.x;
+    const int page_row = PageRowForWindowRow(y, page.height(), factor);
     if (page_row == converted_row) {
       // Rows stretched to the 4:3 shape repeat the row above.
-      std::copy(converted, converted + frame.w, out);
+      std::copy(converted, converted + area.width, out);
       continue;
     }
-    for (int x = 0; x < frame.w; ++x) out[x] = colours[page.At(x / factor_, page_row) & 15];
+    for (int x = 0; x < area.width; ++x) out[x] = colours[page.At(x / factor, page_row) & 15];
     converted_row = page_row;
     converted = out;
   }
   SDL_UnlockSurface(&frame);
 }
 
+void SdlWindowDriver::ConvertSmoothly(const std::array<uint32_t, 16>& colours, const PictureArea& area) {
+  const Page& page = host().ega.Visible();
+  if (!page_image_ || page_image_->h != page.height()) {
+    page_image_.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, page.width(), page.height(), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!page_image_) return;
+  }
+  SDL_Surface& image = *page_image_;
+  SDL_LockSurface(&image);
+  for (int y = 0; y < image.h; ++y) {
+    auto* const out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image.pixels) + y * image.pitch);
+    for (int x = 0; x < image.w; ++x) out[x] = colours[page.At(x, y) & 15];
+  }
+  SDL_UnlockSurface(&image);
+  SDL_Rect target{area.x, area.y, area.width, area.height};
+  SDL_SoftStretchLinear(&image, nullptr, frame_.get(), &target);
+}
+
 void SdlWindowDriver::ShowFrame() {
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
-  if (!screen) return;
+  if (!screen || !frame_) return;
   SDL_BlitSurface(frame_.get(), nullptr, screen, nullptr);
   SDL_UpdateWindowSurface(window_.get());
 }
 
-std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(int factor) {
+std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   auto video = std::make_unique<SdlWindowDriver::VideoSubsystem>();
-  if (factor <= 0) {
-    SDL_Rect usable{};
-    factor = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? ChooseScaleFactor(usable.w, usable.h) : 1;
+  const std::string settings_dir = UserConfigDir();
+  std::optional<WindowSettings> saved;
+  if (options.factor <= 0) saved = LoadWindowSettings(settings_dir);
+  int factor = options.factor;
+  int width = 0, height = 0;
+  if (saved) {
+    width = saved->width;
+    height = saved->height;
+  } else {
+    if (factor <= 0) {
+      SDL_Rect usable{};
+      factor = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? ChooseScaleFactor(usable.w, usable.h) : 1;
+    }
+    width = kWindowBaseWidth * factor;
+    height = kWindowBaseHeight * factor;
   }
-  const int width = kWindowBaseWidth * factor, height = kWindowBaseHeight * factor;
-  SDL_Window* window = SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_SHOWN);
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (saved && saved->full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window =
+      SDL_CreateWindow("ZOLT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window) return nullptr;
-  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!frame || !SDL_GetWindowSurface(window)) {
-    SDL_FreeSurface(frame);
-    SDL_DestroyWindow(window);
-    return nullptr;
-  }
-  return std::unique_ptr<SdlWindowDriver>(new SdlWindowDriver(std::move(video), window, frame, factor));
+  SDL_SetWindowMinimumSize(window, kWindowBaseWidth / 2, kWindowBaseHeight / 2);
+  WindowOptions opened = options;
+  opened.factor = std::max(factor, 1);
+  auto driver =
+      std::unique_ptr<SdlWindowDriver>(new SdlWindowDriver(std::move(video), window, opened, settings_dir));
+  // The windowed size to keep is the one asked for, even when the window
+  // opens full screen.
+  driver->saved_.width = width;
+  driver->saved_.height = height;
+  if (!driver->FitFrameToWindow()) return nullptr;
+  return driver;
 }
 
-std::unique_ptr<Driver> OpenWindow(int factor) { return MakeSdlWindowDriver(factor); }
+std::unique_ptr<Driver> OpenWindow(const WindowOptions& options) { return MakeSdlWindowDriver(options); }
 
 }  // namespace zolt::platform

@@ -3,22 +3,32 @@
 // orderly quit when closed, and sleeps on the serial ports between passes.
 //
 // Design: the page is converted through the palette into a frame surface of
-// the window's size (whole columns scaled by the factor, rows stretched to 4:3
-// by nearest neighbour) only when the page or the palette changed; the frame is
-// then copied to the window. No GPU renderer is involved, so a window under a
+// the window's drawable size only when the page, the palette or the size
+// changed; the frame is then copied to the window. The picture sits in the
+// frame at 4:3 between black bars (FitPicture): at a whole factor columns are
+// repeated and rows stretched to 4:3 by nearest neighbour, between factors the
+// page is scaled smoothly. No GPU renderer is involved, so a window under a
 // virtual X server shows exactly the frame.
+//
+// Mouse actions become WindowInputs at page pixels for the station to map
+// onto its keys, except the right button, which is Esc. F11 and Alt-Enter
+// switch full screen; the windowed size and that choice are saved whenever
+// they change and restored at the next start.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/window.h"
+#include "platform/window_settings.h"
 
 namespace zolt::platform {
 
@@ -44,18 +54,28 @@ class SdlWindowDriver : public Driver {
   // Shows the visible page when it or the palette changed since last shown.
   void Present() override;
 
-  // Handles the window events waiting: keys to host().keyboard, a close to
-  // host().quit_requested, an expose by showing the frame again.
+  // Handles the window events waiting: keys to host().keyboard, mouse
+  // actions to host().window_inputs, a close to host().quit_requested, an
+  // expose or a new size by showing the frame again.
   void PumpEvents();
+  void SetClipboardText(const std::string& text) override;
+
+  // F11 and Alt-Enter: full screen (at the desktop's size) and back.
+  void ToggleFullScreen();
+  bool full_screen() const;
 
   int factor() const { return factor_; }
+  SDL_Window* sdl_window() const { return window_.get(); }
+  // Where the picture lies in the frame.
+  PictureArea picture() const { return FitPicture(frame_->w, frame_->h, scaling_); }
+  bool pointer_shown() const { return pointer_shown_; }
   // The converted frame (ARGB8888, window size) as last presented.
   const SDL_Surface& frame() const { return *frame_; }
   // How many times the page was converted and shown (cheap presents skip it).
   int frames_converted() const { return frames_converted_; }
 
  private:
-  friend std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(int factor);
+  friend std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(const WindowOptions& options);
   struct VideoSubsystem {
     ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   };
@@ -66,16 +86,40 @@ class SdlWindowDriver : public Driver {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
   };
 
-  SdlWindowDriver(std::unique_ptr<VideoSubsystem> video, SDL_Window* window, SDL_Surface* frame, int factor);
+  SdlWindowDriver(std::unique_ptr<VideoSubsystem> video, SDL_Window* window, const WindowOptions& options,
+                  std::string settings_dir);
   void Wait(double seconds, bool return_on_input);
+  // Makes the frame the size of the window's drawable; false when the
+  // window has no surface.
+  bool FitFrameToWindow();
   void ConvertPage(const std::array<uint32_t, 16>& colours);
+  void ConvertAtWholeFactor(const std::array<uint32_t, 16>& colours, const PictureArea& area);
+  void ConvertSmoothly(const std::array<uint32_t, 16>& colours, const PictureArea& area);
   void ShowFrame();
   void HandleEvent(const SDL_Event& event, bool follows_consumed_key);
+  // Keys the window acts on itself (full screen, copy, paste); true when
+  // the press was one.
+  bool WindowKey(const SDL_Keysym& keysym);
+  void HandleMouseButton(const SDL_MouseButtonEvent& button);
+  void QueueInput(const WindowInput& input);
+  void PasteIntoPrompt();
+  void SaveSettings();
+  void HidePointerWhenStill();
 
   std::unique_ptr<VideoSubsystem> video_;
   std::unique_ptr<SDL_Window, WindowCloser> window_;
   std::unique_ptr<SDL_Surface, SurfaceFreer> frame_;
+  // The page through the palette at its own size, the source of smooth scaling.
+  std::unique_ptr<SDL_Surface, SurfaceFreer> page_image_;
   int factor_ = 1;
+  Scaling scaling_ = Scaling::kSmooth;
+  std::string settings_dir_;
+  WindowSettings saved_{};
+  // The pointer hides after a few seconds without moving.
+  std::chrono::steady_clock::time_point pointer_moved_ = std::chrono::steady_clock::now();
+  bool pointer_shown_ = true;
+  // Window inputs queued so far, to tell new ones from those still waiting.
+  int inputs_queued_ = 0;
   // Readable when window events arrive (-1: not known for this display).
   int display_fd_ = -1;
   // What the frame shows, to skip converting an unchanged page.
@@ -88,8 +132,10 @@ class SdlWindowDriver : public Driver {
   bool last_press_consumed_ = false;
 };
 
-// Opens the window titled "ZOLT" at a whole scale factor (0: fit the
-// desktop). Null when no display can be opened.
-std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(int factor = 0);
+// Opens the window titled "ZOLT", resizable, at a whole scale factor; with
+// factor 0 at the size and full-screen choice saved in the user's
+// configuration directory, else fitting the desktop. Null when no display
+// can be opened.
+std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(const WindowOptions& options = {});
 
 }  // namespace zolt::platform

@@ -3,6 +3,7 @@
 // the sequence so tests can read it back.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,25 @@ class Speaker {
   void Beep() { Play(Tone{800, 4}); }
 };
 
-// Records every tone instead of playing it.
+// Keeps the most recent tones instead of playing them, and counts them all:
+// a headless station runs for days, so the history must not grow with it.
 class RecordingSpeaker : public Speaker {
  public:
-  void Play(const Tone& tone) override { tones_.push_back(tone); }
+  static constexpr std::size_t kRecentTones = 256;
+
+  void Play(const Tone& tone) override {
+    if (tones_.size() == kRecentTones) tones_.erase(tones_.begin());
+    tones_.push_back(tone);
+    ++played_;
+  }
+  // The last kRecentTones tones, oldest first.
   const std::vector<Tone>& tones() const { return tones_; }
+  // Every tone played since start.
+  unsigned long long played() const { return played_; }
+
  private:
   std::vector<Tone> tones_;
+  unsigned long long played_ = 0;
 };
 
 }  // namespace zolt::platform

@@ -258,13 +258,40 @@ bool StoreIncoming(const std::string& incoming) {
   return true;
 }
 
+// Whether a callsign is one a TNC can address: one to six capital letters
+// and digits, and an SSID of 0 to 15 after a "-".
+bool IsAx25Address(std::string_view call) {
+  const size_t dash = call.find('-');
+  const std::string_view base_call = call.substr(0, dash);
+  if (base_call.empty() || base_call.size() > 6) return false;
+  const auto alphanumeric = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  if (!std::all_of(base_call.begin(), base_call.end(), alphanumeric)) return false;
+  if (dash == std::string_view::npos) return true;
+  const std::string_view ssid = call.substr(dash + 1);
+  if (ssid.empty() || ssid.size() > 2 || (ssid.size() == 2 && ssid[0] == '0')) return false;
+  int value = 0;
+  for (const char c : ssid) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= 15;
+}
+
+// A message number goes back to the TNC in the answer, so it must be a
+// visible character: anything else would reach the TNC's command interpreter.
+bool IsVisible(char c) { return c > ' ' && c < 0x7F; }
+
 // A message for this station (not an acknowledgement or reject): stored
 // or counted as a repeat, and answered with "ack" or "rej" and its number.
+// Only a sender the TNC can address, with a visible number (or none), gets
+// an answer.
 void TakeMessage(const std::string& line, int colon, const std::string& source) {
   auto& s = station;
   const std::string incoming = CallField(source) + std::string(Mid(line, colon + 10, kTextLength));
   const char last = line.empty() ? '\0' : line.back();
-  const std::string number = line.size() >= 2 && line[line.size() - 2] == '{' ? std::string(1, last) : "";
+  const bool numbered = line.size() >= 2 && line[line.size() - 2] == '{';
+  const std::string number = numbered ? std::string(1, last) : "";
+  const bool answerable = IsAx25Address(base::Trim(source)) && (!numbered || IsVisible(last));
   std::string reply = ":ack" + number;
   int duplicate = 0;
   for (int i = 1; i <= TrafficCount() && duplicate == 0; ++i)
@@ -275,7 +302,7 @@ void TakeMessage(const std::string& line, int colon, const std::string& source) 
     if (!StoreIncoming(incoming)) reply = ":rej" + number;
     Sound(1000, 3);
   }
-  link::SendTnc(CallField(source) + reply);
+  if (answerable) link::SendTnc(CallField(source) + reply);
 }
 
 // ---- Overheard mail ----

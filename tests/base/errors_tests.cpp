@@ -68,6 +68,9 @@ TEST_F(ErrorHandler, EachRecoverableErrorGivesItsOutcomeAndWord) {
       {error::kBadFileName, ErrorOutcome::kContinue, "\\BAKS\\X.BK-BadName", true},
       {error::kPastEnd, ErrorOutcome::kContinue, "", true},
       {error::kPathNotFound, ErrorOutcome::kContinue, "ERROR! Check your ZOLT SUBDIRECTORIES", true},
+      // A full disk and a folder the user may not write: the station goes on.
+      {error::kDiskFull, ErrorOutcome::kContinue, "\\BAKS\\X.BK-DiskFull", true},
+      {error::kPermissionDenied, ErrorOutcome::kContinue, "\\BAKS\\X.BK-Denied", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
@@ -79,6 +82,17 @@ TEST_F(ErrorHandler, EachRecoverableErrorGivesItsOutcomeAndWord) {
     EXPECT_TRUE(ShowsText(1, 52, std::string(c.word).substr(0, 29)));
     EXPECT_EQ(TestSpeaker().tones(), c.sound ? kErrorSound : std::vector<Tone>{});
   }
+}
+
+TEST_F(ErrorHandler, LostWritesAreAlsoShownAsTheTopsNotice) {
+  std::vector<std::string> notices;
+  SetLostWriteNotice([&](std::string_view text) { notices.emplace_back(text); });
+  SetCurrentFile("BAKS\\BACKUP.BK");
+  HandleError(error::kDiskFull);
+  HandleError(error::kPermissionDenied);
+  HandleError(error::kFileNotFound);  // nothing was lost
+  SetLostWriteNotice(nullptr);
+  EXPECT_EQ(notices, (std::vector<std::string>{"BAKS\\BACKUP.BK-DiskFull", "BAKS\\BACKUP.BK-Denied"}));
 }
 
 TEST_F(ErrorHandler, QuietStationMakesNoSoundAndErrorsAreCounted) {

@@ -266,8 +266,9 @@ TEST_F(DxCluster, ShippedPrefixTableIsSortedAndPlacesCommonCalls) {
   for (std::size_t i = 1; i + 1 < prefixes.size(); ++i) EXPECT_LT(prefixes[i - 1], prefixes[i]) << i;
   for (char area = '0'; area <= '9'; ++area) {
     EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), Fit(std::string("#") + area, 3)), prefixes.end());
-    if (area != '0')
+    if (area != '0') {
       EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), Fit(std::string("*") + area, 3)), prefixes.end());
+    }
   }
 
   platform::host().dir = std::make_unique<platform::StationDir>(shipped.parent_path());

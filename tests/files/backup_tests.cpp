@@ -2,8 +2,10 @@
 // reload names, own and other stations' files, the bounds a file cannot
 // pass, and the folders a save needs.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cerrno>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "base/tables.h"
 #include "core/dump.h"
 #include "files/backup.h"
+#include "files/config_file.h"
 #include "files/file_lines.h"
 #include "files_fixture.h"
 
@@ -402,7 +405,11 @@ TEST_F(Backup, QuitBackupMakesAMissingFolder) {
   EXPECT_EQ(Lines("BAKS/BACKUP.BK").size(), BackupLines().size());
 }
 
-TEST_F(Backup, FailedSaveLeavesTheEarlierBackup) {
+// A full disk at the quit: the earlier backup stays whole, no scratch file
+// is left, and the lists go to the user's state folder, which is named on
+// standard error; when that cannot be written either, the user is told the
+// lists are lost and the quit reports the failure.
+TEST_F(Backup, QuitBackupOnAFullDiskGoesToTheStateFolderOrSaysItIsLost) {
   Write("BAKS/BACKUP.BK", "c, 1 , 2 , 3 \r\n");
   // Every write fails as on a full disk after the first line.
   auto calls = platform::SystemFileCalls();
@@ -415,11 +422,26 @@ TEST_F(Backup, FailedSaveLeavesTheEarlierBackup) {
   };
   host().dir = std::make_unique<platform::StationDir>(root(), calls);
   FillLists();
-  base::SetSaveBeforeExit(nullptr);
-  host().quit_requested = true;                      // nobody to press Enter on the diagnostic screen
-  EXPECT_THROW(SaveQuitBackup(), base::ProgramEnd);  // a full disk is fatal
+  const fs::path state = root() / "state";
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(SaveQuitBackup());
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(station.error_code, base::error::kDiskFull);
   EXPECT_EQ(Read("BAKS/BACKUP.BK"), "c, 1 , 2 , 3 \r\n");
   EXPECT_FALSE(fs::exists(root() / "BAKS" / "BACKUP.$$$"));
+  EXPECT_EQ(Lines("state/zolt/BACKUP.BK").size(), BackupLines().size());
+  EXPECT_NE(said.find("BAKS\\BACKUP.BK was not written: the disk is full"), std::string::npos) << said;
+  EXPECT_NE(said.find((state / "zolt" / "BACKUP.BK").string()), std::string::npos) << said;
+
+  Write("not-a-folder", "");
+  ::setenv("XDG_STATE_HOME", (root() / "not-a-folder").c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveQuitBackup());
+  said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the lists of this session are lost"), std::string::npos) << said;
+  ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(Backup, FatalErrorSavesTheListsFirst) {
@@ -429,6 +451,30 @@ TEST_F(Backup, FatalErrorSavesTheListsFirst) {
   EXPECT_THROW(base::HandleError(7), base::ProgramEnd);
   base::SetSaveBeforeExit(nullptr);
   EXPECT_EQ(Lines("BAKS/BACKUP.BK").size(), BackupLines().size());
+}
+
+// The backup and the configuration file that a symbolic link leads out of
+// the station directory to are not found: nothing of the outside file comes in.
+TEST_F(Backup, BackupAndConfigurationLinkedOutOfTheStationDirectoryAreNotRead) {
+  const fs::path outside = root().string() + "-outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "BACKUP.BK") << "c, 11 , 22 , 33 \r\np," << PositRecord("OUTSIDE") << "\r\n";
+  std::ofstream(outside / "CFIG63A.ZOL") << "OUTSIDE   010101 @010101/3858.70N/07629.50W-\r\nx\r\nMAPLIST.ZOL\r\nCOM2:\r\n";
+  fs::create_symlink(outside / "BACKUP.BK", root() / "BAKS" / "BACKUP.BK");
+  fs::create_symlink(outside / "CFIG63A.ZOL", root() / "CFIG63A.ZOL");
+
+  station.view_range = 64;
+  LoadByAnswer("B", LoadMode::kReplace);
+  EXPECT_EQ(station.error_code, base::error::kFileNotFound);
+  EXPECT_EQ(station.view_range, 64);
+  EXPECT_EQ(station.posit_count, 0);
+
+  station.config_name = "\\CFIG63A.ZOL";
+  station.tnc_port = "COM4:";
+  ReadConfig();
+  EXPECT_EQ(station.error_code, base::error::kFileNotFound);
+  EXPECT_EQ(station.tnc_port, "COM4:");
+  fs::remove_all(outside);
 }
 
 }  // namespace

@@ -439,5 +439,52 @@ TEST_F(MapFile, BrokenMapFilesAreReadAsFarAsTheyGo) {
   }
 }
 
+// The station directory is a boundary for reading too: a map list, a map
+// file or the MAPS folder that a symbolic link leads out of it to is read
+// as a missing one would be, and nothing of the outside file comes in.
+TEST_F(MapList, LinksOutOfTheStationDirectoryAreReadAsMissingFiles) {
+  const std::filesystem::path outside = root_.string() + "-outside";
+  std::filesystem::remove_all(outside);
+  std::filesystem::create_directories(outside);
+  const std::string list = " 10\n 20\n 64\n 0\nfree text\n* BEGIN *\nA.MAP, 10, 20, 3000\n";
+  std::ofstream(outside / "MAPLIST.ZOL") << list;
+  std::ofstream(outside / "A.MAP") << MapText(0, 0, 100, kTinyBody);
+  struct Case {
+    const char* link;  // in the station directory
+    const char* to;    // in the outside folder
+  };
+  for (const Case& c : {Case{"MAPLIST.ZOL", "MAPLIST.ZOL"}, Case{"MAPS/A.MAP", "A.MAP"}, Case{"MAPS", ""}}) {
+    SCOPED_TRACE(c.link);
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "MAPS");
+    WriteList("A.MAP, 10, 20, 3000\n", " 10\n 20\n 64\n 0\nfree text\n");
+    WriteMap("A.MAP", MapText(0, 0, 100, kTinyBody));
+    const auto outcome = [&] {
+      station.map_list_name = "MAPLIST.ZOL";
+      station.map_count = 0;
+      for (auto& slot : station.map_slots) slot.loaded_name.clear();
+      station.view_lat = 10.2f;  // inside A.MAP
+      station.view_long = 20.1f;
+      station.view_range = 64;
+      station.use_list_default = base::kTrue;
+      bool ended = false;
+      try {
+        LoadMapList();
+      } catch (const base::ProgramEnd&) {
+        ended = true;
+      }
+      return std::make_tuple(ended, station.map_count,
+                             station.map_slots[static_cast<int>(station.current_slot)].loaded_name);
+    };
+    const auto present = outcome();
+    std::filesystem::remove_all(root_ / c.link);
+    const auto missing = outcome();
+    ASSERT_NE(present, missing);
+    std::filesystem::create_symlink(outside / c.to, root_ / c.link);
+    EXPECT_EQ(outcome(), missing);
+  }
+  std::filesystem::remove_all(outside);
+}
+
 }  // namespace
 }  // namespace zolt::map

@@ -12,6 +12,7 @@
 #include "base/number.h"
 #include "mkmap/cli.h"
 #include "mkmap/geodata.h"
+#include "mkmap/geonames.h"
 #include "mkmap/json.h"
 #include "mkmap/labeltext.h"
 #include "mkmap/mapfile.h"
@@ -214,6 +215,66 @@ TEST(MkmapGeodata, DamagedGeometryIsReportedNotSkipped) {
   }
 }
 
+// ---- GeoNames places ----
+
+// One GeoNames line: id, name, ascii name, alternate names, latitude,
+// longitude, class, code, country, other countries, admin1, admin2..4,
+// population, elevation, dem, timezone, date.
+std::string GeoLine(const std::string& id, const std::string& name, double lat, double lon, const std::string& code,
+                    const std::string& admin1, long population) {
+  std::ostringstream line;
+  line.precision(10);
+  line << id << '\t' << name << '\t' << name << "\tOther,Names\t" << lat << '\t' << lon << "\tP\t" << code
+       << "\tUS\t\t" << admin1 << "\t049\t\t\t" << population << "\t\t220\tAmerica/New_York\t2020-01-01\n";
+  return line.str();
+}
+
+TEST(MkmapGeoNames, TableLinesBecomePointFeatures) {
+  // As the dump comes: CRLF on one line, an empty line, no end of line at the end.
+  std::string table = GeoLine("4509177", "Columbus", 39.96118, -82.99879, "PPLA", "OH", 787033);
+  table.insert(table.size() - 1, "\r");
+  table += "\n" + GeoLine("5150529", "Cuyahoga Falls", 41.13394, -81.48456, "PPL", "OH", 0);
+  table.pop_back();
+  ASSERT_TRUE(IsGeoNamesText(table));
+  std::vector<Feature> places;
+  std::string error;
+  ASSERT_TRUE(ReadGeoNames(table, places, error)) << error;
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0].id, "4509177");
+  EXPECT_EQ(places[0].properties.at("asciiname"), "Columbus");
+  EXPECT_EQ(places[0].properties.at("fcode"), "PPLA");
+  EXPECT_EQ(places[0].properties.at("admin1"), "OH");
+  EXPECT_EQ(places[0].properties.at("population"), "787033");
+  EXPECT_EQ(places[0].points, (std::vector<LonLat>{{-82.99879, 39.96118}}));
+  EXPECT_TRUE(places[0].lines.empty());
+  EXPECT_EQ(places[1].properties.at("name"), "Cuyahoga Falls");
+  EXPECT_EQ(places[1].properties.at("admin1"), "OH");  // the last field had no line end
+  EXPECT_FALSE(IsGeoNamesText("{\"type\": \"Topology\"}"));
+}
+
+TEST(MkmapGeoNames, DamagedLinesAreReportedWithTheirNumber) {
+  const std::string good = GeoLine("1", "Good", 40, -83, "PPL", "OH", 1200);
+  std::string short_line = good;
+  short_line.erase(short_line.rfind('\t'));  // 18 fields
+  const std::pair<std::string, std::string> cases[] = {
+      {good + short_line, "line 2: 18 tab-separated fields"},
+      {good + GeoLine("2", "Nowhere", 95, -83, "PPL", "OH", 1200), "line 2: no latitude and longitude"},
+      {GeoLine("3", "Odd", 40, -83, "PPL", "OH", 1) + good, ""},
+  };
+  for (const auto& [table, message] : cases) {
+    std::vector<Feature> places;
+    std::string error;
+    EXPECT_EQ(ReadGeoNames(table, places, error), message.empty()) << table;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+  std::string bad_population = good;
+  bad_population.replace(bad_population.find("\t1200\t"), 6, "\tmany\t");
+  std::vector<Feature> places;
+  std::string error;
+  EXPECT_FALSE(ReadGeoNames(bad_population, places, error));
+  EXPECT_NE(error.find("line 1: the population"), std::string::npos) << error;
+}
+
 // ---- labels ----
 
 TEST(MkmapLabels, NamesBecomeTwelveCharacterAsciiLabels) {
@@ -224,6 +285,7 @@ TEST(MkmapLabels, NamesBecomeTwelveCharacterAsciiLabels) {
       {"North Carolina", "N. Carolina"},
       {"C\xC3\xB4te d'Ivoire", "Cote d'Ivoi."},
       {"$Weird, Name", "Weird Name"},
+      {"Washington, D.C.", "Washington"},  // too long: the part before the comma
       {"  spaced   out  ", "spaced out"},
       {"\xE4\xB8\xAD\xE5\x9B\xBD", ""},  // nothing printable in the station's font
       {"bad \xFF\xC3 bytes", "bad bytes"},
@@ -276,12 +338,17 @@ TEST_F(MkmapRun, CoordinatesComeOutInUnitsOfTheHeaderAndNeverAtXZero) {
   // Colour 3 on the segment headers, and the label section at the end.
   EXPECT_TRUE(map.records.front().header());
   EXPECT_EQ(map.records.front().y, kWaterColour);
-  // Labels: the country is largest, the point has a label of the smallest range.
+  // Labels: the country is largest; its name, centred over its centroid
+  // (the point is the text's right end, 40 pixels east at range 128), moves
+  // up one text row to leave the centre to the river's name. The point has a
+  // label of the smallest range.
   ASSERT_EQ(map.labels.size(), 3u);
   EXPECT_EQ(map.labels[0].text, "Squareland");
-  EXPECT_NEAR(map.labels[0].lat, 40, 0.01);
-  EXPECT_NEAR(map.labels[0].lon, 84, 0.01);
+  EXPECT_NEAR(map.labels[0].lat, 40 + 14.5 / (10000.0 / 128), 0.001);
+  EXPECT_NEAR(map.labels[0].lon, 84 - 40 / (10000.0 / 128 * 1.3714286 * std::cos(40 / 57.29578)), 0.001);
   EXPECT_EQ(map.labels[0].range, 128);  // half-size 60 miles
+  EXPECT_EQ(map.labels[1].text, "Big River");
+  EXPECT_NEAR(map.labels[1].lat, 40, 0.001);
   EXPECT_EQ(map.labels[2].text, "Capital");
   EXPECT_EQ(map.labels[2].range, 1);
 }
@@ -355,6 +422,8 @@ TEST_F(MkmapRun, BadInputEndsWithAMessageAndNoFile) {
   const std::string broken = Write("broken.json", "{\"type\": \"Topology\", \"arcs\": [[[0,0],[1,");
   const std::string empty = Write("empty.json", "");
   const std::string topo = Write("topo.json", R"({"type":"Topology","arcs":[],"objects":{"a":{"type":"GeometryCollection","geometries":[]}}})");
+  const std::string places = Write("places.txt", GeoLine("1", "Town", 1, 1, "PPL", "01", 5000));
+  const std::string damaged_places = Write("places2.txt", GeoLine("1", "Town", 1, 1, "PPL", "01", 5000) + "2\tTown\tx\n");
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -377,6 +446,12 @@ TEST_F(MkmapRun, BadInputEndsWithAMessageAndNoFile) {
        "colour must be a whole number from 1 to 15"},
       {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--layer", topo}, "--centre and --range go together"},
       {{"list", "--out", Path("MAPLIST.ZOL"), "--view", "1N,1E,64", Path("nodir")}, "nodir"},
+      {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--layer", places + "@towns"},
+       "a GeoNames table has no objects"},
+      {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--layer", damaged_places},
+       "places2.txt: not a usable GeoNames table: line 2: 3 tab-separated fields"},
+      {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--layer", places + ",minpop=lots"},
+       "minpop must be a number"},
       {{"frobnicate"}, "unknown command frobnicate"},
   };
   for (const auto& c : cases) {
@@ -384,6 +459,90 @@ TEST_F(MkmapRun, BadInputEndsWithAMessageAndNoFile) {
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << "expected \"" << c.message << "\" in: " << err_.str();
     EXPECT_FALSE(fs::exists(Path("X.MAP")));
   }
+}
+
+// A county (a square of 0.6 degrees around 40N 83W) and the places of a
+// GeoNames table: a city at the county's centroid, a suburb just east of it,
+// a village on the city's very spot, small towns, a section of the city and
+// a place below the population asked for.
+TEST_F(MkmapRun, PlacesAreNamedWithoutOverprintingCountyNamesOrEachOther) {
+  const std::string county = Write("county.geojson", R"({"type":"FeatureCollection","features":[
+    {"type":"Feature","properties":{"name":"Franklin"},
+     "geometry":{"type":"Polygon","coordinates":[[[-83.3,39.7],[-82.7,39.7],[-82.7,40.3],[-83.3,40.3],[-83.3,39.7]]]}}]})");
+  const std::string places = Write(
+      "places.txt", GeoLine("1", "Columbus", 40, -83, "PPLA", "OH", 900000) +
+                        GeoLine("2", "Bexley", 40.0, -82.75, "PPL", "OH", 200000) +
+                        GeoLine("3", "Samespot", 40, -83, "PPL", "OH", 2000) +
+                        GeoLine("4", "Smalltown", 40.25, -83.25, "PPL", "OH", 1500) +
+                        GeoLine("5", "Downtown", 40.01, -83.01, "PPLX", "OH", 200000) +
+                        GeoLine("6", "Hamlet", 39.75, -82.75, "PPL", "OH", 900) +
+                        GeoLine("7", "Elsewhere", 40.2, -82.8, "PPL", "IN", 5000));
+  ASSERT_EQ(Run({"map", "--out", Path("CO.MAP"), "--centre", "40N,83W", "--range", "40", "--layer",
+                 county + ",class=county,label=name", "--layer",
+                 places + ",exclude=fcode=PPLX,select=admin1=OH,minpop=1000,labelmin=8,label=asciiname"}),
+            0)
+      << err_.str();
+  const ReadBack map = ReadMap(Slurp(Path("CO.MAP")));
+  ASSERT_TRUE(map.faults.empty()) << map.faults[0];
+  std::map<std::string, Label> by_name;
+  for (const Label& l : map.labels) by_name[l.text] = l;
+  ASSERT_EQ(map.labels.size(), 4u);
+  EXPECT_EQ(map.labels[0].text, "Franklin");  // the county first, then by population
+  EXPECT_EQ(map.labels[1].text, "Columbus");
+  EXPECT_EQ(map.labels[2].text, "Bexley");
+  EXPECT_EQ(map.labels[3].text, "Smalltown");
+  // A place's name stays at the place; the county's name moved off the city
+  // but stays in the county.
+  EXPECT_NEAR(by_name["Columbus"].lat, 40, 1e-4);
+  EXPECT_NEAR(by_name["Columbus"].lon, 83, 1e-4);
+  const Label& franklin = by_name["Franklin"];
+  EXPECT_GT(std::fabs(franklin.lat - 40), 0.001);
+  EXPECT_TRUE(franklin.lat > 39.7 && franklin.lat < 40.3 && franklin.lon > 82.7 && franklin.lon < 83.3);
+  // Ranges: a city from its population (900,000 people: 2048 miles), small
+  // towns from 8 miles; the suburb (200,000: 512 miles) from a range at
+  // which its name, 8 pixels a character, clears the city's on the same text
+  // row (10000 / range pixels a degree, longitude by 1.3714286 x cos of the
+  // latitude of that).
+  EXPECT_EQ(by_name["Columbus"].range, 2048);
+  EXPECT_EQ(by_name["Smalltown"].range, 8);
+  const float bexley = by_name["Bexley"].range;
+  EXPECT_LT(bexley, 512);
+  const double gap_px = 0.25 * 10000 / bexley * 1.3714286 * std::cos(40 / 57.29578);
+  EXPECT_GE(gap_px, 8 * 6);
+  EXPECT_LT(gap_px / 2, 8 * 6);  // and from the widest such range
+}
+
+TEST(MkmapLabelBudget, AreaNamesComeBeforePlacesWhenTheSlotIsFull) {
+  MapRequest request;
+  request.have_area = true;
+  request.centre_lat = 40;
+  request.centre_lon = -83;
+  request.range_mi = 100;
+  request.max_labels = 3;
+  Layer areas, places;
+  areas.label_property = places.label_property = "name";
+  for (int i = 0; i < 4; ++i) {
+    const double lon = -84.5 + i * 0.8;
+    Feature area;
+    area.properties["name"] = "Area" + std::to_string(i);
+    area.lines = area.rings = {{{lon, 39.5}, {lon + 0.7, 39.5}, {lon + 0.7, 40.5}, {lon, 40.5}, {lon, 39.5}}};
+    areas.features.push_back(area);
+    Feature place;
+    place.properties = {{"name", "Town" + std::to_string(i)}, {"population", "500000"}};
+    place.points = {{lon + 0.35, 40.3}};
+    places.features.push_back(place);
+  }
+  areas.draw = places.draw = false;
+  request.layers = {places, areas};  // listed first, the places win
+  StationMap map;
+  std::string error;
+  ASSERT_TRUE(MakeMap(request, map, error)) << error;
+  ASSERT_EQ(map.labels.size(), 3u);
+  EXPECT_EQ(map.labels[0].text, "Town0");
+  request.layers = {areas, places};
+  ASSERT_TRUE(MakeMap(request, map, error)) << error;
+  ASSERT_EQ(map.labels.size(), 3u);
+  for (const MapLabel& l : map.labels) EXPECT_EQ(l.text.substr(0, 4), "Area");
 }
 
 TEST_F(MkmapRun, ListHoldsTheDefaultViewAndGoesFromLargeAreasToSmall) {
@@ -476,11 +635,11 @@ TEST(MkmapDefaultSet, ZoomFromTheWorldToTheCountiesHasAFittingDrawnMapAtEveryRan
   std::string problem;
   const std::vector<ListedMap> maps = CommittedSet(problem);
   ASSERT_FALSE(maps.empty());
-  int counties = 0, on_a_state_map = 0;
+  int counties = 0, on_a_county_map = 0;
   for (const ListedMap& state : maps) {
     if (state.name.size() != 6) continue;  // the state maps: "OH.MAP"
     for (const Label& county : state.map.labels) {
-      if (county.range > 64) continue;  // the state's own label
+      if (county.range > 64) continue;  // the state's own label and its cities
       ++counties;
       for (float range = 8192; range >= 8; range /= 2) {
         const ListedMap* m = Choose(maps, county.lat, county.lon, range);
@@ -496,13 +655,14 @@ TEST(MkmapDefaultSet, ZoomFromTheWorldToTheCountiesHasAFittingDrawnMapAtEveryRan
           EXPECT_LE(m->range, 512) << county.text << " in " << state.name << " at " << range;
         }
       }
-      if (Choose(maps, county.lat, county.lon, 8)->name.size() == 6) ++on_a_state_map;
+      const std::string& at_8 = Choose(maps, county.lat, county.lon, 8)->name;
+      if (at_8.size() == 6 || at_8.starts_with("METRO")) ++on_a_county_map;
     }
   }
   EXPECT_GT(counties, 2500);
-  // At range 8 nearly every county is seen on a state map (they all draw the
-  // county lines of their whole area).
-  EXPECT_GT(on_a_state_map, counties * 98 / 100);
+  // At range 8 nearly every county and town is seen on a state map or on the
+  // map around a city (they all draw the county lines of their whole area).
+  EXPECT_GT(on_a_county_map, counties * 98 / 100);
 }
 
 }  // namespace

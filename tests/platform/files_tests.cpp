@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -139,7 +140,32 @@ TEST_F(StationDirTest, ACrLfSplitAcrossReadsIsOneLineEnd) {
   // The reader takes the file in blocks of 4096: put the CR last in the first.
   const std::string first(4095, 'x');
   Put("long.txt", first + "\r\nsecond\r\n");
-  EXPECT_EQ(ReadAll("long.txt"), (std::vector<std::string>{first, "second"}));
+  EXPECT_EQ(ReadAll("long.txt"), (std::vector<std::string>{first.substr(0, kLongestTextLine), "second"}));
+}
+
+// A file of one endless line (a 100 MB configuration file) is cut as it is
+// read: the line never holds more than its bound, and the next line follows.
+TEST_F(StationDirTest, AnOverlongLineIsCutWhileItIsRead) {
+  constexpr size_t kLineBytes = 100u << 20;
+  const std::string tail = "\r\nSECOND\r\n";
+  size_t served = 0;
+  FileSystemCalls calls = SystemFileCalls();
+  calls.read = [&](std::FILE*, char* buffer, size_t size) -> long {
+    const size_t total = kLineBytes + tail.size();
+    const size_t n = std::min(size, total - served);
+    for (size_t i = 0; i < n; ++i, ++served) buffer[i] = served < kLineBytes ? 'A' : tail[served - kLineBytes];
+    return static_cast<long>(n);
+  };
+  StationDir dir(root_, calls);
+  Put("CFIG63A.ZOL", "");
+  TextFile file;
+  ASSERT_EQ(file.Open(dir, "\\CFIG63A.ZOL", FileMode::kInput), 0);
+  std::string line;
+  ASSERT_EQ(file.ReadLine(line), 0);
+  EXPECT_EQ(line, std::string(kLongestTextLine, 'A'));
+  EXPECT_LT(line.capacity(), 4096u) << "the whole line was held";
+  ASSERT_EQ(file.ReadLine(line), 0);
+  EXPECT_EQ(line, "SECOND");
 }
 
 TEST_F(StationDirTest, WritesLinesWithCrLfAndAppendsOrReplaces) {
@@ -183,7 +209,7 @@ TEST_F(StationDirTest, WrongDirectionAndClosedFilesAreRefused) {
   EXPECT_EQ(Contents(root_ / "in.txt"), "a\r\n");
 }
 
-TEST_F(StationDirTest, SymlinksOutOfTheRootAreRefusedForWriting) {
+TEST_F(StationDirTest, SymlinksOutOfTheRootAreRefused) {
   std::ofstream(base_ / "outside" / "secret.txt") << "keep";
   fs::create_directory_symlink(base_ / "outside", root_ / "MAPS");
   fs::create_symlink(base_ / "outside" / "secret.txt", root_ / "secret.txt");
@@ -208,8 +234,46 @@ TEST_F(StationDirTest, SymlinksOutOfTheRootAreRefusedForWriting) {
   for (const auto& e : fs::directory_iterator(base_ / "outside")) outside.push_back(e.path().filename());
   EXPECT_EQ(outside, std::vector<std::string>{"secret.txt"});
 
-  // Reading through a link is fine (a map folder shared with another station).
-  EXPECT_EQ(ReadAll("maps\\secret.txt"), std::vector<std::string>{"keep"});
+  // Nor is anything read through them: a file a link leads out to is not
+  // found, a folder on the way that leads out is a missing path.
+  struct Read {
+    const char* name;
+    int error;
+  };
+  for (const Read& r : {Read{"SECRET.TXT", file_error::kNotFound}, Read{"maps\\secret.txt", file_error::kPathNotFound},
+                        Read{"chain.txt", file_error::kNotFound}}) {
+    EXPECT_EQ(file.Open(*dir_, r.name, FileMode::kInput), r.error) << r.name;
+    EXPECT_FALSE(dir_->Exists(r.name)) << r.name;
+  }
+  EXPECT_EQ(dir_->Copy("secret.txt", "mine.txt"), file_error::kNotFound);
+  EXPECT_FALSE(fs::exists(root_ / "mine.txt"));
+  int error = 0;
+  EXPECT_TRUE(dir_->List("MAPS", "*.*", error).empty());
+  EXPECT_EQ(error, file_error::kPathNotFound);
+  EXPECT_EQ(dir_->List("", "*.TXT", error), std::vector<std::string>{"local.txt"});
+}
+
+// The first run's copy of the default maps keeps to the root as every other
+// write does: a MAPS that links out gets nothing, the rest is copied, and
+// what exists is kept.
+TEST_F(StationDirTest, ImportTreeCopiesTheDefaultMapsOnlyIntoTheRoot) {
+  const fs::path data = base_ / "data";
+  fs::create_directories(data / "MAPS");
+  std::ofstream(data / "MAPLIST.ZOL") << "list";
+  std::ofstream(data / "MAPS" / "US.MAP") << "map";
+  std::ofstream(data / "README.TXT") << "new";
+  Put("README.TXT", "mine");
+
+  StationDir fresh(base_ / "fresh");
+  fs::create_directory(base_ / "fresh");
+  EXPECT_EQ(fresh.ImportTree(data), 0);
+  EXPECT_EQ(Contents(base_ / "fresh" / "MAPS" / "US.MAP"), "map");
+
+  fs::create_directory_symlink(base_ / "outside", root_ / "MAPS");
+  EXPECT_EQ(dir_->ImportTree(data), file_error::kBadName);
+  EXPECT_TRUE(fs::is_empty(base_ / "outside"));
+  EXPECT_EQ(Contents(root_ / "MAPLIST.ZOL"), "list");
+  EXPECT_EQ(Contents(root_ / "README.TXT"), "mine");
 }
 
 TEST_F(StationDirTest, LinksThatStayInsideTheRootMayBeWritten) {
@@ -374,6 +438,33 @@ TEST_F(StationDirTest, SystemFailuresComeOutAsErrorNumbers) {
   std::string line;
   EXPECT_EQ(file.ReadLine(line), file_error::kDeviceIo);
   failing.fail_read = false;
+}
+
+// The safe write's last step: the finished scratch file takes the file's
+// place in one rename, with the folder put on the disk, and never through
+// a link out of the root.
+TEST_F(StationDirTest, ReplaceWithRenamesTheScratchFileIntoPlaceAndSyncsTheFolder) {
+  int folder_syncs = 0;
+  FileSystemCalls calls = SystemFileCalls();
+  const auto real_sync_folder = calls.sync_folder;
+  calls.sync_folder = [&](const char* folder) {
+    ++folder_syncs;
+    return real_sync_folder(folder);
+  };
+  StationDir dir(root_, calls);
+  Put("BAKS/BACKUP.BK", "old");
+  Put("BAKS/BACKUP.$$$", "new");
+  EXPECT_EQ(dir.ReplaceWith("BAKS\\BACKUP.$$$", "BAKS\\BACKUP.BK"), 0);
+  EXPECT_EQ(Contents(root_ / "BAKS" / "BACKUP.BK"), "new");
+  EXPECT_FALSE(fs::exists(root_ / "BAKS" / "BACKUP.$$$"));
+  EXPECT_GE(folder_syncs, 1);
+
+  EXPECT_EQ(dir.ReplaceWith("BAKS\\BACKUP.$$$", "BAKS\\BACKUP.BK"), file_error::kNotFound);
+  std::ofstream(base_ / "outside" / "x.bk") << "keep";
+  fs::create_symlink(base_ / "outside" / "x.bk", root_ / "BAKS" / "X.BK");
+  Put("BAKS/X.$$$", "new");
+  EXPECT_EQ(dir.ReplaceWith("BAKS\\X.$$$", "BAKS\\X.BK"), file_error::kBadName);
+  EXPECT_EQ(Contents(base_ / "outside" / "x.bk"), "keep");
 }
 
 TEST_F(StationDirTest, FlushPutsWhatWasWrittenOnTheDisk) {

@@ -67,7 +67,16 @@ TEST(KeyNames, EveryNameGivesItsPcKey) {
     const auto key = KeyFromName(c.name);
     ASSERT_TRUE(key.has_value()) << c.name;
     EXPECT_EQ(*key, c.key) << c.name;
+    // Every key reads back under a name that parses to it again.
+    EXPECT_EQ(KeyFromName(KeyName(c.key)), c.key) << c.name;
   }
+}
+
+TEST(KeyNames, KeysWithoutANameSayWhatTheyAre) {
+  EXPECT_EQ(KeyName("\r"), "Enter");  // not Ctrl-M
+  EXPECT_EQ(KeyName("\b"), "Backspace");
+  EXPECT_EQ(KeyName(Ext(84)), "scan 84");  // Shift-F1
+  EXPECT_EQ(KeyName(std::string(1, '\x1c')), "code 28");
 }
 
 TEST(KeyNames, UnknownNamesAreRefused) {

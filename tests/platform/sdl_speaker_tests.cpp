@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/sdl_speaker.h"
+#include "platform/speaker.h"
 
 namespace zolt::platform {
 namespace {
@@ -98,6 +99,18 @@ TEST(SdlSpeaker, TonesQueueWithoutWaitingAndPlayInTheBackground) {
   // Far more sound than anyone should queue is cut off rather than kept.
   for (int i = 0; i < 100; ++i) speaker->Play(Tone{800, 18.2});
   EXPECT_LE(speaker->QueuedSeconds(), 31.0);
+}
+
+// A headless run records tones for days: only the recent ones are kept.
+TEST(RecordingSpeaker, KeepsABoundedRecentHistoryAndCountsEveryTone) {
+  RecordingSpeaker speaker;
+  constexpr int kPlayed = 100000;
+  for (int i = 1; i <= kPlayed; ++i) speaker.Play(Tone{static_cast<double>(i), 1});
+  EXPECT_EQ(speaker.played(), static_cast<unsigned long long>(kPlayed));
+  ASSERT_EQ(speaker.tones().size(), RecordingSpeaker::kRecentTones);
+  EXPECT_EQ(speaker.tones().back().frequency_hz, kPlayed);
+  EXPECT_EQ(speaker.tones().front().frequency_hz, kPlayed - RecordingSpeaker::kRecentTones + 1);
+  EXPECT_LE(speaker.tones().capacity(), 2 * RecordingSpeaker::kRecentTones);
 }
 
 }  // namespace

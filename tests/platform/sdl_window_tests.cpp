@@ -1,13 +1,21 @@
 // The window driver under SDL's dummy video driver: PC keys from SDL key
 // events, the 4:3 geometry, presenting the page through the palette only
-// when it changed, and a window close asking for quit.
+// when it changed, and a window close asking for quit; and under a virtual
+// X display: resizing, full screen and back, the size kept for the next run.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "platform/sdl_window.h"
+#include "platform/window_settings.h"
 
 namespace zolt::platform {
 namespace {
@@ -117,6 +125,9 @@ class DummyWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // No window setting of the user's is read or written.
+    const std::string config = ::testing::TempDir() + "zolt-dummy-config-" + std::to_string(::getpid());
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     host().ega.SetMode(DisplayMode::kEga);
     host().keyboard.Clear();
     host().quit_requested = false;
@@ -137,7 +148,7 @@ class DummyWindow : public ::testing::Test {
 };
 
 TEST_F(DummyWindow, PresentsTheVisiblePageScaledThroughThePalette) {
-  auto window = MakeSdlWindowDriver(2);
+  auto window = MakeSdlWindowDriver({2});
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->factor(), 2);
   EXPECT_EQ(window->frame().w, 1280);
@@ -160,7 +171,7 @@ TEST_F(DummyWindow, PresentsTheVisiblePageScaledThroughThePalette) {
 }
 
 TEST_F(DummyWindow, ConvertsThePageOnlyWhenItOrThePaletteChanged) {
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   window->Present();
   const int first = window->frames_converted();
@@ -186,7 +197,7 @@ TEST_F(DummyWindow, ConvertsThePageOnlyWhenItOrThePaletteChanged) {
 
 TEST_F(DummyWindow, ShowsACgaPageAsFourByThreeToo) {
   host().ega.SetMode(DisplayMode::kCga);
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   host().ega.page(0).Set(320, 199, 15);
   window->Present();
@@ -210,7 +221,7 @@ void PushText(const char* text) {
 }
 
 TEST_F(DummyWindow, KeyEventsReachTheKeyboardInPcForm) {
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   PushKeyDown(SDLK_a, KMOD_LSHIFT);
   PushText("A");
@@ -233,7 +244,7 @@ TEST_F(DummyWindow, KeyEventsReachTheKeyboardInPcForm) {
 }
 
 TEST_F(DummyWindow, IdleReturnsOnAKeyAndWaitsOtherwise) {
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   auto start = std::chrono::steady_clock::now();
   window->Idle(0.1);
@@ -252,7 +263,7 @@ TEST_F(DummyWindow, IdleReturnsOnAKeyAndWaitsOtherwise) {
 }
 
 TEST_F(DummyWindow, ClosingTheWindowAsksForQuit) {
-  auto window = MakeSdlWindowDriver(1);
+  auto window = MakeSdlWindowDriver({1});
   ASSERT_NE(window, nullptr);
   SDL_Event e{};
   e.type = SDL_QUIT;
@@ -263,10 +274,290 @@ TEST_F(DummyWindow, ClosingTheWindowAsksForQuit) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
 }
 
+TEST_F(DummyWindow, AClickEndsTheWaitOnceAndWaitsForTheStationAfter) {
+  auto window = MakeSdlWindowDriver({1});
+  ASSERT_NE(window, nullptr);
+  host().window_inputs.clear();
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.button.x = 320;
+  e.button.y = 240;
+  SDL_PushEvent(&e);
+  auto start = std::chrono::steady_clock::now();
+  window->Idle(5.0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  ASSERT_EQ(host().window_inputs.size(), 1u);
+  EXPECT_EQ(host().window_inputs.front().kind, WindowInput::Kind::kClick);
+  EXPECT_EQ(host().window_inputs.front().x, 320);
+  EXPECT_EQ(host().window_inputs.front().y, 175);
+  // A prompt waiting for keys does not spin on the click it leaves queued.
+  start = std::chrono::steady_clock::now();
+  window->Idle(0.1);
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.09);
+  host().window_inputs.clear();
+}
+
+TEST_F(DummyWindow, ThePointerHidesWhenStillAndComesBackWhenMoved) {
+  auto window = MakeSdlWindowDriver({1});
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->pointer_shown());
+  window->Sleep(3.2);
+  EXPECT_FALSE(window->pointer_shown());
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&e);
+  window->Idle(0.05);
+  EXPECT_TRUE(window->pointer_shown());
+}
+
 TEST(WindowFactory, NoDisplayGivesNoWindow) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(MakeSdlWindowDriver(1), nullptr);
+  EXPECT_EQ(MakeSdlWindowDriver({1}), nullptr);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+TEST(WindowGeometry, ThePictureFillsTheWindowAtFourByThreeBetweenBars) {
+  struct Case {
+    int w, h;
+    Scaling scaling;
+    PictureArea area;
+    int whole;
+  } cases[] = {
+      {640, 480, Scaling::kSmooth, {0, 0, 640, 480}, 1},
+      {1280, 960, Scaling::kWhole, {0, 0, 1280, 960}, 2},
+      {1000, 600, Scaling::kSmooth, {100, 0, 800, 600}, 0},  // bars left and right
+      {1000, 600, Scaling::kWhole, {180, 60, 640, 480}, 1},  // the whole factor below
+      {800, 1000, Scaling::kSmooth, {0, 200, 800, 600}, 0},  // bars above and below
+      {1281, 963, Scaling::kSmooth, {0, 1, 1280, 960}, 2},   // a whole factor fits: sharp
+      {1280, 800, Scaling::kSmooth, {108, 1, 1064, 798}, 0},
+      {400, 300, Scaling::kWhole, {0, 0, 400, 300}, 0},  // below factor 1: smooth
+  };
+  for (const auto& c : cases) {
+    const PictureArea a = FitPicture(c.w, c.h, c.scaling);
+    EXPECT_EQ((std::vector<int>{a.x, a.y, a.width, a.height}),
+              (std::vector<int>{c.area.x, c.area.y, c.area.width, c.area.height}))
+        << c.w << "x" << c.h;
+    EXPECT_EQ(a.width * 3, a.height * 4) << c.w << "x" << c.h;
+    EXPECT_EQ(a.WholeFactor(), c.whole) << c.w << "x" << c.h;
+  }
+}
+
+TEST(WindowGeometry, PointsOfThePictureAreItsPagePixelsAndTheBarsNone) {
+  const PictureArea area{100, 0, 800, 600};
+  struct Case {
+    int x, y;
+    std::optional<std::pair<int, int>> page;
+  } cases[] = {{100, 0, {{0, 0}}},      {899, 599, {{639, 349}}}, {500, 300, {{320, 175}}},
+               {99, 300, std::nullopt}, {900, 300, std::nullopt}, {500, 600, std::nullopt}};
+  for (const auto& c : cases) {
+    const auto p = PagePointAt(area, 350, c.x, c.y);
+    ASSERT_EQ(p.has_value(), c.page.has_value()) << c.x << "," << c.y;
+    if (p) {
+      EXPECT_EQ(std::make_pair(p->x, p->y), *c.page) << c.x << "," << c.y;
+    }
+  }
+}
+
+TEST(WindowGeometry, MouseCoordinatesBecomeDrawablePixelsOnHighDensityDisplays) {
+  struct Case {
+    int window_w, window_h, drawable_w, drawable_h, x, y, px, py;
+  } cases[] = {
+      {1000, 750, 1000, 750, 500, 300, 500, 300},  // one pixel a coordinate
+      {1000, 750, 2000, 1500, 500, 300, 1000, 600},  // twice the density
+      {1000, 750, 1500, 1125, 999, 749, 1498, 1123},  // 1.5: the last coordinate stays inside
+  };
+  for (const auto& c : cases) {
+    const PagePoint p = DrawablePointAt(c.window_w, c.window_h, c.drawable_w, c.drawable_h, c.x, c.y);
+    EXPECT_EQ(std::make_pair(p.x, p.y), std::make_pair(c.px, c.py)) << c.drawable_w;
+  }
+}
+
+TEST(WindowSettingsFile, KeepsTheSizeAndFullScreenAndRefusesNonsense) {
+  const std::string dir = ::testing::TempDir() + "zolt-window-settings-" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(LoadWindowSettings(dir).has_value());
+  ASSERT_TRUE(SaveWindowSettings(dir + "/deeper", {1000, 700, true}));
+  const auto loaded = LoadWindowSettings(dir + "/deeper");
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->width, 1000);
+  EXPECT_EQ(loaded->height, 700);
+  EXPECT_TRUE(loaded->full_screen);
+  for (const char* text :
+       {"width=10\nheight=10\n", "width=800\n", "width=x\nheight=600\n", "width=99999\nheight=600\n"}) {
+    std::ofstream(dir + "/deeper/window") << text;
+    EXPECT_FALSE(LoadWindowSettings(dir + "/deeper").has_value()) << text;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// ---- The real window on a virtual X display ----
+
+// The test runs again inside xvfb-run (a 1280 x 800 screen), where SDL opens
+// a real X window that `import` can take a screenshot of.
+class XvfbWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("ZOLT_INSIDE_XVFB")) {
+      inside_ = true;
+      host().ega.SetMode(DisplayMode::kEga);
+      host().keyboard.Clear();
+      return;
+    }
+    if (std::system("command -v xvfb-run >/dev/null && command -v import >/dev/null && "
+                    "command -v openbox >/dev/null") != 0)
+      GTEST_SKIP() << "xvfb-run, import or openbox missing";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    config_ = std::filesystem::temp_directory_path() / ("zolt-xvfb-config-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(config_);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // A window manager, as every desktop has, carries out full screen; the
+    // test starts once it has finished starting (a window opened while it
+    // starts may never be mapped). The window's libraries (X, D-Bus) keep
+    // allocations of their own to the end, so the leak checker of a
+    // sanitizer build looks away for the run inside.
+    const std::string ready = config_.string() + ".ready";
+    const std::string command =
+        "timeout 60 xvfb-run -a -s '-screen 0 1280x800x24' sh -c '"
+        "openbox --startup \"touch " + ready + "\" & "
+        "for i in $(seq 200); do [ -e " + ready + " ] && break; sleep 0.05; done; rm -f " + ready + "; "
+        "ZOLT_INSIDE_XVFB=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+        "XDG_CONFIG_HOME=\"" +
+        config_.string() + "\" \"" + self + "\" --gtest_filter=" + info->test_suite_name() + "." +
+        info->name() + "; status=$?; kill $!; exit $status' >'" + config_.string() + ".log' 2>&1";
+    status_ = std::system(command.c_str());
+  }
+  void TearDown() override {
+    if (!inside_) std::filesystem::remove_all(config_);
+    host().keyboard.Clear();
+  }
+  // Outside: the run inside passed. Inside: true, and the test goes on.
+  bool RanInside() {
+    if (inside_) return true;
+    std::ifstream log(config_.string() + ".log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(status_, 0) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 1 test."), std::string::npos) << text.str();
+    std::filesystem::remove(config_.string() + ".log");
+    return false;
+  }
+
+  bool inside_ = false;
+  int status_ = -1;
+  std::filesystem::path config_;
+};
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return 0xFF000000u | uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+  }
+};
+
+// A screenshot of the window titled ZOLT, as the X server shows it.
+Shot TakeScreenshot() {
+  const std::string file = ::testing::TempDir() + "zolt-window-" + std::to_string(::getpid()) + ".png";
+  Shot shot;
+  if (std::system(("import -window ZOLT '" + file + "'").c_str()) != 0) return shot;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) return shot;
+  png.format = PNG_FORMAT_RGB;
+  shot.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, shot.rgb.data(), 0, nullptr)) {
+    shot.width = static_cast<int>(png.width);
+    shot.height = static_cast<int>(png.height);
+  }
+  std::remove(file.c_str());
+  return shot;
+}
+
+// Pumps the window until its frame has the size (the X server answers a
+// resize with an event).
+bool WaitForFrameSize(SdlWindowDriver& window, int width, int height) {
+  for (int i = 0; i < 100; ++i) {
+    window.Idle(0.05);
+    if (window.frame().w == width && window.frame().h == height) {
+      window.Idle(0.2);  // the frame shown, the server settled
+      return true;
+    }
+  }
+  return false;
+}
+
+// Four quadrants of colour fill the page: any crop, shift or distortion of
+// the picture moves their edges.
+void PaintQuadrants() {
+  Ega& ega = host().ega;
+  Page& page = ega.page(ega.visible_page());
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) page.Set(x, y, (y < 175 ? 1 : 2) + (x < 320 ? 0 : 11));
+}
+
+// The screenshot shows the page in the area of a window of that size:
+// the bars black, and each quadrant's colour up to two page pixels from
+// its edges (smoothing blends only the pixels at an edge).
+void ExpectPicture(const Shot& shot, int width, int height, Scaling scaling) {
+  ASSERT_EQ(shot.width, width);
+  ASSERT_EQ(shot.height, height);
+  const PictureArea area = FitPicture(width, height, scaling);
+  const Page& page = host().ega.Visible();
+  const uint32_t black = 0xFF000000u;
+  int wrong_bars = 0, wrong_picture = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const auto p = PagePointAt(area, page.height(), x, y);
+      if (!p) {
+        wrong_bars += shot.At(x, y) != black;
+        continue;
+      }
+      const bool near_edge = std::abs(p->x - 320) <= 2 || std::abs(p->y - 175) <= 2;
+      const int c = page.At(p->x, p->y);
+      const Rgb rgb = host().ega.AttributeRgb(c);
+      const uint32_t expected = 0xFF000000u | uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
+      if (!near_edge) wrong_picture += shot.At(x, y) != expected;
+    }
+  EXPECT_EQ(wrong_bars, 0) << width << "x" << height;
+  EXPECT_EQ(wrong_picture, 0) << width << "x" << height;
+}
+
+TEST_F(XvfbWindow, ResizesAndGoesFullScreenAndBackWithThePictureUndistorted) {
+  if (!RanInside()) return;
+  auto window = MakeSdlWindowDriver({});
+  ASSERT_NE(window, nullptr);
+  PaintQuadrants();
+  // No size saved yet: the whole factor that fits the 1280 x 800 desktop.
+  ASSERT_TRUE(WaitForFrameSize(*window, 640, 480));
+  ExpectPicture(TakeScreenshot(), 640, 480, Scaling::kSmooth);
+
+  SDL_SetWindowSize(window->sdl_window(), 1000, 600);
+  ASSERT_TRUE(WaitForFrameSize(*window, 1000, 600));
+  ExpectPicture(TakeScreenshot(), 1000, 600, Scaling::kSmooth);
+
+  for (const Uint16 mod : {KMOD_NONE, KMOD_LALT}) {
+    // F11, then Alt-Enter: full screen and back; neither is a key of the station.
+    const SDL_Keycode sym = mod == KMOD_NONE ? SDLK_F11 : SDLK_RETURN;
+    PushKeyDown(sym, mod);
+    ASSERT_TRUE(WaitForFrameSize(*window, 1280, 800));
+    EXPECT_TRUE(window->full_screen());
+    ExpectPicture(TakeScreenshot(), 1280, 800, Scaling::kSmooth);
+    PushKeyDown(sym, mod);
+    ASSERT_TRUE(WaitForFrameSize(*window, 1000, 600));
+    EXPECT_FALSE(window->full_screen());
+    ExpectPicture(TakeScreenshot(), 1000, 600, Scaling::kSmooth);
+  }
+  EXPECT_FALSE(host().keyboard.Available());
+
+  // The next start opens at the size the window had.
+  window.reset();
+  window = MakeSdlWindowDriver({});
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForFrameSize(*window, 1000, 600));
+  ExpectPicture(TakeScreenshot(), 1000, 600, Scaling::kSmooth);
 }
 
 }  // namespace

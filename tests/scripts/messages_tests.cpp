@@ -36,6 +36,47 @@ const std::string kSetUp =
     "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
     "wait 5\n";
 
+// Received bytes never reach the TNC's command interpreter: a Ctrl-C number
+// (which would put the TNC into command mode) or a sender that is no AX.25
+// address gets no answer, and what is stored has its control characters
+// blanked.
+TEST(MessagesScript, ControlCharactersInAMessageNeverReachTheTnc) {
+  const std::string script = kSetUp +
+                             "wait 20\n"
+                             "sent before.txt\n"
+                             "tnc W1ABC>ZOLT:N0ZLT    :hi{\x03\n"
+                             "wait 2\n"
+                             "tnc RES\x03ET>ZOLT:N0ZLT    :restart{1\n"
+                             "wait 2\n"
+                             "tnc W2ABC-16>ZOLT:N0ZLT    :too high an ssid{2\n"
+                             "wait 2\n"
+                             "tnc W3ABC>ZOLT:N0ZLT    :bell\x07 inside{\x7f\n"
+                             "wait 2\n"
+                             "tnc W4ABC-9>ZOLT:N0ZLT    :fine{4\n"
+                             "wait 2\n"
+                             "sent after.txt\n"
+                             "dump state.txt\n"
+                             "quit\n";
+  const RunResult run = RunScript("message-controls", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const std::string before = ReadFile(run / "before.txt");
+  const std::string answers = ReadFile(run / "after.txt").substr(before.size());
+  EXPECT_EQ(answers.find('^'), std::string::npos) << answers;
+  const std::string expected = "W4ABC-9  :ack4\\r\n";
+  const size_t answer = answers.find(":ack");
+  ASSERT_NE(answer, std::string::npos) << answers;
+  EXPECT_EQ(answers.substr(answer - 9, expected.size()), expected) << answers;
+  EXPECT_EQ(answers.find(":ack", answer + 1), std::string::npos) << "only the well-formed message is answered";
+  EXPECT_EQ(answers.find(":rej"), std::string::npos) << answers;
+
+  const std::string dump = ReadFile(run / "state.txt");
+  for (const char c : dump) {
+    const auto u = static_cast<unsigned char>(c);
+    EXPECT_FALSE((u < 0x20 && c != '\n') || u == 0x7F) << "a control character was stored";
+  }
+  EXPECT_NE(dump.find("W3ABC    :bell  inside{"), std::string::npos) << dump;
+}
+
 TEST(MessagesScript, MessageIsAcknowledgedAndTheAnswerRepeatsUntilAcknowledged) {
   // The first beacon has gone out (its command-mode answers are read off
   // the line) before the message comes in.

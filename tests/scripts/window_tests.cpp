@@ -22,10 +22,12 @@ TEST(RealWindow, ShowsTheVisiblePageStretchedToFourByThree) {
   // The window's libraries (X, D-Bus) keep allocations of their own to the
   // end, so the leak checker of a sanitizer build looks away for this run;
   // the station's own code is leak-checked by every other test.
-  WriteFile(dir / "capture.sh", std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy '") + ZOLT_PROGRAM +
-                                    "' --dir . --script test.zs --scale 1 2>stderr.txt & pid=$!\n"
-                                    "for i in $(seq 150); do [ -f page.png ] && break; sleep 0.1; done\n"
-                                    "sleep 1\nimport -window ZOLT window.png\nwait $pid\n");
+  WriteFile(dir / "capture.sh",
+            std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$PWD/config '") +
+                ZOLT_PROGRAM +
+                "' --dir . --script test.zs --scale 1 2>stderr.txt & pid=$!\n"
+                "for i in $(seq 150); do [ -f page.png ] && break; sleep 0.1; done\n"
+                "sleep 1\nimport -window ZOLT window.png\nwait $pid\n");
   const std::string command = "cd '" + dir.string() +
                               "' && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' sh capture.sh >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "stderr.txt");

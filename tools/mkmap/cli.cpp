@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "base/number.h"
+#include "geonames.h"
 #include "mapfile.h"
 #include "mapmaker.h"
 
@@ -27,7 +28,9 @@ constexpr const char* kUsage =
     "A LAYER is FILE[@OBJECT] followed by comma-separated options:\n"
     "  class=water|border|county|road  or colour=N (1..15)\n"
     "  arcs=all|inner|outer   select=KEY=V1|V2  select=KEY^PREFIX1|PREFIX2  exclude=KEY=V1|V2\n"
-    "  label=PROPERTY  labelrange=MILES  fit  nodraw  splitborders  weight=W  reach=MILES  priority=N\n"
+    "  label=PROPERTY  labelrange=MILES  labelmin=MILES  minpop=N\n"
+    "  fit  nodraw  splitborders  weight=W  reach=MILES  priority=N\n"
+    "FILE is GeoJSON, TopoJSON (FILE@OBJECT) or a GeoNames table of places (tab-separated).\n"
     "Angles: 40.5N or 40.5 (north), 83.2W or -83.2 (a plain number is degrees east).\n";
 
 constexpr std::uintmax_t kMaxInputBytes = 512u * 1024u * 1024u;
@@ -103,7 +106,8 @@ bool ParseAngle(std::string text, bool latitude, double& out) {
   return latitude ? std::fabs(out) <= 90 : std::fabs(out) <= 360;
 }
 
-// Parsed documents, each read once however many layers use it.
+// Parsed documents, each read once however many layers use it: GeoJSON and
+// TopoJSON documents, and GeoNames tables (told apart by their first line).
 class Sources {
  public:
   bool Features(const std::string& spec_path, std::vector<Feature>& out, std::string& error) {
@@ -112,10 +116,20 @@ class Sources {
       path = spec_path.substr(0, at);
       object = spec_path.substr(at + 1);
     }
+    if (auto places = places_.find(path); places != places_.end())
+      return Places(path, object, places->second, out, error);
     auto it = docs_.find(path);
     if (it == docs_.end()) {
       std::string text, parse_error;
       if (!ReadFile(path, text, error)) return false;
+      if (IsGeoNamesText(text)) {
+        std::vector<Feature> features;
+        if (!ReadGeoNames(text, features, parse_error)) {
+          error = path + ": not a usable GeoNames table: " + parse_error;
+          return false;
+        }
+        return Places(path, object, places_.emplace(path, std::move(features)).first->second, out, error);
+      }
       JsonValue doc;
       if (!ParseJson(text, doc, parse_error)) {
         error = path + ": not valid JSON: " + parse_error;
@@ -132,12 +146,35 @@ class Sources {
   }
 
  private:
+  static bool Places(const std::string& path, const std::string& object, const std::vector<Feature>& places,
+                     std::vector<Feature>& out, std::string& error) {
+    if (!object.empty()) {
+      error = path + ": a GeoNames table has no objects (\"@" + object + "\")";
+      return false;
+    }
+    out = places;
+    return true;
+  }
   std::map<std::string, JsonValue> docs_;
+  std::map<std::string, std::vector<Feature>> places_;
 };
+
+// A layer keeps only the features it selects (and, with minpop, only places
+// of at least that population), so that a table of many thousand places
+// costs each map only the few it uses.
+void KeepSelected(Layer& layer, double min_population) {
+  std::erase_if(layer.features, [&](const Feature& f) {
+    if (!FeatureSelected(f, layer.select)) return true;
+    if (min_population <= 0) return false;
+    auto it = f.properties.find("population");
+    return it == f.properties.end() || base::Val(it->second) < min_population;
+  });
+}
 
 bool ParseLayer(const std::string& text, Sources& sources, Layer& layer, std::string& error) {
   const std::vector<std::string> parts = Split(text, ',');
   layer.path = parts[0];
+  double min_population = 0;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::string& opt = parts[i];
     const std::size_t eq = opt.find('=');
@@ -191,6 +228,18 @@ bool ParseLayer(const std::string& text, Sources& sources, Layer& layer, std::st
         return false;
       }
       layer.label_range = static_cast<float>(number);
+    } else if (key == "labelmin") {
+      if (!ParseNumber(value, number) || number <= 0) {
+        error = "layer " + layer.path + ": labelmin must be a number of miles above 0";
+        return false;
+      }
+      layer.label_floor = static_cast<float>(number);
+    } else if (key == "minpop") {
+      if (!ParseNumber(value, number) || number < 0) {
+        error = "layer " + layer.path + ": minpop must be a number of people, 0 or more";
+        return false;
+      }
+      min_population = number;
     } else if (key == "weight") {
       if (!ParseNumber(value, number) || number <= 0) {
         error = "layer " + layer.path + ": weight must be a number above 0";
@@ -221,7 +270,9 @@ bool ParseLayer(const std::string& text, Sources& sources, Layer& layer, std::st
     }
   }
   if (const std::size_t at = layer.path.rfind('@'); at != std::string::npos) layer.object = layer.path.substr(at + 1);
-  return sources.Features(layer.path, layer.features, error);
+  if (!sources.Features(layer.path, layer.features, error)) return false;
+  KeepSelected(layer, min_population);
+  return true;
 }
 
 int Fail(std::ostream& err, const std::string& message) {

@@ -100,8 +100,13 @@ std::string Shorten(const std::string& name, std::size_t width) {
 }  // namespace
 
 std::string LabelText(std::string_view name, std::size_t width) {
+  std::string ascii = ToAscii(name);
+  // "Washington, D.C.": what comes before the comma names the place, when
+  // the whole is too long.
+  if (const std::size_t comma = ascii.find(','); comma != std::string::npos && comma > 0 && ascii.size() > width)
+    ascii.resize(comma);
   std::string text;
-  for (char c : ToAscii(name)) {
+  for (char c : ascii) {
     if (c == ',' || c == '"') c = ' ';
     if (c == ' ' && (text.empty() || text.back() == ' ')) continue;
     text += c;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -532,8 +533,9 @@ double RingArea(const Line& ring, double ref_lon) {
 
 // Where a feature's label goes and how large the feature is (half-size in
 // miles): the centroid of its largest ring, else the middle of its longest
-// line, else its first point.
-bool PlaceLabel(const Feature& f, LonLat& at, double& size_mi) {
+// line, else its first point; `ring` is the ring, or null.
+bool PlaceLabel(const Feature& f, LonLat& at, double& size_mi, const Line*& ring_out) {
+  ring_out = nullptr;
   const Line* best = nullptr;
   double best_area = 0;
   for (const Line& ring : f.rings) {
@@ -570,6 +572,7 @@ bool PlaceLabel(const Feature& f, LonLat& at, double& size_mi) {
     if (a == 0) return false;
     at = {Wrap(ref + cx / (3 * a)), cy / (3 * a)};
     size_mi = extent(ring);
+    ring_out = best;
     return true;
   }
   const Line* longest = nullptr;
@@ -588,32 +591,222 @@ bool PlaceLabel(const Feature& f, LonLat& at, double& size_mi) {
   return false;
 }
 
-std::vector<MapLabel> Labels(const MapRequest& request, const Area& area) {
-  std::vector<MapLabel> labels;
-  for (const Layer& layer : request.layers) {
-    if (layer.label_property.empty()) continue;
-    for (const Feature& f : layer.features) {
-      if (!FeatureSelected(f, layer.select)) continue;
-      std::string name;
-      if (auto it = f.properties.find(layer.label_property); it != f.properties.end()) name = it->second;
-      else if (layer.label_property == "id") name = f.id;
-      const std::string text = LabelText(name, kLabelWidth);
-      LonLat at;
-      double size_mi = 0;
-      if (text.empty() || !PlaceLabel(f, at, size_mi) || !Inside(area, at)) continue;
-      MapLabel label;
-      label.text = text;
+// ---- label ranges: no label over another where both show ----
+
+// The station's screen, as its label writer places texts: 10000 / range
+// pixels per degree of latitude, 1.3714286 x cos(view latitude) times that
+// per degree of longitude, 8-pixel columns and 14-pixel text rows (the
+// tightest of its modes relative to the map's scale); a text ends just left
+// of its label's point.
+constexpr double kPixelsPerDegreeAtRangeOne = 10000.0;
+constexpr double kPixelAspect = 1.3714286;
+constexpr double kColumnPixels = 8.0;
+constexpr double kRowPixels = 14.0;
+// Room beyond the text itself: a blank column between two names on one row,
+// and half a pixel against rounding.
+constexpr double kColumnGap = kColumnPixels + 0.5;
+constexpr double kRowGap = 0.5;
+// Views centred further from the equator squeeze longitude without limit;
+// labels are kept apart for views up to this latitude.
+constexpr double kFarthestViewLat = 80.0;
+constexpr float kSmallestRange = 0.125;
+
+// A label to place. An area's name may move within the area (`ring`), a
+// place's name stays at its place.
+struct Candidate {
+  MapLabel label;
+  float floor = 0;  // below this range the label is left out
+  const Line* ring = nullptr;
+  LonLat anchor;  // the area's centroid
+};
+
+// The cosine of the farthest latitude a view of `range` that this map serves
+// can be centred on: the station shows a map only for views that lie wholly
+// inside it. Half the range is taken, since a view may have any range
+// between two powers of two.
+double NarrowestCos(const Area& area, double range) {
+  const double reach_deg = std::max(0.0, area.range - range / 2) / kMilesPerDegree;
+  return Cos(std::min(kFarthestViewLat, std::fabs(area.c_lat) + reach_deg));
+}
+
+// Whether two labels' texts share a text cell in some view of `range` that
+// the map serves.
+bool Overprint(const MapLabel& a, const MapLabel& b, double range, const Area& area) {
+  const double ppd = kPixelsPerDegreeAtRangeOne / range;
+  if (std::fabs(a.lat - b.lat) * ppd >= kRowPixels + kRowGap) return false;
+  // Screen x grows eastwards, so with west-positive longitudes b lies right
+  // of a by (a.lon_west - b.lon_west) of them.
+  const double b_right_of_a = (a.lon_west - b.lon_west) * ppd * kPixelAspect * NarrowestCos(area, range);
+  const MapLabel& right = b_right_of_a >= 0 ? b : a;
+  return std::fabs(b_right_of_a) < kColumnPixels * static_cast<double>(right.text.size()) + kColumnGap;
+}
+
+bool InsideRing(const Line& ring, const LonLat& p) {
+  bool inside = false;
+  const double ref = ring[0].lon;
+  const double px = Wrap(p.lon - ref);
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    const double x0 = Wrap(ring[i - 1].lon - ref), y0 = ring[i - 1].lat;
+    const double x1 = Wrap(ring[i].lon - ref), y1 = ring[i].lat;
+    if ((y0 > p.lat) != (y1 > p.lat) && px < x0 + (p.lat - y0) / (y1 - y0) * (x1 - x0)) inside = !inside;
+  }
+  return inside;
+}
+
+// Where an area's name may stand at `range`: centred on the centroid, then
+// moved by whole rows and half texts, as long as the text stays inside the
+// area. A place has its one position.
+std::vector<MapLabel> Positions(const Candidate& c, float range, const Area& area) {
+  if (!c.ring) return {c.label};
+  const double ppd = kPixelsPerDegreeAtRangeOne / range;
+  const double px_per_lon = ppd * kPixelAspect * Cos(area.c_lat);
+  const double width = kColumnPixels * static_cast<double>(c.label.text.size());
+  static constexpr int kRowSteps[] = {0, -1, 1, -2, 2, -3, 3};
+  static constexpr double kWidthSteps[] = {0, -0.5, 0.5, -1, 1};
+  std::vector<MapLabel> out;
+  for (double across : kWidthSteps)
+    for (int down : kRowSteps) {
+      // The point is the right end of the text.
+      const double right_px = width / 2 + across * width;
+      LonLat at{c.anchor.lon + right_px / px_per_lon, c.anchor.lat - down * (kRowPixels + kRowGap) / ppd};
+      const LonLat left{at.lon - width / px_per_lon, at.lat};
+      const LonLat middle{at.lon - width / 2 / px_per_lon, at.lat};
+      if (!InsideRing(*c.ring, at) || !InsideRing(*c.ring, left) || !InsideRing(*c.ring, middle)) continue;
+      MapLabel label = c.label;
       label.lat = static_cast<float>(at.lat);
       label.lon_west = static_cast<float>(-(area.c_lon + Wrap(at.lon - area.c_lon)));
-      label.range = layer.label_range > 0 ? layer.label_range : PowerOfTwoBelow(3 * size_mi);
-      label.size_mi = size_mi;
-      labels.push_back(label);
+      out.push_back(label);
+    }
+  if (out.empty()) out.push_back(c.label);  // too small for its name: at its centroid, as before
+  return out;
+}
+
+// The label sets and moves made so far.
+class LabelSpread {
+ public:
+  LabelSpread(const Area& area, int max_labels) : area_(area), max_labels_(max_labels) {}
+
+  // Gives the candidate the widest range, from its own down to its floor, at
+  // which one of its positions overprints no label taken before it at the
+  // range where both show (the smaller of the two). A place that stands in
+  // the way only of area names that can move elsewhere moves them. Otherwise
+  // the candidate is left out.
+  void Take(const Candidate& c) {
+    if (Full()) return;
+    for (float range = c.label.range; range >= std::max(c.floor, kSmallestRange); range /= 2) {
+      for (MapLabel label : Positions(c, range, area_)) {
+        label.range = range;
+        if (Clear(label, -1) || (!c.ring && MoveAside(label))) {
+          taken_.push_back({label, c});
+          return;
+        }
+      }
     }
   }
-  std::stable_sort(labels.begin(), labels.end(),
-                   [](const MapLabel& a, const MapLabel& b) { return a.size_mi > b.size_mi; });
-  if (static_cast<int>(labels.size()) > request.max_labels) labels.resize(std::max(0, request.max_labels));
-  return labels;
+  bool Full() const { return static_cast<int>(taken_.size()) >= max_labels_; }
+  std::vector<MapLabel> Labels() const {
+    std::vector<MapLabel> out;
+    for (const auto& t : taken_) out.push_back(t.label);
+    return out;
+  }
+
+ private:
+  struct Taken {
+    MapLabel label;
+    Candidate from;
+  };
+  bool Clash(const MapLabel& a, const MapLabel& b) const {
+    return Overprint(a, b, std::min(a.range, b.range), area_);
+  }
+  // No taken label but `skip` clashes with `label`.
+  bool Clear(const MapLabel& label, int skip) const {
+    for (std::size_t i = 0; i < taken_.size(); ++i)
+      if (static_cast<int>(i) != skip && Clash(taken_[i].label, label)) return false;
+    return true;
+  }
+  // Moves every area name that clashes with `label` to a position of the
+  // same range clear of the others and of `label`; all or none move.
+  bool MoveAside(const MapLabel& label) {
+    std::vector<Taken> before = taken_;
+    for (std::size_t i = 0; i < taken_.size(); ++i) {
+      if (!Clash(taken_[i].label, label)) continue;
+      bool moved = false;
+      if (taken_[i].from.ring)
+        for (MapLabel other : Positions(taken_[i].from, taken_[i].label.range, area_)) {
+          other.range = taken_[i].label.range;
+          if (!Clash(other, label) && Clear(other, static_cast<int>(i))) {
+            taken_[i].label = other;
+            moved = true;
+            break;
+          }
+        }
+      if (!moved) {
+        taken_ = std::move(before);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  const Area& area_;
+  int max_labels_;
+  std::vector<Taken> taken_;
+};
+
+double Population(const Feature& f) {
+  auto it = f.properties.find("population");
+  return it == f.properties.end() ? -1 : std::strtod(it->second.c_str(), nullptr);
+}
+
+// The widest range a place's label shows from: one mile per 250 people as a
+// power of two, and at least 8 miles (a town of 10,000 from range 32, a city
+// of a million from 2048), where nothing else is in the way.
+float PlaceRange(double population) {
+  constexpr float kSmallTownRange = 8;
+  constexpr double kPeoplePerMile = 250;
+  return std::max(kSmallTownRange, PowerOfTwoBelow(population / kPeoplePerMile));
+}
+
+// The labels of one layer, largest first: areas by their size, places by
+// their population.
+std::vector<Candidate> LayerLabels(const Layer& layer, const Area& area) {
+  std::vector<std::pair<double, Candidate>> ranked;
+  for (const Feature& f : layer.features) {
+    if (!FeatureSelected(f, layer.select) || Excluded(f, layer.exclude)) continue;
+    std::string name;
+    if (auto it = f.properties.find(layer.label_property); it != f.properties.end()) name = it->second;
+    else if (layer.label_property == "id") name = f.id;
+    const std::string text = LabelText(name, kLabelWidth);
+    Candidate c;
+    double size_mi = 0;
+    if (text.empty() || !PlaceLabel(f, c.anchor, size_mi, c.ring) || !Inside(area, c.anchor)) continue;
+    if (layer.reach_mi >= 0 && !WithinReach(area, c.anchor, layer.reach_mi)) continue;
+    const double population = f.lines.empty() ? Population(f) : -1;
+    c.label.text = text;
+    c.label.lat = static_cast<float>(c.anchor.lat);
+    c.label.lon_west = static_cast<float>(-(area.c_lon + Wrap(c.anchor.lon - area.c_lon)));
+    c.label.range = layer.label_range > 0 ? layer.label_range
+                    : population >= 0     ? PlaceRange(population)
+                                          : PowerOfTwoBelow(3 * size_mi);
+    c.floor = layer.label_floor;
+    ranked.push_back({population >= 0 ? population : size_mi, c});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Candidate> out;
+  for (auto& [rank, c] : ranked) out.push_back(std::move(c));
+  return out;
+}
+
+// Labels of earlier layers come first (county names before towns), so
+// later ones give way to them.
+std::vector<MapLabel> Labels(const MapRequest& request, const Area& area) {
+  LabelSpread spread(area, request.max_labels);
+  for (const Layer& layer : request.layers) {
+    if (layer.label_property.empty()) continue;
+    for (const Candidate& c : LayerLabels(layer, area)) spread.Take(c);
+  }
+  return spread.Labels();
 }
 
 }  // namespace

@@ -49,13 +49,18 @@ struct Layer {
   // the lines they share with the other features, are not drawn.
   std::vector<Selector> exclude;
   std::string label_property;    // empty: the layer gives no labels
-  float label_range = 0;         // 0: from the size of each feature
+  // The widest range a label shows from; 0: from the size of an area, or
+  // from the population of a place. A label is given a smaller range where
+  // it would overprint another one, down to `label_floor`, and is left out
+  // below that.
+  float label_range = 0;
+  float label_floor = 0;
   bool fit = false;              // the selected features define the map area
   bool split_borders = false;    // parts along land borders take the border colour
   bool draw = true;              // false: the layer only gives labels or the area
   double weight = 1.0;           // larger values simplify this layer sooner
   int priority = 1;              // the record budget goes to priority 1 first, then 2, ...
-  double reach_mi = -1;          // >= 0: only lines within the map's range plus this many miles
+  double reach_mi = -1;          // >= 0: only lines and labels within the map's range plus this many miles
   std::vector<Feature> features;
 };
 
@@ -83,7 +88,6 @@ struct Segment {
 struct MapLabel {
   std::string text;
   float lat = 0, lon_west = 0, range = 0;
-  double size_mi = 0;  // half-size of the labelled feature, for ranking
 };
 
 struct StationMap {
