@@ -88,10 +88,15 @@ TEST_F(Arnav, BurstsOfAnyContentAreHandled) {
   EXPECT_EQ(Record("W3ABC").substr(25, 8), "3912.34N");
 }
 
+// Without ARNAV the burst mark is a control character like any other: the
+// beacon text keeps a blank in its place.
 TEST_F(Arnav, WithoutArnavOnTheLineIsAnOrdinaryBeacon) {
   station.arnav_on = base::kFalse;
   Burst("AN 39 1234", "");
   EXPECT_TRUE(Record("W3ABC").empty());
+  const int latest = decode::FindLatest("W3ABC");
+  ASSERT_GT(latest, 0);
+  EXPECT_EQ(station.latest_list[latest].Get(18, 11), " AN 39 1234");
 }
 
 }  // namespace
