@@ -247,17 +247,21 @@ void TakeSpot(std::string_view info, std::string_view path) {
   // A spot without a DX callsign is listed, but there is no station to place.
   const bool passes = PassesBandFilter(spot);
   if (passes) PrintSpot(spot);
-  if (passes && !base::Trim(dx_call).empty()) {
-    FindOrAdd(dx_call);
-    const int dx_index = base::Index(s.found_index);
-    const SpotPlace place = PlaceSpot(spot, dx_call);
-    if (base::On(s.cw_enabled)) screens::SendMorse(SpotMorse(spot));
-    if (!place.position.empty()) {
-      s.found_index = static_cast<float>(dx_index);
-      LeavePosit(dx_call, "*ByCall/", place.position, std::string(1, place.symbol) + std::string(Mid(spot, 40, 36)));
-    }
+  if (!passes || base::Trim(dx_call).empty()) {
+    AppendAllList(base::Record120(spot));
+    return;
   }
+  FindOrAdd(dx_call);
+  const int dx_index = base::Index(s.found_index);
+  const SpotPlace place = PlaceSpot(spot, dx_call);
+  if (base::On(s.cw_enabled)) screens::SendMorse(SpotMorse(spot));
+  // Listed before the position is left, so that the ALL screen redrawn for
+  // it shows the spot.
   AppendAllList(base::Record120(spot));
+  if (!place.position.empty()) {
+    s.found_index = static_cast<float>(dx_index);
+    LeavePosit(dx_call, "*ByCall/", place.position, std::string(1, place.symbol) + std::string(Mid(spot, 40, 36)));
+  }
 }
 
 }  // namespace

@@ -124,6 +124,18 @@ TEST_F(DxCluster, IslandSpotGetsTheIslandSymbol) {
   EXPECT_EQ(Posit("KH6XX")->At(44), 'i');
 }
 
+// On the ALL screen a spot shows on its row, and stays there when the
+// screen is drawn again for its position.
+TEST_F(DxCluster, SpotsShowOnTheAllScreen) {
+  station.screen_name = "ALL";
+  const std::string first = SpotInfo("14025.0", "K4XYZ", "cq");
+  const std::string second = SpotInfo("14026.0", "JA1ZZZ", "up 2");
+  Receive(first);
+  Receive(second);
+  EXPECT_TRUE(zolt::testing::ShowsText(6, 1, first));
+  EXPECT_TRUE(zolt::testing::ShowsText(7, 1, second));
+}
+
 TEST_F(DxCluster, SameSpotTwiceIsStoredOnce) {
   const std::string spot = SpotInfo("14025.0", "K4XYZ", "cq");
   Receive(spot);
