@@ -47,7 +47,7 @@ class SdlSpeaker : public Speaker {
   // Whether an audio device was opened (false: tones are dropped).
   bool has_device() const { return device_ != 0; }
   // Seconds of sound queued and not yet played.
-  double QueuedSeconds() const;
+  double QueuedSeconds() const override;
 
  private:
   friend std::unique_ptr<SdlSpeaker> MakeSdlSpeaker();

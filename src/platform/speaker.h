@@ -21,6 +21,9 @@ class Speaker {
  public:
   virtual ~Speaker() = default;
   virtual void Play(const Tone& tone) = 0;
+  // Seconds of sound handed over and not yet played (0 for a speaker that
+  // keeps no sequence), so that a long tone sequence can wait for room.
+  virtual double QueuedSeconds() const { return 0; }
   // The short beep of the console bell.
   void Beep() { Play(Tone{800, 4}); }
 };

@@ -80,6 +80,17 @@ constexpr double kMorseSilenceHz = 20000;
 constexpr float kSlowestWpm = 5;
 // Units of silence after each character.
 constexpr int kCharacterGapUnits = 3;
+// The speaker's sequence holds at most this much sound from the sender; a
+// longer text waits for the sequence to play down (the speaker drops what
+// would overfill it).
+constexpr double kMostQueued_s = 10;
+constexpr double kQueueWait_s = 0.1;
+
+// Waits while the speaker's sequence is full; a closed window ends the wait.
+void WaitForRoom(const platform::Speaker& speaker) {
+  auto& h = host();
+  while (speaker.QueuedSeconds() > kMostQueued_s && h.driver && !h.quit_requested) h.driver->Sleep(kQueueWait_s);
+}
 
 const MorseSign* FindSign(char c) {
   const auto it = std::find_if(kMorseTable.begin(), kMorseTable.end(),
@@ -105,6 +116,7 @@ void SendMorse(std::string_view text) {
   for (const char c : text) {
     const MorseSign* sign = FindSign(base::UpperChar(c));
     if (sign == nullptr) continue;
+    WaitForRoom(speaker);
     for (const char element : sign->pattern)
       speaker.Play(platform::Tone{element == '-' ? kMorseToneHz : kMorseSilenceHz, unit});
     speaker.Play(platform::Tone{kMorseSilenceHz, kCharacterGapUnits * unit});

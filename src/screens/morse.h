@@ -13,7 +13,8 @@ double MorseUnitTicks(float speed_wpm);
 
 // Sends the text at CwSpeed, character by character (upper-cased); a
 // character the Morse table lacks is skipped without a sound. Returns once
-// every tone has been handed to the speaker.
+// every tone has been handed to the speaker, waiting meanwhile while the
+// speaker's sequence is full.
 void SendMorse(std::string_view text);
 
 }  // namespace zolt::screens

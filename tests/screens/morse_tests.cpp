@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,45 @@ TEST_F(Morse, UnknownCharactersAreSkippedAndLowerCaseIsUpper) {
   testing::InstallTestHost();
   SendMorse("*-{}");
   EXPECT_TRUE(testing::TestSpeaker().tones().empty());
+}
+
+// A speaker that plays its sequence in real (here: virtual) time.
+class PlayingSpeaker : public platform::RecordingSpeaker {
+ public:
+  void Play(const platform::Tone& tone) override {
+    RecordingSpeaker::Play(tone);
+    end_s_ = std::max(end_s_, Now()) + tone.duration_ticks / platform::kTicksPerSecond;
+    most_queued_s_ = std::max(most_queued_s_, QueuedSeconds());
+  }
+  double QueuedSeconds() const override { return std::max(0.0, end_s_ - Now()); }
+  double most_queued_s() const { return most_queued_s_; }
+
+ private:
+  static double Now() { return platform::host().clock->NowSeconds(); }
+  double end_s_ = 0, most_queued_s_ = 0;
+};
+
+// A text longer than the speaker's sequence holds waits for room: no tone
+// is handed over while the sequence is full, none is lost.
+TEST_F(Morse, LongTextWaitsForTheSpeakerSequence) {
+  const std::string text = "cq cq cq de n0call n0call k";
+  station.cw_speed = 5;  // a unit of 3 ticks: this text lasts well over a minute
+  SendMorse(text);
+  const platform::RecordingSpeaker& all_at_once = testing::TestSpeaker();
+  const std::vector<platform::Tone> expected = all_at_once.tones();
+  const unsigned long long expected_count = all_at_once.played();
+
+  auto speaker = std::make_unique<PlayingSpeaker>();
+  const PlayingSpeaker& playing = *speaker;
+  platform::host().speaker = std::move(speaker);
+  const double start_s = platform::host().clock->NowSeconds();
+  SendMorse(text);
+  EXPECT_GT(platform::host().clock->NowSeconds() - start_s, 30);
+  // At most 10 seconds queued when a character starts, and one character
+  // (at most 22 units of 3 ticks) on top.
+  EXPECT_LT(playing.most_queued_s(), 10 + 22 * 3 / 18.2);
+  EXPECT_EQ(playing.played(), expected_count);
+  EXPECT_EQ(playing.tones(), expected);
 }
 
 // Below 5 words per minute the sender sends at 5 (a unit of 3 ticks).
