@@ -1,6 +1,7 @@
 // zolt: the station program. Sets up the machine the station runs on (a
 // window, a plain headless run against real ports, or a script on a virtual
 // clock), starts the station and runs its main loop until an orderly quit.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "core/dump.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "platform/files.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
 #include "platform/install_paths.h"
@@ -35,7 +37,7 @@ constexpr const char* kUsage =
     "                    device behind COM1: .. COM4: (default /dev/ttyS0 .. /dev/ttyS3);\n"
     "                    wherever a port is asked, a device path such as /dev/ttyUSB0 works too\n"
     "  --demo            the demonstration: a simulated TNC plays a region's traffic\n"
-    "                    (station directory ~/.local/state/zolt/demo unless --dir names one)\n"
+    "                    (a new station directory ~/.local/state/zolt/demo-XXXXXX unless --dir names one)\n"
     "  --headless        run without a window\n"
     "  --script FILE     run from a script on a virtual clock, ports connected to the script\n"
     "  --display ega|cga choose the display (cga: 640 x 200)\n"
@@ -152,7 +154,8 @@ std::unique_ptr<zolt::platform::SerialPort> OpenNamedPort(const std::string& nam
 // show. Nothing already there is replaced.
 void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
   for (const char* folder : {"BAKS", "HSTS", "LOGS"})
-    if (!dir.Exists(folder)) dir.MakeDir(folder);
+    if (!dir.Exists(folder) && dir.MakeDir(folder) != 0)
+      std::fprintf(stderr, "zolt: cannot make the folder %s in %s\n", folder, dir.root().c_str());
   if (dir.Exists("MAPLIST.ZOL")) return;
   if (o.data.empty()) {
     std::fprintf(stderr, "zolt: no default maps: %s\n", o.data_not_found.c_str());
@@ -164,15 +167,25 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
                  dir.root().c_str(), error);
 }
 
-// The demonstration's station directory: kept between runs, apart from any
-// real station's.
+// The demonstration's station directory: a new one for each run, apart
+// from any real station's, so that two demonstrations at once never share
+// tables or backups. It is kept (its BACKUP.BK can be loaded later) and
+// named on standard error.
 std::string DemoDir() {
-  const char* home = std::getenv("HOME");
-  const std::filesystem::path dir =
-      std::filesystem::path(home && *home ? home : ".") / ".local" / "state" / "zolt" / "demo";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return dir.string();
+  const std::filesystem::path parent = zolt::platform::UserStateFolder();
+  if (parent.empty()) {
+    std::fprintf(stderr,
+                 "zolt: no state folder for the demonstration (HOME is not set); name one with --dir\n");
+    std::exit(1);
+  }
+  std::string pattern = (parent / "demo-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "zolt: cannot make a demonstration directory in %s: %s\n", parent.c_str(),
+                 std::strerror(errno));
+    std::exit(1);
+  }
+  std::fprintf(stderr, "zolt: demonstration station directory %s\n", pattern.c_str());
+  return pattern;
 }
 
 // Starts the TNC simulator on the demonstration traffic; returns the device
@@ -221,7 +234,16 @@ void SetUpHost(const Options& o) {
   auto& h = host();
   for (int i = 0; i < 4; ++i)
     if (!o.com[i].empty()) h.com_devices[i] = o.com[i];
-  h.dir = std::make_unique<zolt::platform::StationDir>(std::filesystem::absolute(o.dir));
+  // The station directory is made with its parents; without it nothing
+  // could be saved, so a failure ends the run at once.
+  std::error_code ec;
+  const std::filesystem::path root = std::filesystem::absolute(o.dir);
+  if (!std::filesystem::create_directories(root, ec) && ec) {
+    std::fprintf(stderr, "zolt: cannot make the station directory %s: %s\n", root.c_str(),
+                 ec.message().c_str());
+    std::exit(1);
+  }
+  h.dir = std::make_unique<zolt::platform::StationDir>(root);
   PrepareStationDir(*h.dir, o);
   h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
   h.open_port = OpenNamedPort;

@@ -27,7 +27,12 @@ std::function<void(std::string_view)> lost_write_notice;
 bool saving = false;  // the save runs; an error inside it must not save again
 
 // The status-row word of an error, printed where the handler put the cursor.
-void ShowWord(std::string_view text) { host().ega.Print(text); }
+// Clipped at the end of the row: a long word must not wrap onto the text
+// of the screen below it.
+void ShowWord(std::string_view text) {
+  const auto& ega = host().ega;
+  platform::PrintInRow(ega.cursor_row(), ega.cursor_column(), text);
+}
 
 void ErrorSound() {
   if (On(station.quiet_on) || !host().speaker) return;

@@ -108,6 +108,8 @@ void EnterKey() {
 // # or *: the map with only the objects marked on the POSITS list (the
 // plotter reads LastKey "*").
 void MarkedOnlyMap() {
+  // Assigned as a character: gcc 12 takes a one-character literal assigned
+  // here for an overlapping copy (-Wrestrict).
   station.last_key.assign(1, '*');
   map::ChooseMap();
 }
@@ -200,6 +202,7 @@ void DosShell() {
   if (ega.mode() == platform::DisplayMode::kEga) ega.SetPalette(6, 6);
   base::SetRowGeometry(station.bottom_row);
   if (station.page_flip_ok == 1) ega.SetPages(1, 1);
+  link::ShowResumed();
   StatusLine();
 }
 

@@ -276,7 +276,9 @@ void RunMainLoop() {
   if (!quit_dialogue_done) link::QuitTnc();
   // Every way out keeps the lists in BACKUP.BK; a run whose lists could be
   // kept nowhere did not end well, whatever the user asked.
-  if (!files::SaveQuitBackup()) throw base::ProgramEnd{1, ""};
+  const bool kept = files::SaveQuitBackup();
+  if (h.driver) h.driver->Ended();
+  if (!kept) throw base::ProgramEnd{1, ""};
 }
 
 void QuitCommand() {
@@ -357,6 +359,9 @@ void StatusLine() {
   const State& s = station;
   const float now = Now();
   int frame_colour = 0;
+  // The whole field first: no tail of an earlier text (" ReDrawing " and
+  // the map's name) stays beside the time.
+  PrintInRow(1, 52, std::string(platform::Ega::kColumns - 51, ' '));
   if (On(s.tnc_present)) frame_colour = ShowCountdowns(now);
   PrintInRow(1, 52, "At " + std::string(Field(s.stamp_recv, 3, 4)) + (On(s.zulu_clock) ? "z" : " "));
   map::FrameRow(1, frame_colour, 404, 639);

@@ -203,17 +203,9 @@ std::string BaudFromAnswer(std::string_view answer, std::string_view default_bau
   return digits && Val(text) > 0 ? text : std::string(default_baud);
 }
 
-void ClearPromptRowArea() {
-  auto& ega = host().ega;
-  const int row = map::PromptRow();
-  ega.Locate(row, 1);
-  ega.Print(std::string(80, ' '));
-  map::FrameRow(row, station.text_background);
-}
-
 // A warning on the cleared prompt row, a beep and 4 seconds to read it.
 void PortWarning(std::string_view text) {
-  ClearPromptRowArea();
+  map::ClearFramedRow(map::PromptRow());
   host().ega.Locate(map::PromptRow(), 2);
   host().ega.Print(text);
   if (host().driver) host().driver->Present();
@@ -269,7 +261,7 @@ void AskAuxiliaryPort() {
   } else {
     AskDevice();
   }
-  ClearPromptRowArea();
+  map::ClearFramedRow(map::PromptRow());
   if (conflict) PortWarning("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
   if (high_port) PortWarning("COM3 or 4 MUST use the same interrupts as 1 or 2 !!!!!!");
 }
@@ -320,6 +312,15 @@ void MakeOwnRecords() {
   const std::string head = s.my_call + " " + s.stamp_recv + s.stamp_posit;
   s.posit_list[0].Assign(head + "0000.00N/00000.00W/NewUser");
   s.latest_list[0].Assign(head + "ZOLT " + kVersion + " on line.");
+}
+
+// The first-run answers are kept as SAVE would keep them, so that the next
+// start goes straight to the map; this notice says where.
+void ShowAnswersSavedNotice() {
+  if (!host().dir) return;
+  const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
+  const std::string where = (host().dir->root() / name).string();
+  map::BoxedNotice(station.bottom_row - 4, kLightGreen, Fit(" Your answers are saved in " + where, 80));
 }
 
 }  // namespace
@@ -387,13 +388,15 @@ void Startup(const StartOptions& options) {
   s.border_threshold = 256;
   s.locked_slot = -1;
   s.error_code = 0;
-  files::ReadConfig();  // a missing file leaves error 53
+  bool answers_saved = false;
+  files::ReadConfig();  // a missing (or damaged) file leaves error 53
   if (s.error_code != 0) {
     s.error_code = 0;
     if (options.first_run) {
       options.first_run();
     } else {
       FirstRunSetup();
+      answers_saved = files::WriteConfig() == 0;
     }
   }
   if (s.max_period < 300) s.max_period = 750;
@@ -415,6 +418,7 @@ void Startup(const StartOptions& options) {
   } else {
     screens::ShowStatusLines();
   }
+  if (answers_saved) ShowAnswersSavedNotice();
   // 9. What the TNC said meanwhile is not news.
   link::FlushTncInput();
   // From here on a fatal error saves the lists as the quit does.

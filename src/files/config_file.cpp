@@ -6,6 +6,7 @@
 #include "files/config_file.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "base/number.h"
@@ -236,6 +237,18 @@ void KeepShowableRange(float range_before, State& s) {
   if (!(s.view_range > 0)) s.view_range = range_before;
 }
 
+// A file whose first line holds no callsign was never written whole (an
+// empty file, a cut or overwritten one): it is told and taken as missing,
+// so that the first-run questions make the station's settings again.
+void ReportDamagedConfig() {
+  const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
+  std::fprintf(stderr, "zolt: %s has no callsign on its first line; it is taken as missing\n", name.c_str());
+  map::BoxedNotice(
+      station.bottom_row - 4, kLightRed,
+      base::Fit(" " + name + " is damaged (no callsign on line 1): please answer the questions", 80));
+  station.error_code = platform::file_error::kNotFound;
+}
+
 }  // namespace
 
 std::vector<std::string> ConfigLines() {
@@ -247,8 +260,24 @@ std::vector<std::string> ConfigLines() {
 void ApplyConfigLines(const std::vector<std::string>& lines) {
   const std::vector<Line> layout = Layout(station);
   const float range_before = station.view_range;
-  for (std::size_t i = 0; i < layout.size() && i < lines.size(); ++i) ReadLine(layout[i], lines[i], station);
+  for (std::size_t i = 0; i < layout.size() && i < lines.size(); ++i)
+    ReadLine(layout[i], PrintableOnly(lines[i]), station);
   KeepShowableRange(range_before, station);
+}
+
+std::string PrintableOnly(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) > '~') c = ' ';
+  return out;
+}
+
+bool StartsWithCallsign(std::string_view line) {
+  const std::string_view call = line.substr(0, line.find(' '));
+  if (call.size() < 3 || call.size() > 9) return false;
+  for (const char c : call)
+    if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) > '~' || c == ',') return false;
+  return true;
 }
 
 void ReadConfig() {
@@ -257,7 +286,12 @@ void ReadConfig() {
     lines.push_back(line);
     return lines.size() < static_cast<std::size_t>(kConfigLineCount);
   });
-  if (error == 0) ApplyConfigLines(lines);
+  if (error != 0) return;
+  if (lines.empty() || !StartsWithCallsign(lines[0])) {
+    ReportDamagedConfig();
+    return;
+  }
+  ApplyConfigLines(lines);
 }
 
 int WriteConfig() {

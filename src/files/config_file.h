@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zolt::files {
@@ -25,11 +26,20 @@ std::vector<std::string> ConfigLines();
 // MyCall its columns 1-9. Lines missing at the end change nothing; numbers
 // that make no sense for their setting (a time zone of a day or more, a
 // view range not above 0, a Morse speed not above 0) leave it as it was.
+// Every character outside printable ASCII becomes a blank, so that no
+// control or non-ASCII byte of the file reaches a record.
 void ApplyConfigLines(const std::vector<std::string>& lines);
+std::string PrintableOnly(std::string_view text);
+
+// True when a configuration's first line starts with a callsign: 3 to 9
+// printable characters before the first blank.
+bool StartsWithCallsign(std::string_view line);
 
 // Start-up: reads ConfigName. A missing file leaves station.error_code at
-// 53 (the caller then asks the first-run questions); any other failed open
-// is reported by the error handler and leaves its number there.
+// 53 (the caller then asks the first-run questions), and so does a damaged
+// one (its first line holds no callsign), after a notice naming it on the
+// screen and on standard error; any other failed open is reported by the
+// error handler and leaves its number there.
 void ReadConfig();
 
 // Writes the settings to ConfigName, makes the present map view the home

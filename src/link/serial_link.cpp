@@ -8,6 +8,7 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "base/errors.h"
@@ -99,9 +100,66 @@ void MapHighComPort(std::string_view name) {
   if (number == 4) station.bios_com_low[1] = 0xE8;
 }
 
+// The device behind a port name: "COM1:" .. "COM4:" as the host maps them,
+// any other name is a device path already.
+std::string DeviceOf(const std::string& name) {
+  const int number = PortNumber(name);
+  return number > 0 && name.size() <= 5 ? host().com_devices[number - 1] : name;
+}
+
+std::string OpenFailureReason(int error_number) {
+  namespace serial_error = platform::serial_error;
+  switch (error_number) {
+    case serial_error::kNotFound:
+      return "no such device";
+    case serial_error::kPermission:
+      return "permission denied";
+    case serial_error::kDeviceUnavailable:
+      return "not a serial line, or in use";
+    case serial_error::kBadName:
+      return "the line cannot run at that baud rate";
+    default:
+      return "the device does not answer";
+  }
+}
+
+// Waits for any key while the notice is read; a run that takes no keys
+// goes on at once.
+void WaitForAnyKey() {
+  auto& h = host();
+  while (h.driver && h.driver->TakesKeys() && !h.quit_requested) {
+    if (!h.keyboard.Read().empty()) return;
+    h.driver->Idle(kPollWait_s);
+  }
+}
+
+// A port that would not open: the device and the reason on standard error
+// and in a notice that stays until a key is pressed.
+void ReportUnopenedPort(const std::string& name, int error_number) {
+  const std::string device = DeviceOf(name);
+  const std::string reason = OpenFailureReason(error_number);
+  const std::string cure =
+      error_number == platform::serial_error::kPermission ? "add yourself to the dialout group" : "";
+  std::fprintf(stderr, "zolt: cannot open %s (%s): %s%s%s\n", name.c_str(), device.c_str(), reason.c_str(),
+               cure.empty() ? "" : "; ", cure.c_str());
+  const int row = station.bottom_row - 4;
+  auto& ega = host().ega;
+  ega.FilledBox(0, (row - 1) * station.row_height - 1, platform::Ega::kWidth - 1,
+                (row + 2) * station.row_height, ega.text_background());
+  PrintInRow(row, 1, base::Fit(" Can't open " + name + " " + device + ": " + reason, 80));
+  const std::string advice = cure.empty() ? "" : "  To use it, " + cure + ".";
+  PrintInRow(row + 1, 1, base::Fit(" The port stays closed." + advice + "  Hit any key...", 80));
+  ega.Box(0, (row - 1) * station.row_height - 1, platform::Ega::kWidth - 1, (row + 1) * station.row_height,
+          kLightRed);
+  Present();
+  if (host().speaker) host().speaker->Beep();
+  WaitForAnyKey();
+}
+
 // Opens a port through the host. Any failure reaches the error handler as a
 // device error (a missing device as "not found"), so it is retried a few
-// times and then left closed: never an end of the program.
+// times; then the port is left closed, never an end of the program, and the
+// user is told which device failed and why.
 std::unique_ptr<platform::SerialPort> OpenNamedPort(const std::string& name, const std::string& baud_text) {
   auto& h = host();
   std::unique_ptr<platform::SerialPort> port;
@@ -109,12 +167,13 @@ std::unique_ptr<platform::SerialPort> OpenNamedPort(const std::string& name, con
   const int baud = static_cast<int>(base::Val(baud_text));
   base::SetCurrentFile(name);
   station.error_code = 0;
+  int error_number = 0;
   base::Trapped([&] {
-    int error_number = 0;
     port = h.open_port(name, baud, error_number);
     if (port) return 0;
     return error_number == platform::serial_error::kNotFound ? base::error::kFileNotFound : base::error::kDeviceIo;
   });
+  if (!port) ReportUnopenedPort(name, error_number);
   return port;
 }
 
@@ -168,6 +227,25 @@ std::string ReadAuxLine(double timeout_s) {
 
 namespace {
 
+// Receiver characters not yet decoded: those waiting at the port and those
+// the line reader has already taken into its buffer (it takes all that
+// wait, so after one line the rest of a burst sits there).
+std::size_t GpsCharactersWaiting() {
+  const auto& aux = host().aux_port;
+  return station.aux_pending.size() + (aux ? static_cast<std::size_t>(aux->Available()) : 0);
+}
+
+// The own receiver's RMC fix is applied like any own fix: receivers that
+// lead each burst with RMC end the reading there, before their GGA.
+void ApplyOwnRmcFix() {
+  auto& s = station;
+  if (!On(s.posit_pending)) return;
+  s.posit_pending = base::kFalse;
+  s.update_record = s.new_posit;
+  s.found_index = 0;
+  decode::UpdateStation();
+}
+
 // 1. A GPS on the auxiliary port: drain a backlog, then hand sentences to
 // the NMEA decoder until it has a fix, for up to 3 s; then run the periodic
 // tasks once.
@@ -179,13 +257,15 @@ void ReadGpsFix() {
   bool fix_complete = false;
   s.gps_seen = base::kFalse;
   const double start = host().clock->NowSeconds();
-  while (!fix_complete && host().aux_port && host().aux_port->Available() >= kGpsLineMinimum) {
+  while (!fix_complete && host().aux_port && GpsCharactersWaiting() >= kGpsLineMinimum) {
     const double elapsed = host().clock->NowSeconds() - start;
     if (elapsed >= kGpsReadLimit_s || elapsed < 0 || host().quit_requested) break;
     std::string line = ReadAuxLine(kGpsReadLimit_s - elapsed);
     if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
     s.found_index = 0;
+    s.posit_pending = base::kFalse;
     nav::DecodeNmea(line, 0, s.posit_list[0].Get(1, 10), fix_complete, s.new_posit);
+    ApplyOwnRmcFix();
   }
   base::RunPeriodicTasks();
 }
@@ -331,6 +411,8 @@ bool OpenTncPort() {
   MapHighComPort(s.tnc_port);
   host().tnc_port = OpenNamedPort(s.tnc_port, s.tnc_baud);
   s.rx_pending.clear();
+  // A TNC that cannot be reached is shown absent: no XMT, no countdowns.
+  if (!host().tnc_port) s.tnc_present = 0;
   return host().tnc_port != nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "base/record.h"
 #include "base/state.h"
 #include "link/serial_link.h"
+#include "link/transmit.h"
 #include "map/prompt.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -94,7 +95,11 @@ bool ConfirmQuit() {
                      " and HST files are saved.  Filenames include the date/time as follows:",
                      "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST"})
     PrintInRow(row++, 1, line);
-  PrintInRow(static_cast<int>(0.4 * station.bottom_row), 1, " Hit RETURN to go back to program.  Hit Q to quit..");
+  const int question_row = static_cast<int>(0.4 * station.bottom_row);
+  PrintInRow(question_row, 1, " Hit RETURN to go back to program.  Hit Q to quit..");
+  if (On(station.tnc_present) && !OwnPositionSet())
+    PrintInRow(question_row + 2, 1,
+               " Your own position is not set, so your TNC BEACON is left OFF (B E 0) at quit.");
   Present();
   // A quit asked for from outside (window closed, a signal) needs no answer.
   while (!host().quit_requested) {
@@ -185,7 +190,13 @@ bool QuitTnc() {
   if (On(s.tnc_present)) {
     // 3.
     SendCtrlC();
-    AskTncBeaconPeriod();
+    // Without an own position the TNC would go on sending 0 N 0 W after
+    // the program has ended.
+    if (OwnPositionSet()) {
+      AskTncBeaconPeriod();
+    } else {
+      Command("B E 0");
+    }
     // 4.
     if (s.unproto_path.find("GATE") != std::string::npos) SendTnc("UN ZOLT VIA RELAY");
     // 5., 6.
@@ -202,6 +213,8 @@ bool QuitTnc() {
 
 void ShowAeaNotes() {
   auto& ega = host().ega;
+  // A text page: on page 0, so that the map keeps page 1.
+  ega.SetPages(0, 0);
   ega.Cls();
   static constexpr const char* kLines[] = {
       " AEA TNC's are not TAPR-2 compatible.  ZOLT tries to set up your TNC for simple",

@@ -261,6 +261,10 @@ bool SendBeacon(bool forced) {
   return true;
 }
 
+bool OwnPositionSet() {
+  return !On(station.own_pos_unset) && station.posit_list[0].Get(26, 7) != kNoLatitude;
+}
+
 bool SendOwnPosit(bool forced) {
   auto& s = station;
   if (!forced && !(Now() > s.next_posit)) return false;
@@ -276,7 +280,7 @@ bool SendOwnPosit(bool forced) {
   // 6.
   if (PositionChanged(text, s.last_posit_text)) {
     s.posit_period = AuxDeviceInUse() ? s.aux_xmit_period : 8;
-    s.tnc_beacon_text = "BT /" + text.substr(std::min<size_t>(1, text.size()));
+    if (OwnPositionSet()) s.tnc_beacon_text = "BT /" + text.substr(std::min<size_t>(1, text.size()));
   } else if (!forced) {
     s.posit_period = 2 + 2 * s.posit_period;
   }

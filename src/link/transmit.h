@@ -24,6 +24,11 @@ bool SendBeacon(bool forced = false);
 // Returns whether the position came due.
 bool SendOwnPosit(bool forced = false);
 
+// True once the own position has been placed (by hand, a configuration or a
+// GPS fix): until then the own record holds 0 N 0 W, which the TNC's own
+// beacon must never be given.
+bool OwnPositionSet();
+
 // Own object `index` of PositList with report kind `kind` ('+' live, '_'
 // killed; any other kind is no own object). Marks an object pending, keeps
 // NextObject, and sends the object when it is due (with XmtOn) or forced.

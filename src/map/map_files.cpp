@@ -413,6 +413,7 @@ void LoadMap() {
   if (base::Trapped(open) != 0) {
     s.current_slot = 0;
     host().driver->Sleep(1);
+    ClearFramedRow(s.bottom_row);
     return;
   }
   // 4-6. A fresh slot: nothing of the map it held before stays.
@@ -424,8 +425,9 @@ void LoadMap() {
   ReadHeader(file, slot);
   slot.point_count = static_cast<float>(ReadVectors(file, slot));
   slot.label_count = static_cast<float>(ReadLabels(file, slot));
-  // 7.
+  // 7. The notice goes: an overlay draws its decorations on this row.
   file.Close();
+  ClearFramedRow(s.bottom_row);
   slot.loaded_name = std::string(s.map_list[EntryIndex(s.current_map)].name.view());
   s.current_slot = static_cast<float>(slot_index);
   s.next_slot = static_cast<float>(slot_index + 1);

@@ -37,6 +37,8 @@ using namespace platform::colour;
 constexpr uint16_t kDashed = 0x00FF;
 constexpr uint16_t kSolid = 0xFFFF;
 constexpr float kPixelAspect = 1.3714286f;  // height / width of a pixel at 640 x 350
+// How long "Nothing found..." stays beside the cursor.
+constexpr double kNothingFoundShown_s = 1.5;
 
 using platform::PrintAt;
 
@@ -102,6 +104,9 @@ decode::PositionText CursorText() {
 void ShowReadout() {
   State& s = station;
   const decode::PositionText text = CursorText();
+  // The box's cells are cleared first: a map label under the box must not
+  // show beside a shorter line ("Lat 39 05.99Nroll").
+  host().ega.FilledBox(0, 0, 126, RowTop(4) - 1, host().ega.text_background());
   PrintAt(1, 1, " Rng" + RightAligned(s.view_range, 4) + " Miles  ");
   PrintAt(2, 1, " Lat  " + text.latitude.substr(0, 2) + " " + text.latitude.substr(text.latitude.size() - 6));
   PrintAt(3, 1, " Lon " + text.longitude.substr(0, 3) + " " + text.longitude.substr(text.longitude.size() - 6));
@@ -160,7 +165,9 @@ void Redraw() {
   const float x0 = ProjectX(slot.origin_long);
   const float y0 = ProjectY(slot.origin_lat);
   // 5.
-  PrintAt(1, 54, " ReDrawing " + std::string(base::RTrim(slot.loaded_name)));
+  // Over the whole status field, so that no part of the status line shows
+  // through the notice.
+  PrintAt(1, 52, base::Fit("   ReDrawing " + std::string(base::RTrim(slot.loaded_name)), 29));
   // 6.
   if (On(s.feature_labels)) DrawSlotLabels();
   // 7.
@@ -353,9 +360,15 @@ void SelectUnderCursor(bool toggle) {
     }
   }
   const int row = s.bottom_row - 3;
+  auto& ega = host().ega;
   PrintAt(row, 1, "Nothing found...");
-  host().ega.Box(0, RowTop(row), 128, RowTop(row + 1), kLightGreen);
+  ega.Box(0, RowTop(row), 128, RowTop(row + 1), kLightGreen);
   ReleaseHook();
+  // The answer is read, then goes: left on the map's page it would come
+  // back with the map long after, on another question.
+  host().driver->Present();
+  host().driver->Sleep(kNothingFoundShown_s);
+  ega.FilledBox(0, RowTop(row), 128, RowTop(row + 1), ega.text_background());
 }
 
 void ShowMapKey() {
@@ -378,6 +391,9 @@ void ToggleTextRows() {
   State& s = station;
   base::SetRowGeometry(s.bottom_row != s.rows_43_ok ? s.rows_43_ok : 25);
   if (s.rows_43_ok != 43) return;
+  // A new text mode starts on a clear screen (as a mode change does): the
+  // notice never lands across the map or beside an earlier one.
+  host().ega.Cls();
   PrintAt(15, 10, s.bottom_row == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any ZOLT command to continue..."
                                      : "LOW res 25 line mode.  Hit any ZOLT command to continue...");
   s.map_page_visible = base::kTrue;

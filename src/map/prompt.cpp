@@ -101,13 +101,24 @@ std::string ReadAnswer(int max_chars) {
   return answer;
 }
 
+void ClearFramedRow(int row) {
+  PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
+  FrameRow(row, station.text_background);
+}
+
 std::string Ask(std::string_view question, int max_chars) {
   PromptBox();
   PrintInRow(PromptRow(), 2, question);
   const int column = 2 + static_cast<int>(question.size());
   host().ega.Locate(PromptRow(), std::min(column, platform::Ega::kColumns));
   PresentDisplay();
-  return ReadAnswer(max_chars);
+  std::string answer = ReadAnswer(max_chars);
+  // An answered question leaves no box behind: the station must not look
+  // as if it still waits.
+  ClearFramedRow(PromptRow());
+  host().ega.Locate(PromptRow(), 2);
+  PresentDisplay();
+  return answer;
 }
 
 std::string KeyWait() {
@@ -138,7 +149,7 @@ std::string MenuPrompt(std::string_view text) {
   FrameRow(row, kYellow);
   PresentDisplay();
   const std::string key = KeyWait();
-  PrintInRow(row, 1, std::string(80, ' '));
+  ClearFramedRow(row);
   PresentDisplay();
   return key;
 }

@@ -27,11 +27,16 @@ void PromptBox();
 // as the last prompt answer (shown by the error handler's dump).
 std::string ReadAnswer(int max_chars = 78);
 
-// PromptBox, the question from column 2, then ReadAnswer.
+// PromptBox, the question from column 2, then ReadAnswer; the answered
+// prompt row is cleared with its frame, the text cursor left at its column 2.
 std::string Ask(std::string_view question, int max_chars = 78);
 
+// Blanks a text row and its frame (drawn in the text background colour).
+void ClearFramedRow(int row);
+
 // The one-key menu on the bottom row: " " + text + " ? _" in a yellow frame,
-// KeyWait, then the row is blanked. Returns the key (upper case) or "".
+// KeyWait, then the row and its frame are cleared. Returns the key (upper
+// case) or "".
 std::string MenuPrompt(std::string_view text);
 
 // Waits at most 20 seconds of the station clock for one key. An ordinary key

@@ -13,6 +13,7 @@ class HeadlessDriver : public Driver {
   void Idle(double max_wait_s) override;
   // A plain real-time delay.
   void Sleep(double seconds) override;
+  bool TakesKeys() const override { return false; }
 };
 
 }  // namespace zolt::platform

@@ -38,6 +38,12 @@ class Driver {
   // after printing `notice` there; returns its exit status, or -1 when
   // there is no terminal (a scripted run never has one).
   virtual int RunShell(const std::string& notice);
+  // Called once when the station has ended in order (after the quit
+  // dialogue and the quit backup).
+  virtual void Ended() {}
+  // False when no keys can ever come (a plain headless run): nothing may
+  // wait for one then.
+  virtual bool TakesKeys() const { return true; }
   // Puts text on the desktop's clipboard, where there is one.
   virtual void SetClipboardText(const std::string&) {}
 };

@@ -194,16 +194,30 @@ void ScriptDriver::WriteFile(const ScriptCommand& command, const std::string& te
   if (!out) Fail(command, "cannot write " + command.argument);
 }
 
+void ScriptDriver::Ended() {
+  while (next_ < script_.commands.size()) {
+    const ScriptCommand& c = script_.commands[next_++];
+    if (c.verb == "screenshot" || c.verb == "dump" || c.verb == "sent") RunLook(c);
+  }
+}
+
+void ScriptDriver::RunLook(const ScriptCommand& c) {
+  Host& h = host();
+  if (c.verb == "screenshot") {
+    if (!WritePng(h.ega, h.ega.Visible(), c.argument)) Fail(c, "cannot write " + c.argument);
+  } else if (c.verb == "dump") {
+    WriteFile(c, dump_text_());
+  } else {
+    WriteFile(c, ShowSent(tnc_->written()));
+  }
+}
+
 void ScriptDriver::RunNextCommands() {
   Host& h = host();
   while (next_ < script_.commands.size()) {
     const ScriptCommand& c = script_.commands[next_++];
-    if (c.verb == "screenshot") {
-      if (!WritePng(h.ega, h.ega.Visible(), c.argument)) Fail(c, "cannot write " + c.argument);
-    } else if (c.verb == "dump") {
-      WriteFile(c, dump_text_());
-    } else if (c.verb == "sent") {
-      WriteFile(c, ShowSent(tnc_->written()));
+    if (c.verb == "screenshot" || c.verb == "dump" || c.verb == "sent") {
+      RunLook(c);
     } else if (c.verb == "wait") {
       ParseSeconds(c.argument, wait_remaining_s_);
       return;

@@ -61,6 +61,9 @@ class ScriptDriver : public Driver {
   void Sleep(double seconds) override;
   void Present() override;
   int RunShell(const std::string&) override { return -1; }
+  // The looks (screenshot, dump, sent) left after the quit: what the quit
+  // did to the screen, the tables and the TNC line.
+  void Ended() override;
 
   // Installs the virtual clock, the script's ports and this driver in host().
   static void Install(Host& host, Script script, std::function<std::string()> dump_text,
@@ -73,6 +76,7 @@ class ScriptDriver : public Driver {
   void Advance(double seconds);
   // Runs commands up to the next one that hands the program work.
   void RunNextCommands();
+  void RunLook(const ScriptCommand& command);
   [[noreturn]] void Fail(const ScriptCommand& command, const std::string& reason) const;
 
   Script script_;

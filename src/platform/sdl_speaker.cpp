@@ -1,13 +1,56 @@
 // Square-wave tones queued on an SDL audio device.
 #include "platform/sdl_speaker.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 
 namespace zolt::platform {
 namespace {
 
 constexpr int kWantedSampleRate = 22050;
 constexpr int kBufferSamples = 512;
+
+// The audio libraries print complaints of their own on standard error while
+// they look for a device (ALSA's "cannot find card" lines on a machine
+// without one); while this lives they go nowhere, and the station reports
+// the outcome in one line of its own.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null_fd >= 0) ::dup2(null_fd, STDERR_FILENO);
+    if (null_fd >= 0) ::close(null_fd);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+SDL_AudioDeviceID OpenAudioDevice(SDL_AudioSpec& obtained) {
+  const QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kWantedSampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kBufferSamples;
+  // Format and channels stay as asked (SDL converts); only the rate may differ.
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return device;
+}
 
 }  // namespace
 
@@ -50,18 +93,10 @@ double SdlSpeaker::QueuedSeconds() const {
 
 std::unique_ptr<SdlSpeaker> MakeSdlSpeaker() {
   std::unique_ptr<SdlSpeaker> speaker(new SdlSpeaker());
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return speaker;
-  SDL_AudioSpec wanted{};
-  wanted.freq = kWantedSampleRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = kBufferSamples;
   SDL_AudioSpec obtained{};
-  // Format and channels stay as asked (SDL converts); only the rate may differ.
-  const SDL_AudioDeviceID device =
-      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  const SDL_AudioDeviceID device = OpenAudioDevice(obtained);
   if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::fprintf(stderr, "zolt: no sound device (%s); sound is off\n", SDL_GetError());
     return speaker;
   }
   speaker->device_ = device;

@@ -50,11 +50,20 @@ void PrintLines(int first_row, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) PrintAt(row++, 1, line);
 }
 
-// A clear screen on the drawing page with a title band of `colour`.
+// A text page lives on page 0, as the list screens do: the map keeps page 1,
+// so that SPACE shows the map again and never an old text page.
+void ClearTextPage() {
+  auto& ega = host().ega;
+  ega.SetPages(0, 0);
+  ega.Cls();
+}
+
+// A clear text page with a yellow title band.
 void TitledPage(std::string_view screen_name, int title_row, int title_column, std::string_view title) {
   auto& ega = host().ega;
-  ega.Cls();
+  ClearTextPage();
   station.screen_name = std::string(screen_name);
+  station.msgs_shown = base::kFalse;  // the message window went with the clear
   const int h = station.row_height;
   ega.FilledBox(0, (title_row - 1) * h, 639, title_row * h - 1, kYellow);
   ega.SetTextColour(kBlack, kYellow);
@@ -76,7 +85,8 @@ std::string MemoryFigures() {
 
 std::string DeviceItem() {
   const auto& s = station;
-  std::string item = "| TNC ";
+  // Lower case: no TNC (none configured, or its port would not open).
+  std::string item = On(s.tnc_present) ? "| TNC " : "| tnc ";
   if (On(s.wx_on)) item = "| wx  ";
   if (On(s.df_on)) item = "| df  ";
   if (On(s.gps_via_tnc)) item = "| spm ";
@@ -143,13 +153,16 @@ platform::Key WaitForKey() {
 
 void ShowReadmeDirectory() {
   auto& ega = host().ega;
-  ega.Cls();
-  PrintLines(1, {" The text files of the ZOLT\\README directory can be reviewed here.",
+  ClearTextPage();
+  // From row 2: row 1 carries the status field, where the error handler
+  // writes its word (a missing README folder) and the status line its time.
+  PrintLines(2, {" The text files of the ZOLT\\README directory can be reviewed here.",
                  " Enter the name of one of the files listed below.  Move forward through",
                  " the file with PgDn (a new page) and the Down arrow (one more line);",
                  " you cannot move backward more than one page."});
   if (!host().dir) return;
   int error_number = 0;
+  base::SetCurrentFile("README");
   const auto names = host().dir->List("README", "*.*", error_number);
   if (error_number != 0) {
     base::HandleError(error_number);
@@ -162,9 +175,8 @@ void ShowReadmeDirectory() {
 
 // Shows the lines of an open file, a window of 22 rows, until its end or Q.
 void PageThrough(platform::TextFile& file) {
-  auto& ega = host().ega;
   constexpr int kPageRows = 22;
-  ega.Cls();
+  ClearTextPage();
   map::BoxedNotice(station.bottom_row, kLightCyan,
                    " F1(HELP)-FILES:   Use Down arrow key and PgDN to scroll.  Q to QUIT.          ");
   std::deque<std::string> window;
@@ -223,26 +235,24 @@ std::string SettingsLineText() {
   return line;
 }
 
+// The status rows are printed whole, 80 columns, so that no tail of an
+// earlier text (the suspended-processing notice) stays beside them.
 void ShowControlsLine() {
   const int row = station.bottom_row - 1;
-  PrintInRow(row, 1, ControlsLineText());
+  PrintInRow(row, 1, base::Fit(ControlsLineText(), platform::Ega::kColumns));
   map::FrameRow(row, kLightRed);
   Present();
 }
 
 void ShowStatusLines() {
   const int row = station.bottom_row - 2;
-  PrintInRow(row, 1, SettingsLineText());
+  PrintInRow(row, 1, base::Fit(SettingsLineText(), platform::Ega::kColumns));
   ShowControlsLine();
   FrameRows(row, row + 1, kLightRed);
   Present();
 }
 
-void ClearPromptRow() {
-  const int row = map::PromptRow();
-  PrintAt(row, 1, kBlankRow);
-  map::FrameRow(row, station.text_background);
-}
+void ClearPromptRow() { map::ClearFramedRow(map::PromptRow()); }
 
 // ---- Help box ----
 
@@ -392,8 +402,7 @@ void InfoPages() {
 }
 
 void DigiHelp() {
-  auto& ega = host().ega;
-  ega.Cls();
+  ClearTextPage();
   station.screen_name = "VIA";
   PrintLines(2, {" UNPROTO DIGIPEATER CONSIDERATIONS:", "",
                  " Every ZOLT station answers to the alias RELAY by default, and a new user",
@@ -438,8 +447,10 @@ void ReadmeViewer() {
   if (!host().dir) return;
   platform::TextFile file;
   station.error_code = 0;
-  const int error_number =
-      file.Open(*host().dir, "README\\" + ReadmeFileName(answer), platform::FileMode::kInput);
+  const std::string name = "README\\" + ReadmeFileName(answer);
+  // The error handler's notice names the file asked for.
+  base::SetCurrentFile(name);
+  const int error_number = file.Open(*host().dir, name, platform::FileMode::kInput);
   if (error_number != 0) {
     base::HandleError(error_number);
     station.error_code = 0;

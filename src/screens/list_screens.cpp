@@ -59,6 +59,9 @@ void DrawFrame(std::string_view screen_name, int colour) {
   ega.SetPages(0, 0);
   ega.Cls();
   station.screen_name = std::string(screen_name);
+  // The message window went with the clear: E and K must not act on lines
+  // the user no longer sees.
+  station.msgs_shown = base::kFalse;
   const int row_height = station.row_height;
   ega.FilledBox(0, 0, 639, static_cast<int>(2.3f * static_cast<float>(row_height)), colour);
   if (station.bottom_row == 43)

@@ -461,6 +461,9 @@ std::string SetupMenu() {
   std::string result;
   const std::string answer = map::MenuPrompt("SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC");
   if (answer == "T") {
+    // Asked for by the user, a TNC shown absent because its port would
+    // not open is tried again.
+    if (station.tnc_port != "NONE") station.tnc_present = kTrue;
     link::InitTnc();
   } else if (answer == "P") {
     PosRate();
@@ -566,6 +569,8 @@ void EnterView() {
   if (s.screen_name != "VIEW") {
     s.screen_name = "VIEW";
     s.msgs_shown = kFalse;
+    // On page 0 with the other text screens: the map keeps page 1.
+    host().ega.SetPages(0, 0);
     host().ega.Cls();
   }
 }

@@ -1,8 +1,10 @@
 // The key dispatcher: key tables, menus, and the bookkeeping after a key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/state.h"
@@ -204,6 +206,13 @@ TEST_F(Keys, F7TogglesTheTextRowsWhereFortyThreeExist) {
   PressKey(f7);
   EXPECT_EQ(station.bottom_row, 25);
   EXPECT_EQ(station.row_height, 14);
+  // Each notice stands alone on a clear screen.
+  EXPECT_TRUE(ShowsText(15, 10, "LOW res 25 line mode.  Hit any ZOLT command to continue..."));
+  const auto& page = host().ega.page(host().ega.draw_page()).pixels();
+  const int row_height = station.row_height;
+  EXPECT_TRUE(std::all_of(page.begin(), page.begin() + 14 * row_height * 640, [](uint8_t c) {
+    return c == 0;
+  })) << "the 43-row notice (row 15 of 43) is gone";
 }
 
 TEST_F(Keys, SpaceBringsTheMapPageForward) {
@@ -214,6 +223,40 @@ TEST_F(Keys, SpaceBringsTheMapPageForward) {
   EXPECT_EQ(ega.visible_page(), 1);
   EXPECT_EQ(ega.draw_page(), 1);
   EXPECT_EQ(station.screen_name, "MAP");
+}
+
+// Text pages are drawn on page 0 with the lists: SPACE after one of them
+// and a list shows the map's page as it was, never the old text.
+TEST_F(Keys, SpaceAfterATextPageAndAListShowsTheMap) {
+  UseShippedMaps();
+  auto& ega = host().ega;
+  station.page_flip_ok = 1;
+  ega.SetPages(0, 0);
+  Press(" ");
+  ASSERT_EQ(ega.visible_page(), 1);
+  // The map above the bottom row, where the F1 menu asks its question.
+  const auto map_above_menu_row = [&ega] {
+    const std::vector<uint8_t>& pixels = ega.page(1).pixels();
+    const auto end = pixels.begin() + ((station.bottom_row - 1) * station.row_height - 1) * 640;
+    return std::vector<uint8_t>(pixels.begin(), end);
+  };
+  const std::vector<uint8_t> map_page = map_above_menu_row();
+  const platform::Key f1 = ExtendedKey(platform::scan::kF1);
+  const std::pair<const char*, std::vector<platform::Key>> cases[] = {{"HELP", {f1, "h"}},
+                                                                      {"NEW", {f1, "n"}},
+                                                                      {"TNC notes", {f1, "a"}},
+                                                                      {"digipeaters", {f1, "d"}},
+                                                                      {"VIEW", {"v"}}};
+  for (const auto& [what, keys] : cases) {
+    SCOPED_TRACE(what);
+    for (const platform::Key& key : keys) host().keyboard.Push(key);
+    Dispatch();
+    Press("l");
+    Press(" ");
+    EXPECT_EQ(ega.visible_page(), 1);
+    EXPECT_EQ(station.screen_name, "MAP");
+    EXPECT_TRUE(map_above_menu_row() == map_page) << "the map's page was drawn over";
+  }
 }
 
 TEST_F(Keys, YAndZShowTheGraphicsPages) {
@@ -270,6 +313,8 @@ TEST_F(Keys, FileDosRunsTheShellAndRestoresTheDisplay) {
   EXPECT_EQ(station.bottom_row, 43);
   EXPECT_EQ(ega.Palette(6), 6);
   EXPECT_EQ(ega.visible_page(), 1);
+  EXPECT_TRUE(ShowsText(1, 1, "ZOLT HAS RESUMED PROCESSING..."));
+  EXPECT_TRUE(ShowsText(41, 1, "Enter next ZOLT command..."));
 }
 
 TEST_F(Keys, UnboundMenuAnswersDoNothing) {

@@ -533,6 +533,7 @@ TEST_F(StatusRow, TransmitOffAndNothingPending) {
 TEST_F(StatusRow, WithoutATncOnlyTheTime) {
   station.tnc_present = 0;
   station.next_beacon = Now() + 45;
+  platform::PrintAt(1, 52, "   ReDrawing USW.MAP2");  // what a redraw left there
   StatusLine();
   EXPECT_TRUE(ShowsText(1, 52, "At 1432 "));
   EXPECT_TRUE(ShowsText(1, 60, std::string(21, ' ')));

@@ -344,6 +344,8 @@ class Start : public ::testing::Test {
   void SetUp() override {
     driver_ = &InstallTestHost(testing::Reading(2023, 6, 14, 9, 5));
     host().dir = std::make_unique<platform::StationDir>(ShippedStationCopy());
+    // Each start is a first run: the answers an earlier one saved go.
+    std::filesystem::remove(ShippedStationCopy() / "CFIG63A.ZOL");
     ArmErrorEntry(ErrorEntry::kGeneral);
     // Every first-run question is answered with Enter.
     driver_->on_idle = [] { host().keyboard.Push("\r"); };

@@ -195,6 +195,37 @@ TEST_F(ConfigFile, OwnRecordTakesThePresentStampAndGivesTheCallsign) {
   EXPECT_EQ(station.my_call, "K3ANP-12 ");
 }
 
+TEST_F(ConfigFile, ControlAndNonAsciiBytesNeverReachARecord) {
+  std::vector<std::string> lines(kConfigLineCount, "0");
+  lines[0] = "K3ANP     010203 @010203/3858.40N/07629.80W-\x1b[2J\x07Home\xfa";
+  lines[1] = "K3ANP     010203 @010203/Beacon\r\x01\xe9t\xe9";
+  lines[5] = "RELAY\x00,WIDE\x7f";  // the unproto path, a text field
+  ApplyConfigLines(lines);
+  const std::string fields[] = {station.posit_list[0].str(), station.latest_list[0].str(),
+                                station.unproto_path, station.my_call};
+  for (const std::string& field : fields)
+    for (const char c : field)
+      EXPECT_TRUE(c >= ' ' && c <= '~')
+          << "byte " << static_cast<int>(static_cast<unsigned char>(c)) << " in " << field;
+  EXPECT_EQ(station.posit_list[0].Get(26, 30), "3858.40N/07629.80W- [2J Home  ");
+}
+
+TEST(ConfigFirstLine, CallsignOrNot) {
+  const std::pair<const char*, bool> cases[] = {
+      {"K3ANP-12  221405 @010203/3858.40N/07629.80W-Home", true},
+      {"NOCALL    221405 @010203/0000.00N/00000.00W/NewUser", true},
+      {"", false},
+      {"          221405 @010203/3858.40N", false},
+      {"\x01\x02\x03\x04", false},
+      {"K\xe9"
+       "3ANP",
+       false},
+      {"K3", false},
+      {"K3ANP-12345", false},
+  };
+  for (const auto& [line, callsign] : cases) EXPECT_EQ(StartsWithCallsign(line), callsign) << line;
+}
+
 TEST_F(ConfigFile, MapListNameMustNameAMapList) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"MAPLIST.HF", "MAPLIST.HF"},
@@ -222,6 +253,7 @@ TEST_F(ConfigFile, MissingFileLeavesErrorFiftyThreeAndTheSettings) {
 
 TEST_F(ConfigFile, SavedWithExtensionGpsIsReadBackBySwitchGps) {
   station.tnc_baud = "4800";
+  station.posit_list[0].Assign("N0CALL    221405 @221405/3858.40N/07629.80W-Home");
   Type("gps\r");
   SaveConfig();
   EXPECT_EQ(station.config_name, "\\CFIG63A.GPS");
@@ -294,16 +326,17 @@ TEST_F(ConfigFile, BrokenNumbersReadWithoutHarm) {
 }
 
 TEST_F(ConfigFile, OverlongAndBinaryLinesStayInsideTheirRecords) {
-  std::string text(100000, 'A');
+  std::string text = "AAAAAAAAA " + std::string(100000, 'A');
   text += "\r\n";
   text += std::string("\x01\x02\xff,\x1a", 5);  // Ctrl-Z ends a DOS text file
   text += "\r\nafter the end\r\n";
   Write("CFIG63A.ZOL", text);
   ReadConfig();
   EXPECT_EQ(station.error_code, 0);
-  EXPECT_EQ(station.posit_list[0].Get(1, 10), "AAAAAAAAAA");
+  EXPECT_EQ(station.posit_list[0].Get(1, 10), "AAAAAAAAA ");
   EXPECT_EQ(station.my_call, "AAAAAAAAA");
-  EXPECT_EQ(station.latest_list[0].Get(1, 3), "\x01\x02\xff");
+  EXPECT_EQ(station.posit_list[0].Get(26, 5), "AAAAA");
+  EXPECT_EQ(station.latest_list[0].Get(1, 3), "   ") << "control and non-ASCII bytes read as blanks";
   EXPECT_EQ(station.map_list_name, "MAPLIST.ZOL");
 }
 

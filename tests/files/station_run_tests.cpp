@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/state.h"
 #include "files/config_file.h"
@@ -97,19 +98,31 @@ int WaitFor(pid_t pid, double timeout_s) {
   return -1;
 }
 
-// Runs the demonstration in `dir` until SIGTERM; returns the wait status.
-int DemoUntilTerminated(const path& dir) {
+// Starts the demonstration, in `dir` or (with none) in the directory it
+// makes itself, its standard error written to `log`.
+pid_t StartDemo(const path& log, const path& dir = {}) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const std::string log = (dir / "stderr.txt").string();
     std::freopen(log.c_str(), "w", stderr);
     std::freopen("/dev/null", "r", stdin);
-    ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(),
-            static_cast<char*>(nullptr));
+    if (dir.empty()) {
+      ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", static_cast<char*>(nullptr));
+    } else {
+      ::execl(ZOLT_PROGRAM, ZOLT_PROGRAM, "--demo", "--headless", "--dir", dir.c_str(),
+              static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
-  // Long enough for the simulator's first stations to be heard.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  return pid;
+}
+
+// Long enough for the simulator's first stations to be heard.
+void LetTheDemonstrationRun() { std::this_thread::sleep_for(std::chrono::seconds(5)); }
+
+// Runs the demonstration in `dir` until SIGTERM; returns the wait status.
+int DemoUntilTerminated(const path& dir) {
+  const pid_t pid = StartDemo(dir / "stderr.txt", dir);
+  LetTheDemonstrationRun();
   ::kill(pid, SIGTERM);
   return WaitFor(pid, 20);
 }
@@ -126,6 +139,40 @@ TEST(StationRun, TerminatedDemonstrationKeepsItsStationsTwiceOver) {
     EXPECT_NE(backup.find("\np,"), std::string::npos) << "run " << run << ": " << backup;
   }
   fs::remove_all(dir);
+}
+
+// Two demonstrations at once, each in a directory of its own: neither
+// overwrites the other's backup.
+TEST(StationRun, DemonstrationsAtOnceEachHaveTheirOwnDirectory) {
+  if (!ProgramBuilt()) GTEST_SKIP() << "build the zolt program and its TNC simulator first";
+  const path home = scripts::FreshDir("files-demo-home");
+  const char* own_state = std::getenv("XDG_STATE_HOME");
+  const std::string kept_state = own_state ? own_state : "";
+  ::setenv("XDG_STATE_HOME", (home / ".local" / "state").c_str(), 1);
+  const pid_t first = StartDemo(home / "first.txt");
+  const pid_t second = StartDemo(home / "second.txt");
+  if (own_state) {
+    ::setenv("XDG_STATE_HOME", kept_state.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+  LetTheDemonstrationRun();
+  ::kill(first, SIGTERM);
+  ::kill(second, SIGTERM);
+  EXPECT_EQ(WaitFor(first, 20), 0);
+  EXPECT_EQ(WaitFor(second, 20), 0);
+  std::vector<path> dirs;
+  for (const auto& entry : fs::directory_iterator(home / ".local" / "state" / "zolt"))
+    dirs.push_back(entry.path());
+  ASSERT_EQ(dirs.size(), 2u);
+  for (const path& dir : dirs) {
+    const std::string named = "zolt: demonstration station directory " + dir.string() + "\n";
+    EXPECT_NE((scripts::ReadFile(home / "first.txt") + scripts::ReadFile(home / "second.txt")).find(named),
+              std::string::npos)
+        << named;
+    EXPECT_NE(scripts::ReadFile(dir / "BAKS" / "BACKUP.BK").find("\np,"), std::string::npos) << dir;
+  }
+  fs::remove_all(home);
 }
 
 }  // namespace

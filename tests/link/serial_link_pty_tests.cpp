@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -353,6 +354,63 @@ TEST_F(PtyStationTest, AuxTerminalTalksToTheSecondLineUntilEscape) {
   EXPECT_TRUE(ShowsText(station.bottom_row - 2, 1, "Enter next ZOLT command..."));
   core::MainLoopPass();
   EXPECT_EQ(station.view_ring[0], "W3ABC>ZOLT:>while away");
+}
+
+// The sentences of a receiver capture (tests/link/nmea, recorded from real
+// receivers), each ended with CR LF as the receiver sent it.
+std::vector<std::string> CapturedSentences(const std::string& name) {
+  std::ifstream in(std::string(ZOLT_SOURCE_DIR) + "/tests/link/nmea/" + name);
+  std::vector<std::string> sentences;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') sentences.push_back(line + "\r\n");
+  return sentences;
+}
+
+// Real receivers on a 4800-baud line, their captures replayed at the pace
+// of the line (about 480 characters a second), each sentence arriving in
+// two pieces as a UART hands it over. Receivers differ in which sentence
+// leads each second's burst, and one starts without a fix; with each the
+// own station is placed from its fixes.
+TEST_F(PtyStationTest, RealReceiversPlaceTheOwnStationWhicheverSentenceLeads) {
+  struct Case {
+    const char* capture;
+    const char* leader;
+    const char* position;
+  } const cases[] = {
+      {"garmin17n.log", "RMC first", "5213.14N/02100.65E"},
+      {"bu353s4.log", "GGA first", "3747.08S/17518.89E"},
+      {"foretrex-201.log", "RMC first, no fix at first", "5504.43N/01025.53E"},
+  };
+  constexpr double kCharsPerSecond = 480;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.capture) + ": " + c.leader);
+    station = {};
+    station.xmt_on = base::kFalse;
+    station.my_call = "N0CALL   ";
+    station.posit_list[0].Assign("N0CALL    141020 @141020/0000.00N/00000.00W/NewUser");
+    station.own_pos_unset = base::kTrue;
+    station.aux_interval = 2;
+    OpenGpsOnCom2();
+    auto& timeline = InstallTimeline();
+    const std::vector<std::string> sentences = CapturedSentences(c.capture);
+    ASSERT_FALSE(sentences.empty());
+    double at_s = 0;
+    for (const std::string& sentence : sentences) {
+      const size_t half = sentence.size() / 2;
+      for (const std::string& piece : {sentence.substr(0, half), sentence.substr(half)}) {
+        at_s += static_cast<double>(piece.size()) / kCharsPerSecond;
+        timeline.At(at_s, [this, piece] { aux_.Deliver(piece); });
+      }
+    }
+    station.aux_last_read = SecondsOfDay() - 3;
+    while (timeline.Elapsed() < at_s) {
+      core::MainLoopPass();
+      timeline.Idle(0.05);
+    }
+    EXPECT_EQ(station.posit_list[0].Get(26, 18), c.position) << station.posit_list[0].str();
+    EXPECT_EQ(station.own_pos_unset, base::kFalse);
+    platform::host().aux_port.reset();
+  }
 }
 
 }  // namespace

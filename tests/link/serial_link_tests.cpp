@@ -1,16 +1,17 @@
 // Serial ports: the TNC line reader over a real pseudo-terminal, the pause
 // scaling, COM3/COM4 mapping and McrPort, the HSP cycle, failing devices,
 // and the two terminal modes.
-#include "link/serial_link.h"
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "base/errors.h"
 #include "base/state.h"
+#include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link_fixture.h"
 #include "platform/files.h"
@@ -214,17 +215,79 @@ TEST_F(LinkTest, McrPortAddresses) {
 
 TEST_F(LinkTest, PortThatCannotBeOpenedReachesTheErrorHandlerAndStaysClosed) {
   platform::host().open_port = testing::OpenByName;
-  station.tnc_port = (dir_ / "no-such-device").string();
+  const std::string tnc_device = (dir_ / "no-such-device").string();
+  station.tnc_port = tnc_device;
   station.gps_on = base::kTrue;
   station.aux_port = "/dev/null-no-such";
+  TypeKeys("xy");  // one key for each notice
+  ::testing::internal::CaptureStderr();
   OpenPorts();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(platform::host().tnc_port, nullptr);
   EXPECT_EQ(platform::host().aux_port, nullptr);
   EXPECT_EQ(station.error_code, base::error::kFileNotFound);
   EXPECT_GE(station.error_count, 2);
+  // Each failure told once on standard error, each notice read to a key;
+  // the TNC shows absent.
+  EXPECT_EQ(
+      errors,
+      "zolt: cannot open " + tnc_device + " (" + tnc_device +
+          "): no such device\nzolt: cannot open /dev/null-no-such (/dev/null-no-such): no such device\n");
+  EXPECT_EQ(platform::host().keyboard.Available(), 0);
+  EXPECT_EQ(station.tnc_present, 0);
   // The schedule is armed even so.
   EXPECT_NEAR(station.next_beacon, testing::SecondsOfDay() + 2, 0.01);
   EXPECT_NEAR(station.next_posit, testing::SecondsOfDay() + 2, 0.01);
+}
+
+// A TNC on a device the user may not open, as an unprivileged user meets
+// it: the notice names the port, the device and the cure, and stays until a
+// key. Run as root, the case runs again under setpriv as user nobody (root
+// opens any device).
+constexpr const char* kDeniedDeviceVariable = "ZOLT_TEST_DENIED_DEVICE";
+
+TEST_F(LinkTest, DeviceWithoutPermissionIsNamedWithTheCure) {
+  const char* given = std::getenv(kDeniedDeviceVariable);
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  const std::string device = given ? given : pty.slave_path();
+  if (!given) {
+    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+  }
+  if (!given && ::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) {
+      GTEST_SKIP() << "running as root and setpriv is missing";
+    }
+    const std::string command =
+        std::string(kDeniedDeviceVariable) + "=" + device +
+        " /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /proc/" + std::to_string(::getpid()) +
+        "/exe --gtest_filter=" + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+        "." + ::testing::UnitTest::GetInstance()->current_test_info()->name() + " 2>&1";
+    std::string output;
+    FILE* run = ::popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, run)) output += buffer;
+    EXPECT_EQ(::pclose(run), 0) << "the case failed as user nobody:\n" << output;
+    return;
+  }
+  station.bottom_row = 25;
+  station.row_height = 14;
+  platform::host().com_devices[0] = device;
+  platform::host().open_port = testing::OpenByName;
+  station.tnc_port = "COM1:";
+  TypeKeys("x");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(OpenTncPort());
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors, "zolt: cannot open COM1: (" + device +
+                        "): permission denied; add yourself to the dialout group\n");
+  const int row = station.bottom_row - 4;
+  EXPECT_TRUE(testing::ShowsText(row, 2, "Can't open COM1: " + device + ": permission denied"));
+  EXPECT_TRUE(testing::ShowsText(row + 1, 2,
+                                 "The port stays closed.  To use it, add yourself to the dialout group."));
+  EXPECT_EQ(station.tnc_present, 0);
+  EXPECT_EQ(platform::host().keyboard.Available(), 0) << "the notice waited for the key";
 }
 
 TEST_F(LinkTest, LoranOpensTheAuxiliaryPortAt600Baud) {

@@ -112,10 +112,14 @@ TEST_F(Projection, DarkGreySegmentsAreDashed) {
 
 TEST_F(Projection, RedrawDecorations) {
   ShowWorld(64);
+  host().ega.Locate(1, 52);
+  host().ega.Print("At 1432  ToGo:B45 P2m O>9 M 8");  // the status line before
+  station.no_clear = 1;                               // an overlay keeps what the page holds
+  ChooseMap();
   EXPECT_TRUE(ShowsFramedText(25, 16, "|<-- 64 Statute Mi -->"));
   EXPECT_TRUE(ShowsFramedText(25, 40, "|"));
   EXPECT_TRUE(ShowsFramedText(25, 54, "Track Memory is 0 % full."));
-  EXPECT_TRUE(ShowsText(1, 54, " ReDrawing WORLD.MAP"));
+  EXPECT_TRUE(ShowsText(1, 52, "   ReDrawing WORLD.MAP        "));
   EXPECT_TRUE(testing::LineHasColour(Screen(), 348, 121, 319, kYellow));  // the scale bar: 200 pixels
   EXPECT_TRUE(testing::LineHasColour(Screen(), 336, 417, 638, 4));         // track memory frame
   EXPECT_EQ(Screen().At(1, 100), 0);                                       // not locked: no frame
@@ -194,9 +198,15 @@ TEST_F(Projection, ReadoutWaitsWhileKeysRepeatButTheMarkMovesAtOnce) {
   EXPECT_EQ(Screen().At(324, 175 - 5), 0);
   EXPECT_TRUE(ShowsFramedText(2, 1, " Lat  00 01.92N"));  // the readout of the first key only
   driver_->Sleep(0.2);
+  host().ega.Locate(2, 12);
+  host().ega.Print("Knoxville");  // a map label under the box
   core::DispatchKeys();  // no key: the key loop catches up
   EXPECT_EQ(station.readout_pending, 0);
   EXPECT_TRUE(ShowsFramedText(2, 1, " Lat  00 05.76N"));
+  int label_pixels = 0;  // in column 16, inside the box's right edge
+  for (int y = 14; y < 28; ++y)
+    for (int x = 120; x < 126; ++x) label_pixels += Screen().At(x, y) != 0;
+  EXPECT_EQ(label_pixels, 0) << "the label's tail stays beside the readout";
 }
 
 TEST_F(Projection, CursorKeysStepInVerticalPixels) {
@@ -283,10 +293,18 @@ TEST_F(Projection, EnterHooksAndReleasesTheStationUnderTheCursor) {
   Press("\r");
   EXPECT_EQ(station.hooked_index, -1);
   station.cursor_lat = 0.5f + 0.06f;  // just outside
+  // The notice is shown a moment, then cleared, so that it never comes back
+  // with the map's page later.
+  bool shown = false;
+  driver_->on_sleep = [&] {
+    shown = ShowsFramedText(22, 1, "Nothing found...") && Screen().At(128, 22 * 14 - 7) == 10;
+  };
   Press("\r");
+  driver_->on_sleep = nullptr;
   EXPECT_EQ(station.hooked_index, -1);
-  EXPECT_TRUE(ShowsFramedText(22, 1, "Nothing found..."));
-  EXPECT_EQ(Screen().At(128, 22 * 14 - 7), 10);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(ShowsFramedText(22, 1, "                "));
+  EXPECT_EQ(Screen().At(128, 22 * 14 - 7), 0);
 }
 
 TEST_F(Projection, PlusAndMinusStepThroughStationsWithTheOffScreenNote) {

@@ -60,6 +60,13 @@ TEST(PromptBox, DrawsOnTheDrawingPageAndLeavesTheMapPageAlone) {
   EXPECT_TRUE(LineHasColour(host().ega.page(0), 307, 0, 639, kYellow));
 }
 
+// The question as Ask puts it, for a look at the echo before Enter.
+std::string AnswerAfter(std::string_view question, int max_chars = 78) {
+  PromptBox();
+  host().ega.Print(question);
+  return ReadAnswer(max_chars);
+}
+
 TEST(Ask, EchoesEditsAndCutsTheAnswer) {
   InstallTestHost();
   UseTextRows(25);
@@ -68,7 +75,7 @@ TEST(Ask, EchoesEditsAndCutsTheAnswer) {
   TypeKeys("ab\x01");
   host().keyboard.Push(platform::ExtendedKey(platform::scan::kUp));
   TypeKeys("c\bdefgh\x1b\r");
-  EXPECT_EQ(Ask("Name?", 5), "abdef");
+  EXPECT_EQ(AnswerAfter("Name?", 5), "abdef");
   EXPECT_TRUE(ShowsText(23, 2, "Name?abdef  "));
   EXPECT_EQ(station.last_answer, "abdef");
 }
@@ -77,8 +84,25 @@ TEST(Ask, BackspaceOnAnEmptyAnswerKeepsTheQuestion) {
   InstallTestHost();
   UseTextRows(25);
   TypeKeys("\b\bx\b\by\r");
-  EXPECT_EQ(Ask("Q?"), "y");
+  EXPECT_EQ(AnswerAfter("Q?"), "y");
   EXPECT_TRUE(ShowsText(23, 2, "Q?y "));
+}
+
+// Once answered, neither the question nor its frame stays: the station
+// must not look as if it still waits.
+TEST(Ask, AnsweredQuestionAndMenuLeaveNoBoxBehind) {
+  InstallTestHost();
+  UseTextRows(25);
+  TypeKeys("120\r");
+  EXPECT_EQ(Ask("Enter cycle period"), "120");
+  const auto& page = host().ega.page(0);
+  EXPECT_TRUE(ShowsText(23, 1, std::string(80, ' ')));
+  EXPECT_TRUE(LineHasColour(page, 307, 0, 639, 0));
+  EXPECT_TRUE(LineHasColour(page, 322, 0, 639, 0));
+  TypeKeys("h");
+  EXPECT_EQ(MenuPrompt("HELPs:  AEA Digi Files Help"), "H");
+  EXPECT_TRUE(ShowsText(25, 1, std::string(80, ' ')));
+  EXPECT_TRUE(LineHasColour(page, 335, 0, 639, 0));
 }
 
 TEST(Ask, WaitsThroughTheDriverAndGivesNothingWhenQuitIsAsked) {

@@ -503,7 +503,7 @@ TEST_F(EgaTest, DegreeSignIsCharacter248) {
     EXPECT_EQ(bottom, 0) << h;
   }
   EXPECT_NE(std::vector<uint8_t>(kFont8x14[248], kFont8x14[248] + 14),
-            std::vector<uint8_t>(kFont8x14['o'], kFont8x14['o'] + 14));
+            std::vector<uint8_t>(kFont8x14[uint8_t{'o'}], kFont8x14[uint8_t{'o'}] + 14));
   // Printed from a (signed) char string as the byte 248.
   ega.SetTextColour(14, 0);
   ega.Locate(2, 3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -77,6 +78,22 @@ TEST(SdlSpeaker, WithoutAnAudioDeviceTonesAreDroppedSilently) {
   speaker->Play(Tone{800, 4});
   speaker->Beep();
   EXPECT_EQ(speaker->QueuedSeconds(), 0.0);
+}
+
+// On a machine without a sound card the audio libraries would print their
+// own complaints; one line of the station's says that sound is off.
+TEST(SdlSpeaker, NoSoundDeviceGivesOneLineOnStandardError) {
+  for (const char* driver : {"alsa", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    ::testing::internal::CaptureStderr();
+    auto speaker = MakeSdlSpeaker();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    if (speaker->has_device()) continue;  // a machine with sound
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_TRUE(errors.starts_with("zolt: no sound device")) << errors;
+    EXPECT_TRUE(errors.ends_with("; sound is off\n")) << errors;
+  }
 }
 
 TEST(SdlSpeaker, TonesQueueWithoutWaitingAndPlayInTheBackground) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../base/test_host.h"
+#include "base/errors.h"
 #include "base/state.h"
 #include "core/keys.h"
 #include "platform/files.h"
@@ -87,15 +88,17 @@ TEST(SettingsLine, DeviceItemAndNumbers) {
     std::function<void(State&)> set;
     std::string expected_start;
   } cases[] = {
-      {"TNC only", [](State&) {},
+      {"TNC only", [](State& s) { s.tnc_present = kTrue; },
        "| TNC | ScrnSvr | 15 | P-rate 30 / 600 |dgps| MYA RELAY            | BEEPS "},
+      {"no TNC, or one that would not open", [](State&) {}, "| tnc | ScrnSvr "},
       {"weather", [](State& s) { s.wx_on = kTrue; }, "| WX  "},
       {"DF unit", [](State& s) { s.df_on = kTrue; }, "| DF  "},
       {"hsp stays lower case", [](State& s) { s.hsp_on = kTrue; }, "| hsp "},
       {"hsp with GPS via TNC", [](State& s) { s.hsp_on = s.gps_via_tnc = kTrue; }, "| HSP "},
       {"last match wins", [](State& s) { s.wx_on = s.gps_on = s.arnav_on = kTrue; }, "|ARNAV"},
       {"streets", [](State& s) { s.streets_on = kTrue; }, "|STRTS"},
-      {"saver, DGPS, quiet", [](State& s) { s.screen_saver_on = s.dgps_on = s.quiet_on = kTrue; },
+      {"saver, DGPS, quiet",
+       [](State& s) { s.tnc_present = s.screen_saver_on = s.dgps_on = s.quiet_on = kTrue; },
        "| TNC | SCRNSVR | 15 | P-rate 30 / 600 |DGPS| MYA RELAY            | beeps "},
   };
   for (const Case& c : cases) {
@@ -106,10 +109,17 @@ TEST(SettingsLine, DeviceItemAndNumbers) {
 }
 
 TEST_F(InfoScreens, TabShowsBothStatusRowsFramedInRed) {
+  // What the rows held before (the suspended-processing notice) goes.
+  for (const int row : {23, 24}) {
+    platform::host().ega.Locate(row, 1);
+    platform::host().ega.Print(std::string(80, '*'));
+  }
   testing::TypeKeys("\t");
   core::DispatchKeys();
-  EXPECT_TRUE(FramedRowShows(23, 1, "| TNC | ScrnSvr | 15 | P-rate 30 / 600 |dgps"));
+  EXPECT_TRUE(FramedRowShows(23, 1, "| tnc | ScrnSvr | 15 | P-rate 30 / 600 |dgps"));
   EXPECT_TRUE(FramedRowShows(24, 2, "xmt | LOG | UP"));
+  EXPECT_TRUE(FramedRowShows(23, 76, "     "));
+  EXPECT_TRUE(FramedRowShows(24, 76, "     "));
   const int h = station.row_height;
   EXPECT_TRUE(testing::LineHasColour(platform::host().ega.page(0), 22 * h - 1, 0, 639, kLightRed));
   EXPECT_TRUE(testing::LineHasColour(platform::host().ega.page(0), 24 * h, 0, 639, kLightRed));
@@ -202,11 +212,24 @@ TEST_F(InfoScreens, ReadmeViewerListsTheFolderAndEndsOnEnd) {
   EXPECT_TRUE(ShowsText(6, 1, "FIRST.TXT       SECOND.DOC"));
 }
 
-TEST_F(InfoScreens, MissingReadmeFileGoesToTheErrorHandler) {
+TEST_F(InfoScreens, MissingReadmeFolderIsReportedBesideTheText) {
+  std::filesystem::remove_all(root_ / "README");
+  testing::TypeKeys("end\r");
+  ReadmeViewer();
+  EXPECT_EQ(station.error_count, 1);
+  EXPECT_TRUE(ShowsText(2, 1, " The text files of the ZOLT\\README directory can be reviewed here."));
+  EXPECT_TRUE(ShowsText(3, 1, " Enter the name of one of the files listed below."));
+  EXPECT_TRUE(ShowsText(1, 52, "ERROR! Check your ZOLT SUBDIR"));
+}
+
+TEST_F(InfoScreens, MissingReadmeFileGoesToTheErrorHandlerByItsName) {
+  WriteReadme("FIRST.TXT", 3);
+  base::SetCurrentFile("COM1:");  // the last file opened before
   testing::TypeKeys("nothere\r");
   ReadmeViewer();
   EXPECT_EQ(station.error_count, 1);
   EXPECT_EQ(station.error_code, 0);
+  EXPECT_EQ(station.current_file, "README\\NOTHERE.TXT");
 }
 
 TEST_F(InfoScreens, F1HelpPageShowsTheKeyReference) {

@@ -253,6 +253,17 @@ TEST_F(SetupMenus, SetupTncReopensAPortClosedByADeviceError) {
   EXPECT_NE(opened->written().find("conv\r"), std::string::npos);
 }
 
+TEST_F(SetupMenus, SetupTncTriesATncShownAbsentAgain) {
+  InstallPortOpener();
+  station.tnc_port = "COM1:";
+  station.tnc_present = 0;  // its port would not open at start
+  TypeKeys("T");
+  SetupMenu();
+  EXPECT_EQ(station.tnc_present, kTrue);
+  ASSERT_EQ(open_count, 1);
+  EXPECT_NE(opened->written().find("conv\r"), std::string::npos);
+}
+
 TEST_F(SetupMenus, SetupAnswersForTheCaller) {
   TypeKeys("S");
   EXPECT_EQ(SetupMenu(), "SAVE");

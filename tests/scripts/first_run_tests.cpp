@@ -25,7 +25,9 @@ constexpr const char* kFirstRun =
     "type gps\nkey Enter\n"
     "key Enter\n"
     "key Enter\nkey Enter\n"
-    "wait 10\n"
+    "wait 1\n"
+    "screenshot saved.png\n"
+    "wait 9\n"
     "dump state.txt\n"
     "quit\n";
 
@@ -92,6 +94,92 @@ TEST(FirstRunScript, ShortHostileAndHugeAnswersGiveDefaults) {
   EXPECT_EQ(dump["PositList[0]"].size(), 80u);
   EXPECT_EQ(dump["PositList[0]"].substr(0, 10), "NOCALL    ");
   EXPECT_EQ(dump["LatestList[0]"].size(), 120u);
+}
+
+// A station that never learned its own position leaves the TNC's own
+// beacon off at quit, and the quit question says so.
+TEST(FirstRunScript, QuitWithoutOwnPositionLeavesTheTncBeaconOff) {
+  const std::string script =
+      "clock 2026-12-22 20:30:00\n"
+      "wait 1\n"
+      "type w3xyz\nkey Enter\ntype 1\nkey Enter\n"
+      "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+      "wait 90\n"
+      "type q\nwait 1\nscreenshot quit.png\n"
+      "type Q\nwait 5\n"
+      "sent sent.txt\n";
+  const RunResult run = RunScript("quit-no-position", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const std::string sent = ReadFile(run / "sent.txt");
+  EXPECT_EQ(sent.find("BT /"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("B E 120"), std::string::npos) << sent;
+  const size_t quit = sent.rfind("\\r\n^C");
+  ASSERT_NE(quit, std::string::npos);
+  EXPECT_NE(sent.find("B E 0\\r", quit), std::string::npos) << sent.substr(quit);
+}
+
+// A station directory that does not exist yet is made with its parents and
+// the folders the station writes into; one that cannot be made is named
+// with the reason.
+TEST(FirstRunScript, StationDirectoryIsMadeWithItsParentsAndFolders) {
+  const RunResult run = RunScript("dir-deep", "wait 1\nquit\n", "--dir radio/station");
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const fs::path made = run / "radio" / "station";
+  for (const char* entry : {"BAKS", "HSTS", "LOGS", "MAPS"})
+    EXPECT_TRUE(fs::is_directory(made / entry)) << entry;
+  EXPECT_TRUE(fs::exists(made / "MAPLIST.ZOL"));
+  EXPECT_EQ(run.errors, "");
+
+  const RunResult blocked = RunScript("dir-blocked", "wait 1\nquit\n", "--dir afile/station",
+                                      [](const fs::path& dir) { WriteFile(dir / "afile", "not a folder"); });
+  EXPECT_EQ(blocked.exit_status, 1);
+  EXPECT_NE(blocked.errors.find("zolt: cannot make the station directory " +
+                                (blocked / "afile" / "station").string() + ": Not a directory"),
+            std::string::npos)
+      << blocked.errors;
+}
+
+// A configuration whose first line is no callsign (never written whole) is
+// named and taken as missing: the first-run questions come.
+TEST(FirstRunScript, DamagedConfigurationIsNamedAndAskedAgain) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"blank first line", "\r\nN0CALL 010203 @010203/3858.40N/07629.80W-\r\n"},
+      {"control characters", std::string("\x01\x02\x7f\x03\r\n", 6) + std::string(4000, '\0')},
+  };
+  for (const auto& [what, file_text] : cases) {
+    SCOPED_TRACE(what);
+    const std::string& content = file_text;  // (a lambda cannot capture a structured binding)
+    const RunResult run =
+        RunScript("damaged-config",
+                  "wait 1\nscreenshot notice.png\ntype w3xyz\nkey Enter\ntype n\nkey Enter\n"
+                  "key Enter\nkey Enter\nkey Enter\nwait 2\ndump state.txt\nquit\n",
+                  "", [&content](const fs::path& dir) { WriteFile(dir / "CFIG63A.ZOL", content); });
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("zolt: CFIG63A.ZOL has no callsign on its first line; it is taken as missing"),
+              std::string::npos)
+        << run.errors;
+    auto dump = ReadDump(run / "state.txt");
+    EXPECT_EQ(dump["MyCall"], "W3XYZ    ");
+    EXPECT_EQ(dump["PositList[0]"].substr(0, 10), "W3XYZ     ");
+  }
+}
+
+// The first-run answers are saved at once: the next start asks nothing.
+TEST(FirstRunScript, AnswersAreSavedAndTheNextStartAsksNothing) {
+  const RunResult first = RunScript("answers-saved", kFirstRun);
+  ASSERT_EQ(first.exit_status, 0) << first.errors;
+  const std::string saved = ReadFile(first / "CFIG63A.ZOL");
+  ASSERT_EQ(saved.substr(0, 10), "W3XYZ-9   ") << saved;
+
+  const RunResult next =
+      RunScript("answers-saved-next", "wait 2\nscreenshot map.png\ndump state.txt\nquit\n", "",
+                [&saved](const fs::path& dir) { WriteFile(dir / "CFIG63A.ZOL", saved); });
+  ASSERT_EQ(next.exit_status, 0) << next.errors;
+  auto dump = ReadDump(next / "state.txt");
+  EXPECT_EQ(dump["MyCall"], "W3XYZ-9  ");
+  EXPECT_EQ(dump["AuxPort"], "COM2:");
+  EXPECT_EQ(dump["ScreenName"], "MAP") << "no question waits";
 }
 
 TEST(ScriptRun, BadScriptStopsWithFileAndLine) {

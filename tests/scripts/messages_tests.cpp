@@ -36,6 +36,22 @@ const std::string kSetUp =
     "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
     "wait 5\n";
 
+// E and K act on the message window only while it is on screen: a list
+// screen drawn over it leaves the outgoing lines alone.
+TEST(MessagesScript, EraseOnAListScreenLeavesTheHiddenOutgoingLines) {
+  const std::string script = kSetUp +
+                             "type s\ntype w3abc\nkey Enter\ntype first\nkey Enter\nwait 1\n"
+                             "type s\ntype w3xyz\nkey Enter\ntype second\nkey Enter\nwait 1\n"
+                             "type l\nwait 1\ntype e\nwait 1\n"
+                             "dump state.txt\nquit\n";
+  const RunResult run = RunScript("messages-hidden", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  auto dump = ReadDump(run / "state.txt");
+  EXPECT_EQ(dump["ScreenName"], "LSL");
+  EXPECT_EQ(dump["MsgsShown"], "0");
+  EXPECT_EQ(dump["OutMsgCount"], "2");
+}
+
 // Received bytes never reach the TNC's command interpreter: a Ctrl-C number
 // (which would put the TNC into command mode) or a sender that is no AX.25
 // address gets no answer, and what is stored has its control characters

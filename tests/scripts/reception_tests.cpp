@@ -76,9 +76,13 @@ TEST(ReceptionScript, HostileLinesLeaveRecordsWhole) {
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   auto dump = ReadDump(run / "state.txt");
   for (const auto& [name, value] : dump) {
-    if (name.rfind("PositList[", 0) == 0 || name.rfind("HeaderList[", 0) == 0 || name.rfind("TrackBuffer[", 0) == 0)
+    if (name.rfind("PositList[", 0) == 0 || name.rfind("HeaderList[", 0) == 0 ||
+        name.rfind("TrackBuffer[", 0) == 0) {
       EXPECT_EQ(value.size(), 80u) << name;
-    if (name.rfind("LatestList[", 0) == 0 || name.rfind("AllList[", 0) == 0) EXPECT_EQ(value.size(), 120u) << name;
+    }
+    if (name.rfind("LatestList[", 0) == 0 || name.rfind("AllList[", 0) == 0) {
+      EXPECT_EQ(value.size(), 120u) << name;
+    }
   }
 }
 

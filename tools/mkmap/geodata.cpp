@@ -193,7 +193,6 @@ class TopoJsonReader {
     if (!t) return true;
     const JsonValue* scale = t->Find("scale");
     const JsonValue* translate = t->Find("translate");
-    LonLat s, tr;
     if (!scale || !translate || !scale->IsArray() || !translate->IsArray() || scale->items.size() < 2 ||
         translate->items.size() < 2 || !scale->items[0].IsNumber() || !scale->items[1].IsNumber() ||
         !translate->items[0].IsNumber() || !translate->items[1].IsNumber())
