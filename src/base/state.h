@@ -223,16 +223,16 @@ struct State {
   float page_mode = 0;             // PageMode: the map lives on page 1 behind text screens
   float dx_mode = 0;               // DxMode: HeaderList holds DX mail lines
   // DX cluster. DxUser is "xxxx" while no user line waits for its location.
-  std::string dx_user = "xxxx";    // DxUser: callsign of the last "User" line
-  float dx_mail_time = 0;          // DxMailTime: last new DX mail line; 0 after a duplicate or a sort
+  std::string dx_user = "xxxx";  // DxUser: callsign of the last "User" line
+  float dx_mail_time = 0;        // DxMailTime: last new DX mail line; 0 after a duplicate or a sort
   static constexpr int kDxPrefixBound = 450;  // DxPrefixTable entries 1..450
   struct DxPrefix {
-    Record<3> prefix;              // blank padded; "#" + digit a US call area, "*" + digit a Canadian one
+    Record<3> prefix;  // blank padded; "#" + digit a US call area, "*" + digit a Canadian one
     int16_t latitude = 0, longitude = 0;  // whole degrees, longitude WEST positive
   };
   std::array<DxPrefix, kDxPrefixBound + 1> dx_prefix_table{};
-  float dx_prefix_count = 0;       // entries 1..count; loaded with the table
-  float dx_prefixes_read = 0;      // "dxcalls.dat" has been read (or found missing) in this run
+  float dx_prefix_count = 0;   // entries 1..count; loaded with the table
+  float dx_prefixes_read = 0;  // "dxcalls.dat" has been read (or found missing) in this run
   // Reception settings (controls of the setup menus, saved in the configuration).
   float beacons_only = 0;          // accept only the beacon destination prefixes
   float spcl_mode = 0;             // special-event mode

@@ -473,7 +473,7 @@ const ScanTable& ExtendedKeys() {
       {platform::AltLetterScan('E'), EraseBulletinsKey},
       {platform::AltLetterScan('S'), SetupKey},
       {platform::scan::kF1 + 8, screens::CentreOnAll},  // F9
-      {platform::scan::kF1 + 6, map::ToggleTextRows},  // F7
+      {platform::scan::kF1 + 6, map::ToggleTextRows},   // F7
   };
   return table;
 }

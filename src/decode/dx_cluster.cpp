@@ -84,7 +84,8 @@ base::State::DxPrefix ReadPrefixRecord(const std::string& line) {
     const double value = base::Val(field);
     return value >= -32768 && value <= 32767 ? static_cast<int16_t>(base::RoundHalfEven(value)) : 0;
   };
-  if (first_comma > 0) entry.latitude = whole_degrees(Mid(line, first_comma + 1, second_comma - first_comma - 1));
+  if (first_comma > 0)
+    entry.latitude = whole_degrees(Mid(line, first_comma + 1, second_comma - first_comma - 1));
   if (second_comma > 0) entry.longitude = whole_degrees(MidFrom(line, second_comma + 1));
   return entry;
 }
@@ -124,7 +125,8 @@ void LoadPrefixTable() {
 std::string JitteredPosition(int latitude, int longitude) {
   const float lat = std::clamp(static_cast<float>(latitude + base::Int(base::Rnd() * 5 - 2)), -89.0f, 89.0f);
   base::Randomize(static_cast<uint32_t>(base::Now() * 100));
-  const float lon = std::clamp(static_cast<float>(longitude + base::Int(base::Rnd() * 7 - 3)), -179.0f, 179.0f);
+  const float lon =
+      std::clamp(static_cast<float>(longitude + base::Int(base::Rnd() * 7 - 3)), -179.0f, 179.0f);
   const PositionText text = FormatPosition(lat, lon);
   std::string position = "/" + text.latitude + "/" + text.longitude;
   for (const int column : {6, 7, 8, 16, 17, 18}) position[column - 1] = ' ';
@@ -224,8 +226,9 @@ void PlaceUser(std::string_view info) {
   if (b1 == 0) return;
   const std::string latitude = Fit(std::string(Mid(info, 16, 2)) + std::string(Mid(info, 19, 2)), 4) + ".  " +
                                Fit(Mid(info, b1 + 1, 1), 1);
-  const std::string longitude = Fit(std::string(Mid(info, b1 + 3, 3)) + std::string(Mid(info, b1 + 7, 2)), 5) +
-                                ".  " + Fit(b2 > 0 ? Mid(info, b2 + 1, 1) : std::string_view{}, 1);
+  const std::string longitude =
+      Fit(std::string(Mid(info, b1 + 3, 3)) + std::string(Mid(info, b1 + 7, 2)), 5) + ".  " +
+      Fit(b2 > 0 ? Mid(info, b2 + 1, 1) : std::string_view{}, 1);
   const std::string user = Fit(s.dx_user, 10);
   s.dx_user = "xxxx";
   FindOrAdd(user);
@@ -260,7 +263,8 @@ void TakeSpot(std::string_view info, std::string_view path) {
   AppendAllList(base::Record120(spot));
   if (!place.position.empty()) {
     s.found_index = static_cast<float>(dx_index);
-    LeavePosit(dx_call, "*ByCall/", place.position, std::string(1, place.symbol) + std::string(Mid(spot, 40, 36)));
+    LeavePosit(dx_call, "*ByCall/", place.position,
+               std::string(1, place.symbol) + std::string(Mid(spot, 40, 36)));
   }
 }
 

@@ -239,7 +239,8 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 19. The path (destination and digipeaters), which only the DX-cluster
   // decoding reads: kept in DX mode only, so other lines copy nothing.
   const std::string path =
-      base::On(s.dx_mode) ? std::string(Mid(line, header.source_length + 2, colon - header.source_length - 2)) : "";
+      base::On(s.dx_mode) ? std::string(Mid(line, header.source_length + 2, colon - header.source_length - 2))
+                          : "";
   // 20.
   if (StartsWith(source, "SATFAC")) s.sat_fac_heard = Now();
   // 21. A killed object's "_" reads as "-" from here on; T keeps "_".

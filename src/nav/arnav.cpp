@@ -55,13 +55,19 @@ struct Burst {
 void DecodeRecord(std::string_view record, Burst& burst) {
   auto& s = station;
   switch (Col(record, 1)) {
-    case 'A': s.arnav_lat = Latitude(record); break;
-    case 'B': s.arnav_lon = Longitude(record); break;
+    case 'A':
+      s.arnav_lat = Latitude(record);
+      break;
+    case 'B':
+      s.arnav_lon = Longitude(record);
+      break;
     case 'C':
       burst.course = Fit(Mid(record, 2, 3), 3);
       if (burst.course.find('-') != std::string::npos) burst.course = "000";
       break;
-    case 'D': burst.speed = Fit(Mid(record, 2, 3), 3); break;
+    case 'D':
+      burst.speed = Fit(Mid(record, 2, 3), 3);
+      break;
     case 'W':
       s.next_line = Fit(Mid(record, 2, 5), 5) + ">ZOLT:!" + Coordinate(record, 8, 10, 2, 13, 15) + "/" +
                     Coordinate(record, 18, 20, 3, 24, 26) + "oWayPoint";
@@ -69,7 +75,8 @@ void DecodeRecord(std::string_view record, Burst& burst) {
     case '@':
       if (Col(record, 2) == 'b') burst.altitude = "/ALT=" + Fit(Mid(record, 4, 5), 5);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

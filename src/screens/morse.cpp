@@ -89,7 +89,8 @@ constexpr double kQueueWait_s = 0.1;
 // Waits while the speaker's sequence is full; a closed window ends the wait.
 void WaitForRoom(const platform::Speaker& speaker) {
   auto& h = host();
-  while (speaker.QueuedSeconds() > kMostQueued_s && h.driver && !h.quit_requested) h.driver->Sleep(kQueueWait_s);
+  while (speaker.QueuedSeconds() > kMostQueued_s && h.driver && !h.quit_requested)
+    h.driver->Sleep(kQueueWait_s);
 }
 
 const MorseSign* FindSign(char c) {

@@ -608,7 +608,6 @@ TEST_F(StatusRow, ModeFlagOnTheMapOnly) {
   EXPECT_EQ(PixelAt(0, 3 * station.row_height + 3), 14);
 }
 
-
 // In DX mode the mail lines are sorted once no new one has come for a few
 // seconds.
 TEST_F(MainLoop, DxMailIsSortedWhenNoNewLineCameForAWhile) {

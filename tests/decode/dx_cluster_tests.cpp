@@ -1,8 +1,6 @@
 // DX mode: spots placed by grid square or call prefix, the band filter,
 // cluster users placed from their location lines, the DX mail lines, the
 // announcements, the Morse announcement, and the prefix table itself.
-#include "decode/dx_cluster.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 
 #include "../base/test_host.h"
 #include "base/state.h"
+#include "decode/dx_cluster.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "decode_fixture.h"
@@ -79,9 +78,9 @@ class DxCluster : public DecodeTest {
 
 TEST(DxPrefixKey, UsAndCanadianCallsGoByCallArea) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"K4XYZ", "#4"},   {"N3ABC", "#3"},   {"AA2AB", "#2"},  {"WB2XYZ", "#2"}, {"KH6XX", "KH6XX"},
-      {"VE3ABC", "*3"},  {"VA7XY", "*7"},   {"AL7AB", "AL7AB"}, {"JH1ABC", "JH1ABC"}, {"k4xyz", "#4"},
-      {"W", "W"},        {"", ""}};
+      {"K4XYZ", "#4"},      {"N3ABC", "#3"},  {"AA2AB", "#2"}, {"WB2XYZ", "#2"},
+      {"KH6XX", "KH6XX"},   {"VE3ABC", "*3"}, {"VA7XY", "*7"}, {"AL7AB", "AL7AB"},
+      {"JH1ABC", "JH1ABC"}, {"k4xyz", "#4"},  {"W", "W"},      {"", ""}};
   for (const auto& [call, key] : cases) EXPECT_EQ(DxPrefixKey(call), key) << call;
 }
 
@@ -92,8 +91,8 @@ TEST_F(DxCluster, SpotIsPlacedByItsCallPrefix) {
     const char* call;
     float latitude, longitude;
   };
-  const std::vector<Case> cases = {{"K4XYZ", 34, 83},  {"N3ABC", 40, 77},    {"AA2AB", 42, 75},
-                                   {"KH6XX", 21, 157}, {"VE3ABC", 45, 79},   {"JH1ABC", 36, -138}};
+  const std::vector<Case> cases = {{"K4XYZ", 34, 83},  {"N3ABC", 40, 77},  {"AA2AB", 42, 75},
+                                   {"KH6XX", 21, 157}, {"VE3ABC", 45, 79}, {"JH1ABC", 36, -138}};
   for (const auto& c : cases) {
     Receive(SpotInfo("14025.0", c.call, "cq test"));
     const base::Record80* r = Posit(c.call);
@@ -158,7 +157,8 @@ TEST_F(DxCluster, BandFilterPassesOnlyItsSpots) {
     const std::string call = std::string("K4B") + std::to_string(c.band) + std::string(c.frequency, 3);
     Receive(SpotInfo(c.frequency, call, "x"));
     EXPECT_EQ(Posit(call) != nullptr, c.passes) << c.band << " " << c.frequency;
-    EXPECT_EQ(station.all_list[base::Index(station.all_count)].Get(27, 10), Fit(call, 10));  // listed either way
+    EXPECT_EQ(station.all_list[base::Index(station.all_count)].Get(27, 10),
+              Fit(call, 10));  // listed either way
   }
 }
 
@@ -184,7 +184,8 @@ TEST_F(DxCluster, LocationWithoutUserIsIgnored) {
 
 TEST_F(DxCluster, MailLinesAreStoredOnceAndSortedNewestFirst) {
   const auto mail = [](const std::string& number) {
-    std::string line = Fit(number + "   W3LPL", 22) + "  " + Fit("1234 ALL", 12) + "-" + Fit("Dec", 8) + "Z DX news";
+    std::string line =
+        Fit(number + "   W3LPL", 22) + "  " + Fit("1234 ALL", 12) + "-" + Fit("Dec", 8) + "Z DX news";
     return line;
   };
   for (const char* number : {"1203", "1210", "1199", "1210"}) {
@@ -256,9 +257,10 @@ TEST_F(DxCluster, OversizedTableKeepsItsFirst450Records) {
 // Lines of any shape in DX mode: nothing placed without a position, no
 // station without a callsign, nothing read past a line.
 TEST_F(DxCluster, MalformedClusterLinesAreHandled) {
-  for (const char* info : {"DX de", "DX de W3LPL:     14", "DX de W3LPL:     1x.5  ", "User  ", "User        : ",
-                           "Locati", "Location     : 3", "Location     : 39 12", "To ALL", "To ALL de : x",
-                           "WWV de W0ABC <18Z> :   SFI=150", "DX de W3LPL:     14025.0  \x01\x02\x7f   IOTA"}) {
+  for (const char* info :
+       {"DX de", "DX de W3LPL:     14", "DX de W3LPL:     1x.5  ", "User  ", "User        : ", "Locati",
+        "Location     : 3", "Location     : 39 12", "To ALL", "To ALL de : x",
+        "WWV de W0ABC <18Z> :   SFI=150", "DX de W3LPL:     14025.0  \x01\x02\x7f   IOTA"}) {
     Receive(info);
   }
   for (int i = 1; i <= base::Index(station.posit_count); ++i)
@@ -288,14 +290,15 @@ TEST_F(DxCluster, ShippedPrefixTableIsSortedAndPlacesCommonCalls) {
     const char* call;
     float latitude, longitude;
   };
-  const std::vector<Place> places = {{"JH1ABC", 36, -138}, {"DL1ABC", 51, -10}, {"G4ABC", 53, 1},
+  const std::vector<Place> places = {{"JH1ABC", 36, -138},  {"DL1ABC", 51, -10}, {"G4ABC", 53, 1},
                                      {"VK2ABC", -24, -132}, {"PY2ABC", -10, 53}, {"UA9ABC", 56, -84},
                                      {"UA3ABC", 54, -41},   {"KH6XX", 21, 157},  {"ZS6ABC", -29, -23},
                                      {"LU1ABC", -32, 62},   {"#6", 37, 120},     {"*7", 50, 123}};
   for (const Place& p : places) {
     const std::string position = DxPrefixLookup(p.call);
     ASSERT_EQ(position.size(), 19u) << p.call;
-    const PositFix fix = ReadPositRecord(base::Record80("X         141020 *ByCall/" + position.substr(1) + "c"));
+    const PositFix fix =
+        ReadPositRecord(base::Record80("X         141020 *ByCall/" + position.substr(1) + "c"));
     EXPECT_LE(std::fabs(fix.latitude - p.latitude), 2.01f) << p.call << position;
     EXPECT_LE(std::fabs(fix.longitude - p.longitude), 3.01f) << p.call << position;
   }

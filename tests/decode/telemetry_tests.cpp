@@ -1,13 +1,12 @@
 // The telemetry page: definitions from the overheard and own messages, the
 // readings scaled by their equations, the bit channels and the paging.
-#include "decode/telemetry.h"
-
 #include <string>
 #include <vector>
 
 #include "../base/test_host.h"
 #include "base/state.h"
 #include "decode/station_update.h"
+#include "decode/telemetry.h"
 #include "decode_fixture.h"
 
 namespace zolt::decode::testing {
@@ -47,11 +46,9 @@ TEST(NextListField, GivesFieldsThenRepeatsTheLast) {
     std::vector<std::string> fields;
   };
   const std::vector<Case> cases = {
-      {"A,B,C", {"A", "B", "C", "C", "C"}},
-      {"A,BB{3", {"A", "BB", "BB"}},  // a message number is no part of the list
-      {"ONLY", {"ONLY", "ONLY"}},
-      {",X", {"", "X", "X"}},
-      {"", {"", ""}},
+      {"A,B,C", {"A", "B", "C", "C", "C"}}, {"A,BB{3", {"A", "BB", "BB"}},  // a message number is no part of
+                                                                            // the list
+      {"ONLY", {"ONLY", "ONLY"}},           {",X", {"", "X", "X"}},        {"", {"", ""}},
   };
   for (const auto& c : cases) {
     int position = 1;
@@ -69,9 +66,12 @@ TEST_F(Telemetry, DefaultsShowTheRawReadings) {
   ShowTelemetry();
   EXPECT_EQ(station.screen_name, "TLM");
   EXPECT_TRUE(ShowsText(2, 3, " ZOLT TELEMETRY FOR DEFAULT TITLE", 15, platform::colour::kLightMagenta));
-  EXPECT_TRUE(ShowsText(4, 1, "SER TIME Analog1  Analog2  Anlog3 Anlog4 Reltv4 Digtl1 Digtl2 Digtl3 Dig4 Dig5"));
-  EXPECT_TRUE(ShowsText(5, 1, "         units1   units2   units3 units4 unts5  BIT    BIT    BIT    BIT  BIT"));
-  EXPECT_TRUE(ShowsText(7, 1, Row("001", {"10", "20", "30", "40", "40"}, {"Digtl1", "Digtl2", "...    ", "Dig4", "Dig5"})));
+  EXPECT_TRUE(
+      ShowsText(4, 1, "SER TIME Analog1  Analog2  Anlog3 Anlog4 Reltv4 Digtl1 Digtl2 Digtl3 Dig4 Dig5"));
+  EXPECT_TRUE(
+      ShowsText(5, 1, "         units1   units2   units3 units4 unts5  BIT    BIT    BIT    BIT  BIT"));
+  EXPECT_TRUE(ShowsText(
+      7, 1, Row("001", {"10", "20", "30", "40", "40"}, {"Digtl1", "Digtl2", "...    ", "Dig4", "Dig5"})));
 }
 
 // The latest definitions win: the own outgoing lines after the overheard
@@ -86,9 +86,11 @@ TEST_F(Telemetry, DefinitionsScaleNameAndTitleTheChannels) {
   Hold(Packet("002", "100,020,030,004", "10100"));
   ShowTelemetry();
   EXPECT_TRUE(ShowsText(2, 3, " ZOLT TELEMETRY FOR Solar Site ", 15, platform::colour::kLightMagenta));
-  EXPECT_TRUE(ShowsText(4, 1, "SER TIME Volt     Amps     Temp   Temp   Temp   Temp   Temp   Temp   Temp Temp "));
+  EXPECT_TRUE(
+      ShowsText(4, 1, "SER TIME Volt     Amps     Temp   Temp   Temp   Temp   Temp   Temp   Temp Temp "));
   // Column 1 halved; column 5 is 1 x 4 x 4 + 0 x 4 + 5 of the fourth reading.
-  EXPECT_TRUE(ShowsText(7, 1, Row("002", {"50", "20", "30", "4", "21"}, {"Temp", "Temp", "Temp", "Temp", "...    "})));
+  EXPECT_TRUE(ShowsText(
+      7, 1, Row("002", {"50", "20", "30", "4", "21"}, {"Temp", "Temp", "Temp", "Temp", "...    "})));
 }
 
 TEST_F(Telemetry, TwentyPacketsShowSixteenThenTheRestAfterThePrompt) {
@@ -107,7 +109,8 @@ TEST_F(Telemetry, UnreadableFieldsReadAsZero) {
   Overheard(1, "W3ABC    :EQNS.x,y,z,,,");
   Hold(Packet("0A3", "abc,-~!,   ,1e9", "2x\x01  "));
   ShowTelemetry();
-  EXPECT_TRUE(ShowsText(7, 1, Row("0A3", {"0", "0", "0", "0", "0"}, {"...    ", "...    ", "...    ", "...    ", "...    "})));
+  EXPECT_TRUE(ShowsText(
+      7, 1, Row("0A3", {"0", "0", "0", "0", "0"}, {"...    ", "...    ", "...    ", "...    ", "...    "})));
 }
 
 }  // namespace

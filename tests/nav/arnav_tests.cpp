@@ -1,8 +1,6 @@
 // ARNAV bursts arriving on the TNC channel: the report of the sending
 // station with course, speed and altitude, the waypoint's own report, the
 // values kept between bursts, and bursts of any content.
-#include "nav/arnav.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include "base/state.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
+#include "nav/arnav.h"
 #include "platform/serial.h"
 
 namespace zolt::nav {

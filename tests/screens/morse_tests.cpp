@@ -1,7 +1,5 @@
 // The Morse sender: its tones rendered as the speaker plays them, read back
 // as tone and silence units, and their pitch.
-#include "screens/morse.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "base/state.h"
 #include "platform/host.h"
 #include "platform/sdl_speaker.h"
+#include "screens/morse.h"
 
 namespace zolt::screens {
 namespace {
@@ -66,7 +65,8 @@ class Morse : public ::testing::Test {
 TEST_F(Morse, ElementsAndGapsLastTheirUnits) {
   station.cw_speed = 15;
   SendMorse("de k1/");
-  const std::string d = "--- - -", e = "-", k = "--- - ---", one = "- --- --- --- ---", slash = "--- - - --- -";
+  const std::string d = "--- - -", e = "-", k = "--- - ---", one = "- --- --- --- ---",
+                    slash = "--- - - --- -";
   const std::string gap = "   ", blank = "        ";
   EXPECT_EQ(Units(1 / 18.2), d + gap + e + gap + blank + gap + k + gap + one + gap + slash + gap);
   EXPECT_EQ(station.trace_text, "Inside CW");

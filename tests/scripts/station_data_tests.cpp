@@ -34,7 +34,8 @@ std::string Find(std::map<std::string, std::string>& dump, const std::string& ca
 }
 
 TEST(StationDataScript, DxSpotsArePlacedByPrefixAndByGridSquare) {
-  const std::string script = kSetUp +
+  const std::string script =
+      kSetUp +
       "key C\nkey D\nkey Space\nwait 2\n"
       "tnc W3LPL>KB3XYZ:DX de W3LPL:     14025.0  JH1ABC       cq contest              1200Z\nwait 1\n"
       "tnc W3LPL>KB3XYZ:DX de K1TTT:     14195.0  VK2XYZ       up 5                    1202Z\nwait 1\n"
@@ -72,7 +73,8 @@ TEST(StationDataScript, DxSpotsArePlacedByPrefixAndByGridSquare) {
 }
 
 TEST(StationDataScript, TelemetryPageScalesTheReadings) {
-  const std::string script = kSetUp +
+  const std::string script =
+      kSetUp +
       "tnc W3TLM>ZOLT:W3TLM    :PARM.Battery,Solar,Temp,Wind,Avg,Door,Gen,Alarm,Pump,Lamp\nwait 1\n"
       "tnc W3TLM>ZOLT:W3TLM    :UNIT.Volts,Amps,deg.F,MPH,MPH,open,on,on,on,on\nwait 1\n"
       "tnc W3TLM>ZOLT:W3TLM    :EQNS.0,0.075,0,0,0.2,0,0,0.5,-40,0,0.25,0,0,0.25,0{4\nwait 1\n"
@@ -95,8 +97,9 @@ TEST(StationDataScript, TelemetryPageScalesTheReadings) {
 }
 
 TEST(StationDataScript, WxCommandsLoadTheShippedSitesAndObservations) {
-  const std::string script = kSetUp + "key W\nkey G\nwait 2\nkey W\nkey L\nkey Enter\nwait 2\n"
-                                      "screenshot wx.png\ndump state.txt\nquit\n";
+  const std::string script = kSetUp +
+                             "key W\nkey G\nwait 2\nkey W\nkey L\nkey Enter\nwait 2\n"
+                             "screenshot wx.png\ndump state.txt\nquit\n";
   const RunResult run = RunScript("nws-sites", script);
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   auto dump = ReadDump(run / "state.txt");
@@ -115,15 +118,17 @@ TEST(StationDataScript, WxCommandsLoadTheShippedSitesAndObservations) {
 }
 
 TEST(StationDataScript, CapGridIsDrawnOverTheUsMap) {
-  const RunResult run = RunScript("cap-grid", kSetUp + "key M\nkey P\nkey C\nwait 1\nscreenshot cap.png\nquit\n");
+  const RunResult run =
+      RunScript("cap-grid", kSetUp + "key M\nkey P\nkey C\nwait 1\nscreenshot cap.png\nquit\n");
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   // The charts' yellow frames across the map.
   EXPECT_GT(ReadPng(run / "cap.png").Count(0, 30, 639, 300, 0xFF, 0xFF, 0x55), 3000);
 }
 
 TEST(StationDataScript, FilesViewerShowsAShippedDocument) {
-  const RunResult run =
-      RunScript("readme", kSetUp + "key F1\nkey F\nwait 1\ntype keys\nkey Enter\nwait 1\nscreenshot readme.png\nquit\n");
+  const RunResult run = RunScript(
+      "readme",
+      kSetUp + "key F1\nkey F\nwait 1\ntype keys\nkey Enter\nwait 1\nscreenshot readme.png\nquit\n");
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   const Image shot = ReadPng(run / "readme.png");
   // The document's lines fill the page; the viewer's light cyan frame is
