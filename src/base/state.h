@@ -233,6 +233,17 @@ struct State {
   float alarm_raised = 0;          // the station at alarm_index moved or changed
   float page_mode = 0;             // PageMode: the map lives on page 1 behind text screens
   float dx_mode = 0;               // DxMode: HeaderList holds DX mail lines
+  // DX cluster. DxUser is "xxxx" while no user line waits for its location.
+  std::string dx_user = "xxxx";  // DxUser: callsign of the last "User" line
+  float dx_mail_time = 0;        // DxMailTime: last new DX mail line; 0 after a duplicate or a sort
+  static constexpr int kDxPrefixBound = 450;  // DxPrefixTable entries 1..450
+  struct DxPrefix {
+    Record<3> prefix;  // blank padded; "#" + digit a US call area, "*" + digit a Canadian one
+    int16_t latitude = 0, longitude = 0;  // whole degrees, longitude WEST positive
+  };
+  std::array<DxPrefix, kDxPrefixBound + 1> dx_prefix_table{};
+  float dx_prefix_count = 0;   // entries 1..count; loaded with the table
+  float dx_prefixes_read = 0;  // "dxcalls.dat" has been read (or found missing) in this run
   // Reception settings (controls of the setup menus, saved in the configuration).
   float beacons_only = 0;          // accept only the beacon destination prefixes
   float spcl_mode = 0;             // special-event mode
@@ -267,6 +278,9 @@ struct State {
   float gps_seen = 0;              // GpsSeen: a GGA, GLL or RMC sentence was read in this reading
   float info_gga = 0;              // InfoGga: show every GGA sentence above the status row
   float timesync = 0;              // Timesync: set the clock's minutes and seconds from the next GPS time
+  // ARNAV bursts: the last latitude and longitude texts, kept between bursts.
+  std::string arnav_lat = "0000.00N";   // ArnavLat: DDMM.mm + N/S
+  std::string arnav_lon = "00000.00W";  // ArnavLon: DDDMM.mm + E/W
 
   // ---- map ----
   // Map list, map slots, projection and cursor (map_files, projection,

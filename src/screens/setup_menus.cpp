@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "base/number.h"
@@ -27,6 +28,7 @@
 #include "screens/hooked_station.h"
 #include "screens/info_screens.h"
 #include "screens/list_screens.h"
+#include "screens/morse.h"
 
 namespace zolt::screens {
 namespace {
@@ -145,10 +147,12 @@ void CwSetSpeed() {
   ShowStatusLines();
 }
 
-// The Morse test ("test de" and the callsign) joins this table with the
-// Morse sender.
+// The Morse test: "test de" and the own callsign.
+void CwTest() { SendMorse("test de " + std::string(base::RTrim(station.posit_list[0].Get(1, 10)))); }
+
 void CwCommands() {
-  static const Answers answers = {{"E", CwEnable}, {"D", CwDisable}, {"F", CwFrequency}, {"S", CwSetSpeed}};
+  static const Answers answers = {
+      {"E", CwEnable}, {"D", CwDisable}, {"F", CwFrequency}, {"S", CwSetSpeed}, {"T", CwTest}};
   RunMenu("CW COMMANDS:  Enable,  Disable,  FREQ(dx), Setspeed, Test", answers);
 }
 
