@@ -2,7 +2,10 @@
 // and without time, objects, beacons, messages, weather, raw NMEA, queries,
 // ID packets and malformed lines from a few hundred stations, so the lists
 // stay full and keep dropping their oldest) through the whole reception
-// path, headless, once with the map shown and once with a list screen.
+// path, headless, once with the map shown and once with a list screen; and
+// with the map shown, the lines a KISS TNC can carry arriving as its AX.25
+// frames, and the same lines as a text TNC prints them: the difference is
+// what KISS decoding adds to reception.
 //
 //   receive_bench                      run the benchmarks (lines per second)
 //   receive_bench --write-traffic FILE write the same traffic, one line each
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,8 @@
 #include "base/number.h"
 #include "base/state.h"
 #include "decode/receive.h"
+#include "link/kiss.h"
+#include "link/net_links.h"
 #include "platform/host.h"
 
 namespace {
@@ -173,14 +179,64 @@ platform::MemorySerialPort& SetUpStation(const char* screen) {
   return tnc;
 }
 
+// A monitor line as the KISS frame that carries it; false for the lines that
+// no frame can carry (no header, a prompt glued in front is dropped first).
+bool KissFrame(std::string line, std::string& frame) {
+  if (line.rfind("cmd:", 0) == 0) line.erase(0, 4);
+  const std::size_t gt = line.find('>');
+  const std::size_t colon = line.find(':');
+  if (gt == std::string::npos || colon == std::string::npos || gt > colon) return false;
+  std::string path = line.substr(gt + 1, colon - gt - 1);
+  path.erase(std::remove(path.begin(), path.end(), '*'), path.end());
+  const std::size_t comma = path.find(',');
+  const std::string destination = path.substr(0, comma);
+  const std::string digipeaters = comma == std::string::npos ? "" : path.substr(comma + 1);
+  std::string ax25;
+  if (!link::kiss::UiFrame(line.substr(0, gt), destination, digipeaters, line.substr(colon + 1), ax25)) return false;
+  frame = link::kiss::Frame(link::kiss::kData, ax25);
+  return true;
+}
+
+// The TNC port as a KISS TNC whose byte stream is a memory port.
+platform::MemorySerialPort& SetUpKissTnc() {
+  static platform::MemorySerialPort* wire = nullptr;
+  platform::host().open_socket = [](const std::string&, int, int&) {
+    auto port = std::make_unique<platform::MemorySerialPort>();
+    wire = port.get();
+    return std::unique_ptr<platform::SerialPort>(std::move(port));
+  };
+  int error = 0;
+  platform::host().tnc_port = link::OpenLink("kiss-tcp:localhost:8001", 9600, error);
+  platform::host().tnc_port->Available();
+  return *wire;
+}
+
+// What the TNC port receives: every line from a text TNC, the lines a KISS
+// TNC can carry as a text TNC prints them, or those lines as KISS frames.
+enum class Feed { kTextLines, kKissLinesAsText, kKissFrames };
+
 // The whole path: lines arrive on the TNC port in bursts and ReceiveLines
-// reads, classifies, decodes and applies them.
-void ReceiveTraffic(benchmark::State& state, const char* screen) {
+// reads, classifies, decodes and applies them; KISS frames are turned into
+// the lines by the KISS TNC first.
+void ReceiveTraffic(benchmark::State& state, const char* screen, Feed feed = Feed::kTextLines) {
   const auto& traffic = Traffic();
   std::vector<std::string> bursts;
+  std::size_t lines = 0;
   for (std::size_t i = 0; i < traffic.size(); i += kBurst) {
-    std::string burst;
-    for (std::size_t j = i; j < i + kBurst && j < traffic.size(); ++j) burst += traffic[j] + "\r";
+    std::string burst, frame, line;
+    for (std::size_t j = i; j < i + kBurst && j < traffic.size(); ++j) {
+      if (feed == Feed::kTextLines) {
+        burst += traffic[j] + "\r";
+      } else if (!KissFrame(traffic[j], frame)) {
+        continue;
+      } else if (feed == Feed::kKissFrames) {
+        burst += frame;
+      } else {
+        link::kiss::MonitorLine(frame.substr(2, frame.size() - 3), line);
+        burst += line + "\r";
+      }
+      ++lines;
+    }
     bursts.push_back(std::move(burst));
   }
   // Memory is taken once the tables have filled (after the first bursts of
@@ -188,17 +244,21 @@ void ReceiveTraffic(benchmark::State& state, const char* screen) {
   long rss_filled_kb = -1;
   for (auto _ : state) {
     state.PauseTiming();
-    auto& tnc = SetUpStation(screen);
+    platform::MemorySerialPort* tnc = &SetUpStation(screen);
+    // A serial line opened raises DTR, as a KISS TNC's port reports, and the
+    // station then shows each line on the status row: alike in both.
+    if (feed == Feed::kKissLinesAsText) tnc->SetModemControl(platform::kMcrDtr | platform::kMcrRts);
+    if (feed == Feed::kKissFrames) tnc = &SetUpKissTnc();
     state.ResumeTiming();
     for (std::size_t b = 0; b < bursts.size(); ++b) {
-      tnc.Feed(bursts[b]);
+      tnc->Feed(bursts[b]);
       decode::ReceiveLines();
       if (b == kFillBursts && rss_filled_kb < 0) rss_filled_kb = ResidentKb();
     }
     benchmark::DoNotOptimize(station.packet_count);
   }
   state.counters["lines_per_s"] =
-      benchmark::Counter(static_cast<double>(traffic.size()) * static_cast<double>(state.iterations()),
+      benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
   state.counters["rss_growth_kB"] = static_cast<double>(ResidentKb() - rss_filled_kb);
   state.counters["stations"] = station.posit_count;
@@ -206,9 +266,13 @@ void ReceiveTraffic(benchmark::State& state, const char* screen) {
 
 void BM_ReceiveWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP"); }
 void BM_ReceiveWithListShown(benchmark::State& state) { ReceiveTraffic(state, "LSL"); }
+void BM_ReceiveKissLinesWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kKissLinesAsText); }
+void BM_ReceiveKissFramesWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kKissFrames); }
 
 BENCHMARK(BM_ReceiveWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReceiveWithListShown)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReceiveKissLinesWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReceiveKissFramesWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int WriteTraffic(const char* path) {
   std::FILE* out = std::fopen(path, "w");

@@ -11,6 +11,7 @@ packages=(
   libpng-dev zlib1g-dev                          # PNG screenshots, compressed fonts
   console-setup-linux                            # the VGA 8x14 and 8x8 bitmap fonts
   xvfb xauth imagemagick openbox                 # the real-window tests: a virtual display, its screenshot, a window manager
+  gpsd gpsd-clients                              # the gpsd test: gpsd fed a receiver log by gpsfake
 )
 
 missing=()

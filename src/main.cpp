@@ -22,6 +22,7 @@
 #include "platform/process.h"
 #include "platform/script.h"
 #include "platform/serial.h"
+#include "platform/socket.h"
 #include "platform/window.h"
 
 namespace {
@@ -36,6 +37,12 @@ constexpr const char* kUsage =
     "  --com1 DEV ... --com4 DEV\n"
     "                    device behind COM1: .. COM4: (default /dev/ttyS0 .. /dev/ttyS3);\n"
     "                    wherever a port is asked, a device path such as /dev/ttyUSB0 works too\n"
+    "  --tnc LINK        the TNC, over the configuration's: COM1:, /dev/ttyUSB0 (text mode),\n"
+    "                    kiss:/dev/ttyUSB0:9600 (KISS on a serial line),\n"
+    "                    kiss-tcp:localhost:8001 (KISS over TCP, a software TNC)\n"
+    "  --gps LINK        the GPS: COM2:, /dev/ttyACM0, or gpsd:localhost:2947\n"
+    "  --feed LINK       the internet feed, e.g. feed:feedserver.example.net:14580: beside\n"
+    "                    the TNC (both fill the same tables), or alone when there is none\n"
     "  --demo            the demonstration: a simulated TNC plays a region's traffic\n"
     "                    (a new station directory ~/.local/state/zolt/demo-XXXXXX unless --dir names one)\n"
     "  --headless        run without a window\n"
@@ -69,6 +76,9 @@ constexpr const char* kUsage =
     "  zolt --dir ~/station --com2 /dev/ttyACM0              a serial GPS (answer 2 for the GPS port)\n"
     "\n"
     "Every key and menu letter, the mouse and the files of a station directory: man zolt\n";
+
+// How long one attempt to reach a network TNC, gpsd or the feed may take.
+constexpr double kConnectTimeout_s = 2;
 
 struct Options {
   zolt::core::StartOptions start;
@@ -129,6 +139,13 @@ Options ParseOptions(int argc, char** argv) {
       if (scaling != "smooth" && scaling != "whole") BadUsage("--scaling takes smooth or whole");
       o.window.scaling =
           scaling == "whole" ? zolt::platform::Scaling::kWhole : zolt::platform::Scaling::kSmooth;
+    } else if (a == "--tnc") {
+      o.start.tnc = value(i);
+    } else if (a == "--gps") {
+      o.start.gps = value(i);
+    } else if (a == "--feed") {
+      o.start.feed = value(i);
+      if (o.start.feed.rfind("feed:", 0) != 0) o.start.feed = "feed:" + o.start.feed;
     } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
       o.com[a[5] - '1'] = value(i);
     } else if (!a.empty() && a[0] == '/') {
@@ -247,6 +264,9 @@ void SetUpHost(const Options& o) {
   PrepareStationDir(*h.dir, o);
   h.speaker = std::make_unique<zolt::platform::RecordingSpeaker>();
   h.open_port = OpenNamedPort;
+  h.open_socket = [](const std::string& peer, int port, int& error_number) {
+    return zolt::platform::ConnectTcp(peer, port, kConnectTimeout_s, error_number);
+  };
   if (!o.headless) {
     if (auto window = zolt::platform::OpenWindow(o.window)) {
       h.driver = std::move(window);

@@ -48,6 +48,15 @@ inline std::string_view Right(std::string_view text, int n) {
   return text.size() <= static_cast<std::size_t>(n) ? text : text.substr(text.size() - n);
 }
 
+// Control characters (codes below 32 and 127) become blanks: received text
+// that is kept, shown or sent on stays text.
+inline void BlankControls(std::string& text) {
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = ' ';
+  }
+}
+
 inline bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }

@@ -199,6 +199,17 @@ struct State {
   // Low bytes of the BIOS COM1 and COM2 base addresses: 0xE8 while COM3
   // (COM4) is reached through the COM1 (COM2) driver, 0xF8 otherwise.
   std::array<uint8_t, 2> bios_com_low = {0xF8, 0xF8};
+  // Network links: a KISS TNC or the feed as TncPort, gpsd as AuxPort, and
+  // the internet feed beside a radio TNC.
+  std::string feed_link = "NONE";      // FeedLink: "feed:host:port" beside the radio TNC, or "NONE"
+  std::string feed_passcode = "-1";    // FeedPasscode: -1 receives only
+  std::string feed_filter;             // FeedFilter: empty for the range around the map centre
+  std::string feed_status;             // the feed server's last "#" line
+  std::string tnc_link_state;          // state of a KISS or feed TNC link, for the status screen
+  std::string gps_link_state;          // state of a gpsd link
+  std::string feed_link_state;         // state of the feed link
+  float kiss_frames_heard = 0;         // KISS frames taken as monitor lines
+  float kiss_frames_dropped = 0;       // KISS frames dropped as malformed
   // TNC set-up.
   std::string my_alias = "RELAY";  // MyAlias: "RELAY" on VHF, "ECHO" on HF
   // Own transmissions.
@@ -225,6 +236,17 @@ struct State {
   float alarm_raised = 0;          // the station at alarm_index moved or changed
   float page_mode = 0;             // PageMode: the map lives on page 1 behind text screens
   float dx_mode = 0;               // DxMode: HeaderList holds DX mail lines
+  // DX cluster. DxUser is "xxxx" while no user line waits for its location.
+  std::string dx_user = "xxxx";  // DxUser: callsign of the last "User" line
+  float dx_mail_time = 0;        // DxMailTime: last new DX mail line; 0 after a duplicate or a sort
+  static constexpr int kDxPrefixBound = 450;  // DxPrefixTable entries 1..450
+  struct DxPrefix {
+    Record<3> prefix;  // blank padded; "#" + digit a US call area, "*" + digit a Canadian one
+    int16_t latitude = 0, longitude = 0;  // whole degrees, longitude WEST positive
+  };
+  std::array<DxPrefix, kDxPrefixBound + 1> dx_prefix_table{};
+  float dx_prefix_count = 0;   // entries 1..count; loaded with the table
+  float dx_prefixes_read = 0;  // "dxcalls.dat" has been read (or found missing) in this run
   // Reception settings (controls of the setup menus, saved in the configuration).
   float beacons_only = 0;          // accept only the beacon destination prefixes
   float spcl_mode = 0;             // special-event mode
@@ -259,6 +281,9 @@ struct State {
   float gps_seen = 0;              // GpsSeen: a GGA, GLL or RMC sentence was read in this reading
   float info_gga = 0;              // InfoGga: show every GGA sentence above the status row
   float timesync = 0;              // Timesync: set the clock's minutes and seconds from the next GPS time
+  // ARNAV bursts: the last latitude and longitude texts, kept between bursts.
+  std::string arnav_lat = "0000.00N";   // ArnavLat: DDMM.mm + N/S
+  std::string arnav_lon = "00000.00W";  // ArnavLon: DDDMM.mm + E/W
 
   // ---- map ----
   // Map list, map slots, projection and cursor (map_files, projection,

@@ -103,6 +103,8 @@ void DumpSettings(Dumper& d, const State& s) {
   d.Scalar("TncBaud", s.tnc_baud);
   d.Scalar("TncPresent", s.tnc_present);
   d.Scalar("LinkMode", s.link_mode);
+  d.Scalar("FeedLink", s.feed_link);
+  d.Scalar("FeedFilter", s.feed_filter);
   d.Scalar("AuxPort", s.aux_port);
   d.Scalar("AuxBaud", s.aux_baud);
   d.Scalar("GpsOn", s.gps_on);

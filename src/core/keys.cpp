@@ -22,8 +22,10 @@
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "core/window_inputs.h"
+#include "decode/dx_cluster.h"
 #include "decode/nws.h"
 #include "decode/station_update.h"
+#include "decode/telemetry.h"
 #include "decode/weather.h"
 #include "files/backup.h"
 #include "files/config_file.h"
@@ -407,6 +409,17 @@ void SetupKey() {
   }
 }
 
+// Alt-A: the DX call areas over the map, in DX mode.
+void DxCallAreasKey() {
+  if (On(station.dx_mode)) decode::DXall();
+}
+
+// Alt-F: the spot band filter, then the ALL list it filters.
+void DxFilterKey() {
+  decode::DxBandFilter();
+  screens::ShowAll(true);
+}
+
 // Alt-E erases the bulletins on the bulletin page only.
 void EraseBulletinsKey() {
   if (station.screen_name == "BLTNS") screens::EraseBulletins();
@@ -453,11 +466,14 @@ const ScanTable& ExtendedKeys() {
       {platform::scan::kF1 + 2, map::SmallerBorders},  // F3
       {platform::scan::kF1 + 3, map::LargerBorders},   // F4
       {platform::scan::kF1 + 4, map::AddFadePoint},    // F5
+      {platform::AltLetterScan('A'), DxCallAreasKey},
       {platform::AltLetterScan('B'), link::EnterBeaconText},
+      {platform::AltLetterScan('F'), DxFilterKey},
+      {platform::AltLetterScan('T'), decode::ShowTelemetry},
       {platform::AltLetterScan('E'), EraseBulletinsKey},
       {platform::AltLetterScan('S'), SetupKey},
       {platform::scan::kF1 + 8, screens::CentreOnAll},  // F9
-      {platform::scan::kF1 + 6, map::ToggleTextRows},  // F7
+      {platform::scan::kF1 + 6, map::ToggleTextRows},   // F7
   };
   return table;
 }

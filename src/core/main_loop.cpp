@@ -14,6 +14,7 @@
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "core/keys.h"
+#include "decode/dx_cluster.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "files/backup.h"
@@ -58,6 +59,7 @@ constexpr float kScreenSaverDelay_s = 300;
 constexpr float kFadeRestore_s = 3600;
 constexpr float kChannelLoadCheck_s = 15;  // channel load updated this often
 constexpr float kObjectLookAhead_s = 600;
+constexpr float kDxMailSortDelay_s = 6;  // the DX mail sort waits this long after a new line
 constexpr int kLastHourColumn = 23;
 
 // Set when the Q command's quit dialogue has run and the user confirmed.
@@ -240,6 +242,14 @@ void ShowModeFlag() {
   FramedText(4, 1, " Mode    " + word, kYellow);
 }
 
+// In DX mode the DX mail lines are sorted once no new line has come for a
+// few seconds, so that a burst of mail lines is sorted once.
+void SortNewDxMail() {
+  const State& s = station;
+  if (On(s.dx_mode) && s.dx_mail_time != 0 && SecondsSince(s.dx_mail_time) > kDxMailSortDelay_s)
+    decode::SortDxMail();
+}
+
 }  // namespace
 
 void MainLoopPass() {
@@ -248,6 +258,7 @@ void MainLoopPass() {
   if (std::fabs(Now() - s.periodic_time) > kPeriodicInterval_s) PeriodicTasks();
   ApplyDeferredPosition();
   ReceiveFromTnc();
+  decode::ReceiveFeedLines();
   DispatchKeys();
   link::PollAuxiliary();
 }
@@ -282,6 +293,7 @@ void PeriodicTasks() {
   s.periodic_time = Now();
   MakeStamps();
   Randomize(static_cast<uint32_t>(s.periodic_time * 100));
+  SortNewDxMail();
   NetconStep();
   if (HourChanged()) HourlyTick();
   SoundAlarm();

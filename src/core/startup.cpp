@@ -20,6 +20,7 @@
 #include "base/tables.h"
 #include "files/backup.h"
 #include "files/config_file.h"
+#include "link/net_links.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/prompt.h"
@@ -174,6 +175,7 @@ char FirstLetter(std::string_view answer) {
 std::string PortFromAnswer(std::string_view answer) {
   std::string text = FirstWord(answer);
   if (!text.empty() && text[0] == '/') return text;
+  if (link::IsLinkName(text)) return text;
   text = Upper(text);
   if (text.rfind("COM", 0) == 0) text.erase(0, 3);
   if (!text.empty() && text.back() == ':') text.pop_back();
@@ -247,6 +249,7 @@ void AskDevice() {
 // Step 9: the auxiliary port, its device and the port warnings.
 void AskAuxiliaryPort() {
   auto& s = station;
+  map::BoxedNotice(s.bottom_row, kLightCyan, " A GPS through gpsd: gpsd:localhost:2947");
   const std::string answer = map::Ask("Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None) [N]");
   const std::string port = PortFromAnswer(answer);
   if (port.empty()) {  // "N", an empty answer or one that names no port
@@ -254,6 +257,12 @@ void AskAuxiliaryPort() {
     return;
   }
   s.aux_port = port;
+  if (port.rfind("gpsd:", 0) == 0) {  // gpsd serves a GPS and nothing else
+    s.gps_on = kTrue;
+    s.aux_xmit_period = 300;
+    screens::PosRate();
+    return;
+  }
   const bool conflict = PortsConflict(s.tnc_port, s.aux_port);
   const bool high_port = PortNumber(s.tnc_port) > 2 || PortNumber(s.aux_port) > 2;
   if (conflict) {
@@ -269,6 +278,8 @@ void AskAuxiliaryPort() {
 // Steps 3-6: the TNC port and, with a TNC, its baud rate, band and type.
 void AskTnc() {
   auto& s = station;
+  map::BoxedNotice(s.bottom_row, kLightCyan,
+                   " or a device, or a link: kiss:/dev/ttyUSB0:9600  kiss-tcp:host:8001  feed:host:14580");
   const std::string answer = map::Ask("Enter TNC COM port (1,2,3,4 or None) [1]");
   if (FirstLetter(answer) == 'N') {
     s.tnc_present = 0;
@@ -354,6 +365,28 @@ void FirstRunSetup() {
   s.query_count = 2;
 }
 
+// The links the command line names replace those of the configuration. A
+// feed with no TNC to run beside becomes the TNC port itself.
+void ApplyLinkOptions(const StartOptions& options) {
+  auto& s = station;
+  if (!options.tnc.empty()) {
+    s.tnc_port = options.tnc;
+    s.tnc_present = kTrue;
+  }
+  if (!options.gps.empty()) {
+    s.aux_port = options.gps;
+    s.gps_on = kTrue;
+  }
+  if (!options.feed.empty()) {
+    if (On(s.tnc_present) && s.tnc_port != "NONE") {
+      s.feed_link = options.feed;
+    } else {
+      s.tnc_port = options.feed;
+      s.tnc_present = kTrue;
+    }
+  }
+}
+
 void Startup(const StartOptions& options) {
   auto& s = station;
   // Long operations of the lower floors (a GPS read, a replay) keep the
@@ -399,6 +432,7 @@ void Startup(const StartOptions& options) {
       answers_saved = files::WriteConfig() == 0;
     }
   }
+  ApplyLinkOptions(options);
   if (s.max_period < 300) s.max_period = 750;
   // 6. The map view comes from the map list when none was configured.
   if (s.view_lat == 0 && s.view_long == 0) s.use_list_default = kTrue;

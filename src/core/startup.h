@@ -17,6 +17,13 @@ struct StartOptions {
   bool force_cga = false;       // the display refuses EGA 640 x 350
   bool no_43 = false;           // the display refuses 80 x 43 text
   bool no_second_page = false;  // the display has no second graphics page
+  // Links named on the command line, over what the configuration holds:
+  // the TNC ("COM1:", a device, "kiss:DEV:BAUD", "kiss-tcp:HOST:PORT",
+  // "feed:HOST:PORT"), the GPS (a device or "gpsd:HOST:PORT") and the
+  // internet feed ("feed:HOST:PORT": beside the TNC, or alone without one).
+  std::string tnc;
+  std::string gps;
+  std::string feed;
   // Answers the first-run questions without asking (the demonstration);
   // empty: FirstRunSetup asks them.
   std::function<void()> first_run;

@@ -67,6 +67,12 @@ std::string CoordinateText(float degrees, int degree_digits, char positive, char
     minutes = 60.0f * (whole + 1.0f - degrees);
     shown = std::fabs(whole + 1.0f);
     letter = negative;
+    // A whole negative degree would read as 60 minutes of the degree
+    // before it (-135 as 134 60.00): it is that whole degree.
+    if (minutes >= 60.0f) {
+      minutes = 0;
+      shown += 1;
+    }
   }
   return base::ZeroPad(static_cast<long>(shown), degree_digits) + MinutesText(minutes) + letter;
 }

@@ -16,13 +16,16 @@
 #include "base/number.h"
 #include "base/state.h"
 #include "base/time_of_day.h"
+#include "decode/dx_cluster.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
 #include "decode/weather.h"
 #include "link/serial_link.h"
+#include "nav/arnav.h"
 #include "nav/nmea.h"
 #include "platform/host.h"
 #include "screens/messages.h"
+#include "screens/morse.h"
 
 namespace zolt::decode {
 
@@ -47,6 +50,8 @@ constexpr int kShortestShown = 12;
 
 constexpr std::string_view kFirstPrefixes[] = {"ZO", "BE", "MA", "ID", "CQ", "DF", "SK", "QS"};
 constexpr std::string_view kSecondPrefixes[] = {"GP", "WX", "SP", "TE", "DR"};
+// The character that starts an ARNAV burst's information field.
+constexpr char kStx = '\x02';
 
 int Rounded(float value) { return static_cast<int>(std::lround(value)); }
 
@@ -60,12 +65,14 @@ using platform::PrintAt;
 
 // Control characters of a received line become blanks before anything
 // keeps or answers it: a Ctrl-C echoed back would put the TNC into command
-// mode, and stored records are shown and saved as text.
+// mode, and stored records are shown and saved as text. The STX that
+// starts an information field marks an ARNAV burst: it stays for the
+// reception tests, which take it away (step 13).
 void BlankControlCharacters(std::string& line) {
-  for (char& c : line) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = ' ';
-  }
+  const int colon = Instr(line, 7, ':');
+  const int arnav_mark = colon > 0 && Col(line, colon + 1) == kStx ? colon : -1;
+  base::BlankControls(line);
+  if (arnav_mark >= 0) line[arnav_mark] = kStx;
 }
 
 bool TncDtrSet() {
@@ -115,7 +122,7 @@ void DecodeSentence(const std::string& line, int colon, std::string_view callsig
 
 // Steps 31 to 34: the information text as beacon, the position forms, and
 // the LatestList / AllList bookkeeping of a new text.
-void StoreBeacon(std::string& line, int length, int colon, const std::string& source) {
+void StoreBeacon(std::string& line, int length, int colon, const std::string& source, std::string_view path) {
   auto& s = station;
   s.last_tag = "ZOL:";
   std::string beacon(MidFrom(line, colon + 1));
@@ -123,8 +130,7 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
   s.beacon_pending = base::kTrue;
 
   DecodePosition(line, colon, source, beacon);
-  // DX mode hands the line to the DX-cluster database, which is not part of
-  // this build yet.
+  if (base::On(s.dx_mode)) ByCall(line, colon, beacon, path);
 
   const int latest = Rounded(s.latest_index);
   if (!base::On(s.beacon_pending) || latest <= 0 || latest > base::kStationBound) return;
@@ -169,8 +175,9 @@ void ClassifyAndDispatch(std::string& line, int& length) {
     s.last_tag = "Long";
     return;
   }
-  // 7. DX spots ("Z " at columns 46-47) go to the DX spot store once it is
-  // part of the build; until then they go on like any line.
+  // 7. A DX mail directory line ("Z " at columns 46-47) taken by the DX
+  // mail store ends here.
+  if (Mid(line, 46, 2) == "Z " && StoreDxMail(line, 0)) return;
   // 8. A sentence of the own GPS sharing the TNC port; it then fails the
   // header test.
   const bool own_gps_sentence = base::On(s.gps_via_tnc) && StartsWith(line, "$") && Col(line, 7) == ',';
@@ -201,11 +208,19 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   int colon = header.colon;
   std::string source = header.source;
   const auto info = [&](int n, int width) { return Mid(line, colon + n, width); };
-  const int info_length = static_cast<int>(line.size()) - colon;
   // 12.
   FindPosit(source);
-  // 13. ARNAV data (STX first) goes to the ARNAV decoder once it is part of
-  // the build.
+  // 13. ARNAV data (STX first): the line becomes the station's report.
+  // Without ARNAV the mark is a control character like any other.
+  if (Col(line, colon + 1) == kStx) {
+    if (base::On(s.arnav_on)) {
+      nav::DecodeArnav(line, colon, source);
+      length = static_cast<int>(line.size());
+    } else {
+      line[colon] = ' ';
+    }
+  }
+  const int info_length = static_cast<int>(line.size()) - colon;
   // 14.
   if (base::Upper(info(1, 6)) == "?ZOLT?") {
     AnswerQuery(line, colon, 1);
@@ -225,8 +240,11 @@ void ClassifyAndDispatch(std::string& line, int& length) {
     RemoteWeather(line, colon);
     return;
   }
-  // 19. The path (destination and digipeaters) is read by the DX-cluster
-  // database only.
+  // 19. The path (destination and digipeaters), which only the DX-cluster
+  // decoding reads: kept in DX mode only, so other lines copy nothing.
+  const std::string path =
+      base::On(s.dx_mode) ? std::string(Mid(line, header.source_length + 2, colon - header.source_length - 2))
+                          : "";
   // 20.
   if (StartsWith(source, "SATFAC")) s.sat_fac_heard = Now();
   // 21. A killed object's "_" reads as "-" from here on; T keeps "_".
@@ -273,7 +291,57 @@ void ClassifyAndDispatch(std::string& line, int& length) {
     return;
   }
   // 31 - 34.
-  StoreBeacon(line, length, colon, source);
+  StoreBeacon(line, length, colon, source, path);
+}
+
+// Steps 2 and 4 to 11 for one line read, worked on in the caller's buffer
+// (the line is not needed after it).
+void ReceiveLine(std::string& line) {
+  auto& s = station;
+  BlankControlCharacters(line);
+  // 2.
+  s.posit_pending = base::kFalse;
+  s.beacon_pending = base::kFalse;
+  s.vtg_done = base::kFalse;
+  s.last_tag = "Hrd:";
+  for (;;) {
+    // 4.
+    const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
+    s.view_ring[slot] = line;
+    s.view_ring_next = static_cast<float>(slot + 1 > base::kViewRingSlots - 1 ? 0 : slot + 1);
+    // 5.
+    s.commit_index = -1;
+    s.packet_count += 1;
+    // 6. The line is not needed after it, so it is worked on in place.
+    DoRcvPktInPlace(line);
+    // 7.
+    const int candidate = Rounded(s.found_index);
+    // 8. An earlier NMEA fix the decoder committed.
+    if (s.commit_index > -1) {
+      s.found_index = s.commit_index;
+      s.commit_index = -1;
+      s.update_record = s.commit_record;
+      UpdateStation();
+    }
+    // 9. The open NMEA fix completed by its course sentence.
+    if (base::On(s.vtg_done)) {
+      s.found_index = s.deferred_index;
+      s.deferred_index = -1;
+      s.update_record = s.deferred_record;
+      s.deferred_pos_time = 0;
+      UpdateStation();
+    }
+    // 10. The own station (entry 0) is never updated from a received line.
+    if (candidate > 0 && base::On(s.posit_pending)) {
+      s.found_index = static_cast<float>(candidate);
+      s.update_record = s.new_posit;
+      UpdateStation();
+    }
+    // 11.
+    if (s.next_line.empty()) break;
+    line = std::move(s.next_line);
+    s.next_line.clear();
+  }
 }
 
 }  // namespace
@@ -288,52 +356,21 @@ void ReceiveLines() {
     // not yet a whole line wait too.
     const auto& port = host().tnc_port;
     if (!port || (port->Available() <= 0 && s.rx_pending.empty())) return;
-    // 2.
-    s.posit_pending = base::kFalse;
-    s.beacon_pending = base::kFalse;
-    s.vtg_done = base::kFalse;
-    s.last_tag = "Hrd:";
     // 3.
     if (!link::ReadTncLine(line)) return;
-    BlankControlCharacters(line);
-    for (;;) {
-      // 4.
-      const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
-      s.view_ring[slot] = line;
-      s.view_ring_next = static_cast<float>(slot + 1 > base::kViewRingSlots - 1 ? 0 : slot + 1);
-      // 5.
-      s.commit_index = -1;
-      s.packet_count += 1;
-      // 6. The line is not needed after it, so it is worked on in place.
-      DoRcvPktInPlace(line);
-      // 7.
-      const int candidate = Rounded(s.found_index);
-      // 8. An earlier NMEA fix the decoder committed.
-      if (s.commit_index > -1) {
-        s.found_index = s.commit_index;
-        s.commit_index = -1;
-        s.update_record = s.commit_record;
-        UpdateStation();
-      }
-      // 9. The open NMEA fix completed by its course sentence.
-      if (base::On(s.vtg_done)) {
-        s.found_index = s.deferred_index;
-        s.deferred_index = -1;
-        s.update_record = s.deferred_record;
-        s.deferred_pos_time = 0;
-        UpdateStation();
-      }
-      // 10. The own station (entry 0) is never updated from a received line.
-      if (candidate > 0 && base::On(s.posit_pending)) {
-        s.found_index = static_cast<float>(candidate);
-        s.update_record = s.new_posit;
-        UpdateStation();
-      }
-      // 11.
-      if (s.next_line.empty()) break;
-      line = std::move(s.next_line);
-      s.next_line.clear();
-    }
+    ReceiveLine(line);
+  }
+}
+
+void ReceiveFeedLines() {
+  auto& feed = host().feed_port;
+  if (!feed || feed->Available() <= 0) return;
+  // The feed delivers whole lines only, each ended by a carriage return.
+  const std::string lines = feed->Read(feed->Available());
+  std::string line;
+  for (size_t start = 0, end; (end = lines.find('\r', start)) != std::string::npos; start = end + 1) {
+    line.assign(lines, start, end - start);
+    ReceiveLine(line);
   }
 }
 
@@ -450,9 +487,9 @@ void CwAnnounce() {
   const auto& s = station;
   if (!base::On(s.cw_enabled)) return;
   const int newest = std::clamp(Rounded(s.all_count), 0, base::kStationBound);
-  ShowStatus(6, s.all_list[newest].view());
-  // The Morse sender sends "de " + the callsign + the text once it is part
-  // of the build.
+  const auto& entry = s.all_list[newest];
+  ShowStatus(6, entry.view());
+  screens::SendMorse("de " + std::string(entry.Get(1, 9)) + std::string(base::RTrim(entry.From(25))));
 }
 
 void FrameStatusBand(int colour) {

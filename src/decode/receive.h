@@ -16,6 +16,8 @@ namespace zolt::decode {
 
 // Reads and processes lines while the TNC channel has input.
 void ReceiveLines();
+// Processes the lines the internet feed beside the radio TNC delivered.
+void ReceiveFeedLines();
 
 // Classifies and dispatches one monitor line (without its line end).
 void DoRcvPkt(const std::string& line);

@@ -192,7 +192,8 @@ void AddLatest(std::string_view callsign) {
   s.latest_count = static_cast<float>(count);
   s.latest_index = static_cast<float>(count);
   AssignStationRecord(s.latest_list[count], callsign, text);
-  s.header_list[count].Blank();
+  // In DX mode HeaderList holds the DX mail lines, not the stations' headers.
+  if (!base::On(s.dx_mode)) s.header_list[count].Blank();
 }
 
 void AddPosit(std::string_view callsign) {

@@ -1,6 +1,6 @@
 // The configuration file; see config_file.h.
 //
-// Design: one table lists the 67 lines in file order with the form of each
+// Design: one table lists the 70 lines in file order with the form of each
 // and the setting it holds. The writer and the reader both walk that table,
 // so the two cannot disagree about which line holds what.
 #include "files/config_file.h"
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/errors.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "files/file_lines.h"
@@ -108,6 +109,10 @@ std::vector<Line> Layout(State& s) {
   for (int i = 1; i <= base::kDigiPathCount; ++i) lines.push_back({Form::kDigiPath, nullptr, nullptr, i});
   for (int k = kFirstSavedView; k <= base::kViewKeyCount; ++k)
     lines.push_back({Form::kView, nullptr, nullptr, k});
+  // 68-70: the internet feed.
+  lines.push_back(Text(s.feed_link));
+  lines.push_back(Text(s.feed_passcode));
+  lines.push_back({Form::kWholeText, &s.feed_filter});
   return lines;
 }
 
@@ -298,7 +303,11 @@ int WriteConfig() {
   station.home_lat = station.view_lat;
   station.home_long = station.view_long;
   station.home_range = station.view_range;
-  return WriteLines(station.config_name, ConfigLines());
+  const int error = WriteLines(station.config_name, ConfigLines());
+  const std::string passcode(base::Trim(station.feed_passcode));
+  if (error == 0 && !passcode.empty() && passcode != "-1")
+    return base::Trapped([] { return platform::host().dir->RestrictToOwner(station.config_name); });
+  return error;
 }
 
 std::string ConfigNameWithExtension(const std::string& config_name, const std::string& answer) {

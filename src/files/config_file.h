@@ -1,5 +1,5 @@
 // The configuration file: every station setting in one plain-text file
-// "\CFIG63A." + extension (ConfigName), 67 lines in a fixed order, read at
+// "\CFIG63A." + extension (ConfigName), 70 lines in a fixed order, read at
 // start-up and written by the SETUP menu's SAVE.
 //
 // Line forms: a number is written in the number form (sign or blank,
@@ -15,8 +15,10 @@
 
 namespace zolt::files {
 
-// Lines in the file: 60 setting lines and the seven saved map views.
-constexpr int kConfigLineCount = 67;
+// Lines in the file: 60 setting lines and the seven saved map views, then
+// the internet feed beside the TNC (its address, passcode and filter). A
+// file of the first 67 lines alone still reads.
+constexpr int kConfigLineCount = 70;
 
 // The configuration lines of the present settings, line 1 first.
 std::vector<std::string> ConfigLines();
@@ -44,6 +46,7 @@ void ReadConfig();
 
 // Writes the settings to ConfigName, makes the present map view the home
 // view and returns 0 or the error number (reported by the error handler).
+// A file that holds a feed passcode is left readable by its owner alone.
 int WriteConfig();
 
 // SAVE of the SETUP menu: explains the extension, asks for it ("ZOL" when

@@ -19,6 +19,8 @@
 #include "decode/station_update.h"
 #include "decode/weather.h"
 #include "files/backup.h"
+#include "link/feed.h"
+#include "link/net_links.h"
 #include "link/tnc_setup.h"
 #include "map/prompt.h"
 #include "map/range_plots.h"
@@ -163,13 +165,13 @@ void ReportUnopenedPort(const std::string& name, int error_number) {
 std::unique_ptr<platform::SerialPort> OpenNamedPort(const std::string& name, const std::string& baud_text) {
   auto& h = host();
   std::unique_ptr<platform::SerialPort> port;
-  if (!h.open_port) return port;
+  if (!h.open_port && !IsLinkName(name)) return port;
   const int baud = static_cast<int>(base::Val(baud_text));
   base::SetCurrentFile(name);
   station.error_code = 0;
   int error_number = 0;
   base::Trapped([&] {
-    port = h.open_port(name, baud, error_number);
+    port = IsLinkName(name) ? OpenLink(name, baud, error_number) : h.open_port(name, baud, error_number);
     if (port) return 0;
     return error_number == platform::serial_error::kNotFound ? base::error::kFileNotFound : base::error::kDeviceIo;
   });
@@ -425,10 +427,22 @@ bool OpenAuxPort() {
   return host().aux_port != nullptr;
 }
 
+void OpenFeedBeside() {
+  auto& h = host();
+  h.feed_port.reset();
+  if (station.feed_link.rfind("feed:", 0) != 0) return;
+  auto port = OpenNamedPort(station.feed_link, "0");
+  if (auto* feed = dynamic_cast<FeedPort*>(port.get())) {
+    feed->set_answers_commands(false);
+    h.feed_port = std::move(port);
+  }
+}
+
 void OpenPorts() {
   auto& s = station;
   if (On(s.tnc_present) && OpenTncPort()) InitTnc();
   if (On(s.gps_on) || On(s.wx_on) || On(s.df_on) || On(s.loran_on)) OpenAuxPort();
+  OpenFeedBeside();
   s.next_beacon = Now() + 2;
   s.next_posit = Now() + 2;
 }
@@ -479,6 +493,8 @@ bool ReadTncLine(std::string& line, float timeout_s) {
 
 void WriteTnc(std::string_view bytes) {
   auto& h = host();
+  // The feed beside a radio TNC sends what the radio sends.
+  if (h.feed_port) h.feed_port->Write(bytes);
   if (!h.tnc_port) return;
   station.error_code = 0;
   const int result = base::Trapped([&] { return h.tnc_port->Write(bytes) ? 0 : base::error::kDeviceIo; });

@@ -30,9 +30,13 @@ constexpr char kEscape = 27;
 void OpenPorts();
 
 // Opens the TNC port by TncPort and TncBaud, mapping COM3 and COM4 onto the
-// COM1 and COM2 drivers and setting McrPort. A failure is reported through
+// COM1 and COM2 drivers and setting McrPort. A TncPort that names a network
+// link ("kiss:", "kiss-tcp:", "feed:") opens that link instead. A failure is reported through
 // the error handler; returns whether the port is open.
 bool OpenTncPort();
+// Opens the internet feed named by FeedLink beside the radio TNC (closed
+// when FeedLink names none).
+void OpenFeedBeside();
 // Opens the auxiliary port by AuxPort and AuxBaud ("600" with LoranOn).
 bool OpenAuxPort();
 

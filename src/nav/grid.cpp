@@ -12,12 +12,14 @@
 #include "decode/station_update.h"
 #include "map/prompt.h"
 #include "platform/host.h"
+#include "screens/morse.h"
 
 namespace zolt::nav {
 
 namespace {
 
 using base::Col;
+using base::Mid;
 using base::MidFrom;
 
 constexpr int kFourCharPrecision = 128;
@@ -147,8 +149,7 @@ GridSquare ParseGdSq(std::string& line, int colon, std::string_view callsign) {
     const decode::PositionText text = decode::FormatPosition(latitude, longitude);
     const int blanked = six_chars ? 1 : 2;
     result.position = "/" + BlankDecimals(text.latitude, blanked) + "/" + BlankDecimals(text.longitude, blanked);
-    // A Morse announcement of the square joins here once the Morse sender
-    // is part of the build.
+    if (base::On(s.cw_enabled)) screens::SendMorse(Mid(line, colon + 2, 4));
   } else {
     result.position.clear();
     result.symbol_comment = "c";

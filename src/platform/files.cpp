@@ -341,6 +341,15 @@ int StationDir::MakeDir(std::string_view dos_name) {
   return ErrorNumberFor(ec);
 }
 
+int StationDir::RestrictToOwner(std::string_view dos_name) {
+  fs::path path;
+  int error = 0;
+  if (!ResolveForWriting(dos_name, path, error)) return error;
+  std::error_code ec;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+  return ErrorNumberFor(ec);
+}
+
 int StationDir::ImportTree(const fs::path& source) {
   std::error_code ec;
   if (!fs::is_directory(source, ec)) return file_error::kPathNotFound;

@@ -88,6 +88,9 @@ class StationDir {
   // old file or the new one. Both must be in the same folder.
   int ReplaceWith(std::string_view scratch, std::string_view target);
   int MakeDir(std::string_view dos_name);
+  // Leaves a file readable and writable by its owner alone (for a file that
+  // holds a secret).
+  int RestrictToOwner(std::string_view dos_name);
   // Copies a folder tree from outside the root (the program's default map
   // set) into it, folders and files under the same names; what already
   // exists is kept, and nothing is written where a link leads out of the

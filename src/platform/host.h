@@ -76,6 +76,13 @@ struct Host {
   // scripted run replaces this with memory ports. Returns null with the
   // error number set when the device cannot be opened.
   std::function<std::unique_ptr<SerialPort>(const std::string& name, int baud, int& error_number)> open_port;
+  // Connects to a network peer (a KISS TNC, gpsd, a feed server) at host and
+  // port; a test or scripted run may stand in for it. Null with the error
+  // number set when no connection was made.
+  std::function<std::unique_ptr<SerialPort>(const std::string& host, int port, int& error_number)> open_socket;
+  // The internet feed when it runs beside a radio TNC (alone, it is the TNC
+  // port itself); null without one.
+  std::unique_ptr<SerialPort> feed_port;
   std::unique_ptr<Driver> driver;
   // Set when the user closed the window or a signal asked the program to end.
   std::atomic<bool> quit_requested = false;

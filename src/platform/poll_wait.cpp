@@ -82,7 +82,7 @@ bool WaitForPortData(std::span<SerialPort* const> ports, double timeout_s) {
 
 bool WaitForHostPorts(double timeout_s) {
   Host& h = host();
-  SerialPort* const ports[] = {h.tnc_port.get(), h.aux_port.get()};
+  SerialPort* const ports[] = {h.tnc_port.get(), h.aux_port.get(), h.feed_port.get()};
   return WaitForPortData(ports, timeout_s);
 }
 

@@ -191,6 +191,12 @@ void ScriptDriver::Install(Host& h, Script script, std::function<std::string()> 
     }
     return std::make_unique<ScriptPort>(known == names.begin() ? tnc : aux);
   };
+  // A scripted run reaches no network: every connection is refused, and a
+  // link named in its configuration stays down.
+  h.open_socket = [](const std::string&, int, int& error_number) -> std::unique_ptr<SerialPort> {
+    error_number = serial_error::kDeviceUnavailable;
+    return nullptr;
+  };
   h.driver = std::move(driver);
 }
 

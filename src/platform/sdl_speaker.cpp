@@ -60,7 +60,7 @@ std::vector<int16_t> SquareWaveSynth::Render(const Tone& tone) {
                             : 0.0;
   std::vector<int16_t> samples(static_cast<std::size_t>(std::min(length, kLongestTone_s * sample_rate_)), 0);
   const double hz = tone.frequency_hz;
-  if (!(hz >= kLowestToneHz && hz <= sample_rate_ / 2.0)) {
+  if (!(hz >= kLowestToneHz && hz < kInaudibleHz && hz <= sample_rate_ / 2.0)) {
     phase_ = 0.0;
     return samples;
   }

@@ -14,13 +14,16 @@
 namespace zolt::platform {
 
 // Turns tones into 16-bit mono samples: a square wave of the tone's
-// frequency for ticks / 18.2 seconds; below 37 Hz (and above what the sample
-// rate can carry) a rest of the same length. The wave's phase runs on from
+// frequency for ticks / 18.2 seconds; below 37 Hz, from 20 kHz on (beyond
+// hearing: the Morse sender's silent units are such tones) and above what
+// the sample rate can carry, a rest of the same length. A tone near the top
+// of the sample rate would not be inaudible but alias into a loud buzz. The wave's phase runs on from
 // one tone to the next, so a sequence of tones has no clicks between them.
 class SquareWaveSynth {
  public:
   static constexpr int16_t kAmplitude = 6000;
   static constexpr double kLowestToneHz = 37.0;
+  static constexpr double kInaudibleHz = 20000.0;
   // A longer tone is cut to this length.
   static constexpr double kLongestTone_s = 60.0;
 
@@ -44,7 +47,7 @@ class SdlSpeaker : public Speaker {
   // Whether an audio device was opened (false: tones are dropped).
   bool has_device() const { return device_ != 0; }
   // Seconds of sound queued and not yet played.
-  double QueuedSeconds() const;
+  double QueuedSeconds() const override;
 
  private:
   friend std::unique_ptr<SdlSpeaker> MakeSdlSpeaker();

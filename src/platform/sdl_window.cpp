@@ -213,7 +213,7 @@ void SdlWindowDriver::Wait(double seconds, bool return_on_input) {
     HidePointerWhenStill();
     const double left_s = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
     if (left_s <= 0) return;
-    SerialPort* const ports[] = {h.tnc_port.get(), h.aux_port.get()};
+    SerialPort* const ports[] = {h.tnc_port.get(), h.aux_port.get(), h.feed_port.get()};
     const double slice_s = display_fd_ >= 0 ? kWatchedEventSlice_s : kPolledEventSlice_s;
     const WaitOutcome outcome = WaitForPortsOrHandle(ports, display_fd_, std::min(left_s, slice_s));
     PumpEvents();

@@ -30,6 +30,7 @@ bool BaudConstant(int baud, speed_t& speed) {
   static constexpr std::pair<int, speed_t> kRates[] = {
       {300, B300},   {600, B600},     {1200, B1200},   {2400, B2400},   {4800, B4800},
       {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+      {230400, B230400}, {460800, B460800}, {921600, B921600},
   };
   for (const auto& [rate, constant] : kRates) {
     if (rate == baud) {
@@ -94,6 +95,8 @@ class DevicePort : public SerialPort {
       got = calls_.read(fd_, data.data(), data.size());
     } while (got < 0 && errno == EINTR);
     // EAGAIN is "nothing waiting"; EIO is a hung-up line: both read nothing.
+    // A device that has gone (an unplugged adapter) is lost for good.
+    if (got < 0 && (errno == ENODEV || errno == ENXIO)) lost_ = true;
     data.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return data;
   }
@@ -108,7 +111,10 @@ class DevicePort : public SerialPort {
         continue;
       }
       if (put < 0 && errno == EINTR) continue;
-      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        lost_ = errno == ENODEV || errno == ENXIO || errno == EIO;
+        return false;
+      }
       if (++stalled_polls > kWriteStallPolls) return false;
       if (calls_.wait_writable(fd_, kWritePoll_ms) < 0 && errno != EINTR) return false;
     }
@@ -125,6 +131,7 @@ class DevicePort : public SerialPort {
 
   uint8_t ModemControl() const override { return mcr_; }
   int WaitHandle() const override { return fd_; }
+  bool Lost() const override { return lost_; }
 
  private:
   // Opening a line raises DTR and RTS, as the DOS port driver did; a device
@@ -148,6 +155,7 @@ class DevicePort : public SerialPort {
   int fd_;
   SerialSystemCalls calls_;
   uint8_t mcr_ = 0;
+  bool lost_ = false;
 };
 
 }  // namespace

@@ -44,6 +44,9 @@ class SerialPort {
   virtual uint8_t ModemControl() const = 0;
   // File descriptor to wait on, or -1 when the port has none.
   virtual int WaitHandle() const { return -1; }
+  // True once the device or connection has gone for good (a closed network
+  // peer, an unplugged adapter): nothing more will come through this port.
+  virtual bool Lost() const { return false; }
 };
 
 // The system calls a device port makes, one thin wrapper each, so that a test
@@ -66,7 +69,7 @@ struct SerialSystemCalls {
 SerialSystemCalls SystemSerialCalls();
 
 // Opens a device such as /dev/ttyUSB0 or a pseudo-terminal at a baud rate
-// (300 to 115200). Returns null and sets `error_number` (see serial_error)
+// (300 to 921600). Returns null and sets `error_number` (see serial_error)
 // when it cannot be opened.
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device, int baud, int& error_number);
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& device, int baud, int& error_number,

@@ -13,7 +13,7 @@ namespace zolt::platform {
 constexpr double kTicksPerSecond = 18.2;
 
 struct Tone {
-  double frequency_hz = 0;  // 0 (or below 37 Hz) is a rest
+  double frequency_hz = 0;  // 0 (or below 37 Hz, or from 20 kHz on) is a rest
   double duration_ticks = 0;
   bool operator==(const Tone&) const = default;
 };
@@ -22,6 +22,9 @@ class Speaker {
  public:
   virtual ~Speaker() = default;
   virtual void Play(const Tone& tone) = 0;
+  // Seconds of sound handed over and not yet played (0 for a speaker that
+  // keeps no sequence), so that a long tone sequence can wait for room.
+  virtual double QueuedSeconds() const { return 0; }
   // The short beep of the console bell.
   void Beep() { Play(Tone{800, 4}); }
 };

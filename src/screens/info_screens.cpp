@@ -83,10 +83,21 @@ std::string MemoryFigures() {
 
 // ---- Status rows ----
 
+// The TNC item: lower case without a TNC (none configured, or its port
+// would not open); a KISS TNC or the feed by its kind, upper case while its
+// link is up.
+std::string TncItem() {
+  const auto& s = station;
+  const bool kiss = s.tnc_port.rfind("kiss", 0) == 0;
+  if (!kiss && s.tnc_port.rfind("feed:", 0) != 0) return On(s.tnc_present) ? "| TNC " : "| tnc ";
+  const bool up = (kiss ? s.tnc_link_state : s.feed_link_state).ends_with(" up");
+  if (kiss) return up ? "| KISS" : "| kiss";
+  return up ? "| FEED" : "| feed";
+}
+
 std::string DeviceItem() {
   const auto& s = station;
-  // Lower case: no TNC (none configured, or its port would not open).
-  std::string item = On(s.tnc_present) ? "| TNC " : "| tnc ";
+  std::string item = TncItem();
   if (On(s.wx_on)) item = "| wx  ";
   if (On(s.df_on)) item = "| df  ";
   if (On(s.gps_via_tnc)) item = "| spm ";
@@ -370,6 +381,22 @@ void SimplifiedHelp() {
   map::KeyWait();
 }
 
+namespace {
+
+// The network links from `row` on: each one's state, the KISS frame counts,
+// the feed server's last note.
+void ShowLinkStates(int row) {
+  const auto& s = station;
+  for (const std::string* state : {&s.tnc_link_state, &s.gps_link_state, &s.feed_link_state})
+    if (!state->empty()) PrintInRow(row++, 1, " " + *state);
+  if (s.tnc_port.rfind("kiss", 0) == 0)
+    PrintInRow(row++, 1, " KISS frames heard" + base::Str(s.kiss_frames_heard) + ", dropped as malformed" +
+                             base::Str(s.kiss_frames_dropped));
+  if (!s.feed_status.empty()) PrintInRow(row, 1, " " + s.feed_status);
+}
+
+}  // namespace
+
 void InfoPages() {
   TitledPage("INFO1", 1, 3, " INFO page 1... ");
   auto& ega = host().ega;
@@ -384,6 +411,7 @@ void InfoPages() {
                  " To add an object, move the map cursor onto its place and use INPUT-ADD.",
                  " Logging (control loG) writes the beacons and positions to disk.", "",
                  " All times are day-hour-minute groups DDHHMM: 141305 is the 14th, 13:05."});
+  ShowLinkStates(15);
   PrintAt(25, 1, "Hit any key for PAGE 2... ");
   Present();
   map::KeyWait();

@@ -44,7 +44,8 @@ int HourIndex() { return CountWithin(station.hour_index, base::kHourColumns - 1)
 
 std::string RightTrimmed(std::string_view text) { return std::string(base::RTrim(text)); }
 
-// Text printed over a coloured band keeps the band behind its letters.
+}  // namespace
+
 void PrintOnBand(int row, int column, std::string_view text, int band_colour) {
   auto& ega = host().ega;
   const int fg = ega.text_foreground(), bg = ega.text_background();
@@ -53,8 +54,6 @@ void PrintOnBand(int row, int column, std::string_view text, int band_colour) {
   ega.SetTextColour(fg, bg);
 }
 
-// The frame every list screen shares (title band, and on 43 rows a box
-// around the list area); the text rows are printed by each screen.
 void DrawFrame(std::string_view screen_name, int colour) {
   auto& ega = host().ega;
   ega.SetPages(0, 0);
@@ -68,6 +67,8 @@ void DrawFrame(std::string_view screen_name, int colour) {
   if (station.bottom_row == 43)
     ega.Box(0, 0, 639, static_cast<int>(22.5f * static_cast<float>(row_height)), colour);
 }
+
+namespace {
 
 void DrawHeader(int title_column, std::string_view title, int colour, std::string_view header,
                 std::string_view rule) {

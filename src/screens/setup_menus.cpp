@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
+#include "link/feed.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "map/map_files.h"
@@ -26,6 +28,7 @@
 #include "screens/hooked_station.h"
 #include "screens/info_screens.h"
 #include "screens/list_screens.h"
+#include "screens/morse.h"
 
 namespace zolt::screens {
 namespace {
@@ -144,10 +147,12 @@ void CwSetSpeed() {
   ShowStatusLines();
 }
 
-// The Morse test ("test de" and the callsign) joins this table with the
-// Morse sender.
+// The Morse test: "test de" and the own callsign.
+void CwTest() { SendMorse("test de " + std::string(base::RTrim(station.posit_list[0].Get(1, 10)))); }
+
 void CwCommands() {
-  static const Answers answers = {{"E", CwEnable}, {"D", CwDisable}, {"F", CwFrequency}, {"S", CwSetSpeed}};
+  static const Answers answers = {
+      {"E", CwEnable}, {"D", CwDisable}, {"F", CwFrequency}, {"S", CwSetSpeed}, {"T", CwTest}};
   RunMenu("CW COMMANDS:  Enable,  Disable,  FREQ(dx), Setspeed, Test", answers);
 }
 
@@ -453,10 +458,57 @@ std::string ControlsMenu() {
   return answer;
 }
 
+namespace {
+
+// A link answer: the first word as typed; "N" (or "NONE") for none.
+std::string LinkAnswer(std::string_view answer) {
+  std::string_view text = base::Trim(answer);
+  text = text.substr(0, text.find(' '));
+  const std::string upper = base::Upper(text);
+  return upper == "N" || upper == "NONE" ? "NONE" : std::string(text);
+}
+
+}  // namespace
+
+void LinksMenu() {
+  auto& s = station;
+  const std::string answer = map::MenuPrompt("LINKS:  Feed, Gps, Passcode, Tnc");
+  if (answer == "T") {
+    map::BoxedNotice(s.bottom_row, platform::colour::kLightCyan,
+                     " COM1:  /dev/ttyUSB0  kiss:/dev/ttyUSB0:9600  kiss-tcp:host:8001  feed:host:14580");
+    const std::string link = LinkAnswer(map::Ask("Enter the TNC link"));
+    if (link.empty()) return;
+    s.tnc_port = link;
+    s.tnc_present = base::Flag(link != "NONE");
+    platform::host().tnc_port.reset();
+    if (base::On(s.tnc_present) && link::OpenTncPort()) link::InitTnc();
+  } else if (answer == "G") {
+    map::BoxedNotice(s.bottom_row, platform::colour::kLightCyan, " COM2:  /dev/ttyACM0  gpsd:host:2947  None");
+    const std::string link = LinkAnswer(map::Ask("Enter the GPS link"));
+    if (link.empty()) return;
+    s.aux_port = link;
+    s.gps_on = base::Flag(link != "NONE");
+    platform::host().aux_port.reset();
+    if (base::On(s.gps_on)) link::OpenAuxPort();
+  } else if (answer == "F") {
+    const std::string link = LinkAnswer(map::Ask("Internet feed beside the TNC (feed:host:14580 or None)"));
+    if (link.empty()) return;
+    s.feed_link = link.rfind("feed:", 0) == 0 || link == "NONE" ? link : "feed:" + link;
+    link::OpenFeedBeside();
+  } else if (answer == "P") {
+    // The passcode is never shown: Y computes it from the callsign.
+    const std::string code = base::Upper(base::Trim(map::Ask("Send to the feed? Y for yes, N to receive only")));
+    s.feed_passcode = code == "Y" ? std::to_string(link::FeedPasscode(base::Trim(s.my_call))) : "-1";
+    link::OpenFeedBeside();
+  }
+}
+
 std::string SetupMenu() {
   std::string result;
-  const std::string answer = map::MenuPrompt("SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC");
-  if (answer == "T") {
+  const std::string answer = map::MenuPrompt("SETUP:  GPS..., Links..., Modes..., Other..., POSrate, SAVE, TNC");
+  if (answer == "L") {
+    LinksMenu();
+  } else if (answer == "T") {
     // Asked for by the user, a TNC shown absent because its port would
     // not open is tried again.
     if (station.tnc_port != "NONE") station.tnc_present = kTrue;

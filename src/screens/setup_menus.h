@@ -19,6 +19,9 @@ std::string ControlsMenu();
 // Returns "SAVE" when the configuration is to be saved (the caller saves
 // it), "DoPos" when the POSITS screen and the controls row are to be shown,
 // otherwise "".
+// The network links: the TNC, the GPS, the internet feed beside the TNC
+// and whether the station sends to the feed (the callsign's passcode).
+void LinksMenu();
 std::string SetupMenu();
 
 // The refresh and transmit periods of the auxiliary device, with their

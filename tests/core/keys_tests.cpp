@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/serial.h"
+#include "screens/morse.h"
 
 namespace zolt::core {
 namespace {
@@ -340,6 +341,50 @@ TEST_F(Keys, MenuAnswersReachTheTransmitCommands) {
 TEST_F(Keys, WxShowNwsSitesIsNotImplementedYetAndSaysSo) {
   Press("ws");
   EXPECT_TRUE(ShowsText(map::PromptRow(), 2, "Not yet implemented.."));
+}
+
+// ---- Telemetry, DX mode and Morse keys ----
+
+TEST_F(Keys, AltTShowsTheTelemetryPage) {
+  PressKey(ExtendedKey(platform::AltLetterScan('T')));
+  EXPECT_EQ(station.screen_name, "TLM");
+  EXPECT_TRUE(ShowsText(2, 3, " ZOLT TELEMETRY FOR DEFAULT TITLE", 15, platform::colour::kLightMagenta));
+}
+
+TEST_F(Keys, AltFSetsTheSpotBandFilterThenShowsTheAllList) {
+  struct Case {
+    const char* answer;
+    float band;
+  };
+  for (const Case& c : {Case{"h", 1}, Case{"v", 2}, Case{"x", 0}}) {
+    host().keyboard.Push(ExtendedKey(platform::AltLetterScan('F')));
+    Press(c.answer);
+    EXPECT_EQ(station.dx_band, c.band) << c.answer;
+    EXPECT_EQ(station.screen_name, "ALL") << c.answer;
+  }
+}
+
+// Alt-A writes the call-prefix names over the map in DX mode only.
+TEST_F(Keys, AltAWritesThePrefixNamesInDxModeOnly) {
+  UseShippedMaps();
+  PressKey(ExtendedKey(platform::AltLetterScan('A')));
+  EXPECT_NE(station.trace_text, "In DXall");
+  station.dx_mode = kTrue;
+  station.view_lat = 15, station.view_long = 0, station.view_range = 8192;
+  map::ChooseMap();
+  PressKey(ExtendedKey(platform::AltLetterScan('A')));
+  EXPECT_EQ(station.trace_text, "In DXall");
+  EXPECT_EQ(station.error_code, 0);
+}
+
+TEST_F(Keys, CwTestSendsTestDeAndTheOwnCallsign) {
+  station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
+  Press("cwt");
+  const std::vector<platform::Tone> sent = zolt::testing::TestSpeaker().tones();
+  ASSERT_FALSE(sent.empty());
+  host().speaker = std::make_unique<platform::RecordingSpeaker>();
+  screens::SendMorse("test de N0CALL");
+  EXPECT_EQ(sent, zolt::testing::TestSpeaker().tones());
 }
 
 }  // namespace

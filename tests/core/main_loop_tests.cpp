@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/state.h"
+#include "base/time_of_day.h"
 #include "core/main_loop.h"
 #include "loop_fixture.h"
 #include "platform/serial.h"
@@ -607,5 +608,21 @@ TEST_F(StatusRow, ModeFlagOnTheMapOnly) {
   EXPECT_EQ(PixelAt(0, 3 * station.row_height + 3), 14);
 }
 
+// In DX mode the mail lines are sorted once no new one has come for a few
+// seconds.
+TEST_F(MainLoop, DxMailIsSortedWhenNoNewLineCameForAWhile) {
+  auto& s = station;
+  s.dx_mode = base::kTrue;
+  s.header_list[1].Assign("1199 older");
+  s.header_list[2].Assign("1210 newer");
+  s.dx_mail_count = 2;
+  s.dx_mail_time = base::Now();
+  PeriodicTasks();
+  EXPECT_EQ(s.header_list[1].Get(1, 4), "1199");
+  Advance(7);
+  PeriodicTasks();
+  EXPECT_EQ(s.header_list[1].Get(1, 4), "1210");
+  EXPECT_EQ(s.dx_mail_time, 0);
+}
 }  // namespace
 }  // namespace zolt::core

@@ -318,6 +318,24 @@ TEST_F(FirstRun, DevicePathsAreTakenAsPortsAndTheSamePathConflicts) {
   EXPECT_EQ(station.aux_port, "NONE");
 }
 
+TEST_F(FirstRun, LinksAreTakenAsPortsAndGpsdNeedsNoDeviceQuestions) {
+  Run({{kCallQ, "w1abc"},
+       {kPortQ, "kiss-tcp:localhost:8001"},
+       {kBaudQ, ""},
+       {kBandQ, ""},
+       {kTypeQ, ""},
+       {kClockQ, ""},
+       {kZoneQ, ""},
+       {kAuxQ, "gpsd:localhost:2947"},
+       {RefreshQ(" 30 "), ""},
+       {TransmitQ(" 300 "), ""}});
+  EXPECT_EQ(station.tnc_port, "kiss-tcp:localhost:8001");
+  EXPECT_EQ(station.tnc_present, kTrue);
+  EXPECT_EQ(station.aux_port, "gpsd:localhost:2947");
+  EXPECT_EQ(station.gps_on, kTrue);
+  EXPECT_TRUE(dialogue_->warnings().empty());
+}
+
 TEST_F(FirstRun, QuitDuringTheQuestionsLeavesASoundOwnRecord) {
   driver_->on_idle = [] { host().quit_requested = true; };
   FirstRunSetup();
@@ -353,6 +371,13 @@ class Start : public ::testing::Test {
   StepDriver* driver_ = nullptr;
 };
 
+// Start options with one refusal of the display set.
+StartOptions Refusing(bool StartOptions::*refusal) {
+  StartOptions options;
+  options.*refusal = true;
+  return options;
+}
+
 TEST_F(Start, DisplayTestsFallBackAsTheDisplayRefusesModes) {
   struct Case {
     const char* name;
@@ -363,9 +388,9 @@ TEST_F(Start, DisplayTestsFallBackAsTheDisplayRefusesModes) {
     platform::DisplayMode mode;
   } const cases[] = {
       {"full EGA", {}, "EGA", 43, 1, 14, 175, 1, platform::DisplayMode::kEga},
-      {"no 43 rows", {"", false, true, false, {}}, "EGA", 25, 1, 14, 175, 1, platform::DisplayMode::kEga},
-      {"one page", {"", false, false, true, {}}, "EGA", 43, 0, 14, 175, 1, platform::DisplayMode::kEga},
-      {"CGA", {"", true, false, false, {}}, "CGA", 25, 0, 8, 100, 4.0f / 7.0f, platform::DisplayMode::kCga},
+      {"no 43 rows", Refusing(&StartOptions::no_43), "EGA", 25, 1, 14, 175, 1, platform::DisplayMode::kEga},
+      {"one page", Refusing(&StartOptions::no_second_page), "EGA", 43, 0, 14, 175, 1, platform::DisplayMode::kEga},
+      {"CGA", Refusing(&StartOptions::force_cga), "CGA", 25, 0, 8, 100, 4.0f / 7.0f, platform::DisplayMode::kCga},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

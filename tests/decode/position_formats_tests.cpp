@@ -213,11 +213,10 @@ struct FormatCase {
 
 TEST_F(PositionDecode, FormatPositionWritesRecordTexts) {
   const std::vector<FormatCase> cases = {
-      {-38.25f, 76.5f, "3815.00S", "07630.00W"},
-      {38.98517f, -76.49083f, "3859.11N", "07629.44E"},
+      {-38.25f, 76.5f, "3815.00S", "07630.00W"},   {38.98517f, -76.49083f, "3859.11N", "07629.44E"},
       {0.4999997f, 0.0f, "0029.99N", "00000.00W"},  // minutes 29.99998: cut, not rounded
-      {0.0f, 179.5f, "0000.00N", "17930.00W"},
-      {-0.5f, -0.25f, "0030.00S", "00015.00E"},
+      {0.0f, 179.5f, "0000.00N", "17930.00W"},     {-0.5f, -0.25f, "0030.00S", "00015.00E"},
+      {-34.0f, -135.0f, "3400.00S", "13500.00E"},  // whole degrees, not 33 60.00
   };
   for (const auto& c : cases) {
     const PositionText text = FormatPosition(c.latitude, c.longitude);

@@ -68,6 +68,9 @@ class ConfigFile : public FilesTest {
     s.dx_mode = -1;
     s.cw_speed = 22;
     s.cw_freq_on = -1;
+    s.feed_link = "feed:feed.example.net:14580";
+    s.feed_passcode = "13023";
+    s.feed_filter = "r/38.98/-76.49/50 b/W3*";
     s.dx_band = 2;
     s.amtor_mode = -1;
     s.high_temp_limit = 101;
@@ -87,7 +90,7 @@ class ConfigFile : public FilesTest {
 TEST_F(ConfigFile, LinesComeInTheirOrderAndForms) {
   SetEverySetting();
   const std::vector<std::string> lines = ConfigLines();
-  ASSERT_EQ(lines.size(), 67u);
+  ASSERT_EQ(lines.size(), 70u);
   // line number (1-based) -> text
   const std::vector<std::pair<int, std::string>> expected = {
       {1, "W3XYZ-9   221405 @221405/3858.70N/07629.50W-Annapolis, MD"},
@@ -119,6 +122,9 @@ TEST_F(ConfigFile, LinesComeInTheirOrderAndForms) {
       {61, "39.5,77.125,64"},
       {62, "0,0,0"},
       {67, "-33.75,-151.25,2048"},
+      {68, "feed:feed.example.net:14580"},
+      {69, "13023"},
+      {70, "r/38.98/-76.49/50 b/W3*"},
   };
   for (const auto& [number, text] : expected) EXPECT_EQ(lines[number - 1], text) << "line " << number;
 }
@@ -177,6 +183,22 @@ TEST_F(ConfigFile, WrittenAndReadBackGivesTheSameSettings) {
   EXPECT_EQ(core::DumpText(), before);
   EXPECT_EQ(ConfigLines(), written);
   EXPECT_EQ(station.my_call, "W3XYZ-9  ");
+}
+
+TEST_F(ConfigFile, AFileWithAPasscodeIsTheOwnersAloneAndAnOlderFileStillReads) {
+  SetEverySetting();
+  ASSERT_EQ(WriteConfig(), 0);
+  const auto written = fs::status(root() / "CFIG63A.ZOL").permissions();
+  EXPECT_EQ(written & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+
+  // A file of the 67 lines that came before the feed: the feed stays off.
+  std::vector<std::string> older = ConfigLines();
+  older.resize(67);
+  station = {};
+  ApplyConfigLines(older);
+  EXPECT_EQ(station.feed_link, "NONE");
+  EXPECT_EQ(station.feed_passcode, "-1");
+  EXPECT_EQ(station.aux_port, "COM3:") << "the lines before are read as ever";
 }
 
 TEST_F(ConfigFile, FileEndsEachLineWithCarriageReturnAndLineFeed) {

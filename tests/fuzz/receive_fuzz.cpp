@@ -1,8 +1,12 @@
 // Fuzz target for received monitor lines: the header parser and the whole
 // line handler, with the position updates the lines leave pending. The
 // first input byte chooses the reception settings and the screen; the rest
-// is split into lines at line feeds. Every input starts from the same
-// station, so a run is repeatable.
+// is split into lines at line feeds. A line that begins with a form feed
+// switches on DX mode, ARNAV, DGPS and the Morse announcements, and the
+// rest of the input then arrives at once on the TNC port and is received
+// from there (an ARNAV burst reads its records from the port). Every input
+// starts from the same station, so a run is repeatable.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "map/map_files.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/serial.h"
 
 namespace {
 
@@ -67,6 +72,26 @@ void CheckBounds() {
     __builtin_trap();
 }
 
+// The DX-mode decoders and the ARNAV and DGPS inputs, fed by the TNC port.
+void ReceiveFromPort(const std::string& rest) {
+  auto& s = station;
+  s.dx_mode = s.arnav_on = s.dgps_on = s.gps_on = s.cw_enabled = s.cw_freq_on = base::kTrue;
+  s.dx_band = static_cast<float>(rest.size() % 3);
+  auto port = std::make_unique<platform::MemorySerialPort>();
+  std::string bytes = rest;
+  for (char& c : bytes)
+    if (c == '\n') c = '\r';
+  port->Feed(bytes);
+  auto& h = platform::host();
+  h.tnc_port = std::move(port);
+  h.aux_port = std::make_unique<platform::MemorySerialPort>();
+  decode::ReceiveLines();
+  h.tnc_port.reset();
+  h.aux_port.reset();
+  h.quit_requested = false;
+  CheckBounds();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -82,6 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     start = end + 1;
     // A connection hands the port to the interactive terminal mode.
     if (line.rfind("*** CONN", 0) == 0) continue;
+    if (!line.empty() && line[0] == '\f') {
+      ReceiveFromPort(input.substr(std::min(start, input.size())));
+      break;
+    }
 
     // A received line never ends the program: an escaping ProgramEnd is a finding.
     decode::ParseHeader(line);

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -20,7 +22,9 @@
 
 #include "base/state.h"
 #include "platform/host.h"
+#include "platform/headless_driver.h"
 #include "platform/serial.h"
+#include "platform/socket.h"
 
 namespace zolt::link::testing {
 
@@ -273,6 +277,27 @@ inline std::unique_ptr<platform::SerialPort> OpenByName(const std::string& name,
   if (name.size() >= 4 && name.rfind("COM", 0) == 0 && name[3] >= '1' && name[3] <= '4')
     device = platform::host().com_devices[name[3] - '1'];
   return platform::OpenSerialDevice(device, baud, error_number);
+}
+
+// The whole of a file (a simulator's log).
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The station on the real machine, as against a simulator in another
+// process: the system clock, a plain headless driver, devices opened by
+// name and TCP connections (1 s to connect).
+inline void UseRealMachine() {
+  auto& h = platform::host();
+  h.clock = std::make_unique<platform::Clock>(platform::MakeSystemTimeSource());
+  h.driver = std::make_unique<platform::HeadlessDriver>();
+  h.open_port = OpenByName;
+  h.open_socket = [](const std::string& peer, int port, int& error_number) {
+    return platform::ConnectTcp(peer, port, 1, error_number);
+  };
 }
 
 }  // namespace zolt::link::testing

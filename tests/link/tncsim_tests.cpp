@@ -27,26 +27,17 @@ namespace zolt::link {
 namespace {
 
 using testing::LinkTest;
+using testing::ReadFile;
 using zolt::testing::kSimulator;
 using zolt::testing::Simulator;
 
-
-std::string ReadFile(const testing::fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class SimulatorTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
     if (!testing::fs::exists(kSimulator)) GTEST_SKIP() << "build zolt-tncsim first";
-    auto& h = platform::host();
-    h.clock = std::make_unique<platform::Clock>(platform::MakeSystemTimeSource());
-    h.driver = std::make_unique<platform::HeadlessDriver>();
-    h.open_port = testing::OpenByName;
+    testing::UseRealMachine();
   }
   // Lines from the TNC until one contains `wanted`, at most timeout_s.
   bool LineArrives(const std::string& wanted, double timeout_s, std::vector<std::string>* seen = nullptr) {

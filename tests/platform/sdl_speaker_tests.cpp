@@ -37,6 +37,15 @@ TEST(SquareWave, LowFrequenciesAndZeroAreRests) {
   EXPECT_NE(synth.Render(Tone{37, 9.1})[0], 0);
 }
 
+// A 20 kHz tone stands for silence; sampled at 48 kHz it would alias into
+// an audible buzz.
+TEST(SquareWave, TonesBeyondHearingAreRests) {
+  SquareWaveSynth synth(48000);
+  const std::vector<int16_t> silent = synth.Render(Tone{20000, 1});
+  EXPECT_EQ(std::count(silent.begin(), silent.end(), 0), static_cast<long>(silent.size()));
+  EXPECT_NE(synth.Render(Tone{19999, 1})[0], 0);
+}
+
 TEST(SquareWave, BadDurationsGiveNoSound) {
   SquareWaveSynth synth(22050);
   EXPECT_TRUE(synth.Render(Tone{800, 0}).empty());

@@ -100,12 +100,48 @@ TEST(SettingsLine, DeviceItemAndNumbers) {
       {"saver, DGPS, quiet",
        [](State& s) { s.tnc_present = s.screen_saver_on = s.dgps_on = s.quiet_on = kTrue; },
        "| TNC | SCRNSVR | 15 | P-rate 30 / 600 |DGPS| MYA RELAY            | beeps "},
+      {"KISS TNC up", [](State& s) {
+         s.tnc_port = "kiss-tcp:localhost:8001";
+         s.tnc_link_state = "KISS kiss-tcp:localhost:8001 up";
+       }, "| KISS| ScrnSvr "},
+      {"KISS TNC down", [](State& s) {
+         s.tnc_port = "kiss:/dev/ttyUSB0:9600";
+         s.tnc_link_state = "KISS kiss:/dev/ttyUSB0:9600 lost, retry in 4 s";
+         s.feed_link_state = "feed feed:x:14580 up";
+       }, "| kiss| ScrnSvr "},
+      {"feed alone, up", [](State& s) {
+         s.tnc_port = "feed:x:14580";
+         s.feed_link_state = "feed feed:x:14580 up";
+       }, "| FEED| ScrnSvr "},
   };
   for (const Case& c : cases) {
     station = {};
     c.set(station);
     EXPECT_EQ(SettingsLineText().substr(0, c.expected_start.size()), c.expected_start) << c.what;
   }
+}
+
+TEST_F(InfoScreens, InfoPageShowsEachLinkAndTheKissFramesDropped) {
+  station.tnc_port = "kiss-tcp:localhost:8001";
+  station.tnc_link_state = "KISS kiss-tcp:localhost:8001 lost, retry in 8 s";
+  station.gps_link_state = "gpsd gpsd:localhost:2947 up";
+  station.kiss_frames_heard = 1520;
+  station.kiss_frames_dropped = 7;
+  station.feed_status = "# logresp N0CALL unverified";
+  bool first_page_seen = false;
+  // Each page waits for a key: the first is looked at before its key comes.
+  driver_->on_idle = [&] {
+    if (!first_page_seen && station.screen_name == "INFO1") {
+      first_page_seen = true;
+      EXPECT_TRUE(ShowsText(15, 1, " KISS kiss-tcp:localhost:8001 lost, retry in 8 s"));
+      EXPECT_TRUE(ShowsText(16, 1, " gpsd gpsd:localhost:2947 up"));
+      EXPECT_TRUE(ShowsText(17, 1, " KISS frames heard 1520, dropped as malformed 7"));
+      EXPECT_TRUE(ShowsText(18, 1, " # logresp N0CALL unverified"));
+    }
+    platform::host().keyboard.Push(platform::Key(1, 'x'));
+  };
+  InfoPages();
+  EXPECT_TRUE(first_page_seen);
 }
 
 TEST_F(InfoScreens, TabShowsBothStatusRowsFramedInRed) {

@@ -253,6 +253,40 @@ TEST_F(SetupMenus, SetupTncReopensAPortClosedByADeviceError) {
   EXPECT_NE(opened->written().find("conv\r"), std::string::npos);
 }
 
+TEST_F(SetupMenus, LinksMenuSetsAndOpensEachLink) {
+  int connects = 0;
+  platform::host().open_socket = [&](const std::string&, int, int&) {
+    ++connects;
+    return std::unique_ptr<platform::SerialPort>(std::make_unique<platform::MemorySerialPort>());
+  };
+  TypeKeys("LTkiss-tcp:localhost:8001\r");
+  SetupMenu();
+  EXPECT_EQ(station.tnc_port, "kiss-tcp:localhost:8001");
+  EXPECT_EQ(station.tnc_present, kTrue);
+  ASSERT_TRUE(platform::host().tnc_port);
+  EXPECT_EQ(connects, 1) << "the KISS TNC is reached and initialised at once";
+
+  TypeKeys("LGgpsd:localhost\r");
+  SetupMenu();
+  EXPECT_EQ(station.aux_port, "gpsd:localhost");
+  EXPECT_EQ(station.gps_on, kTrue);
+  ASSERT_TRUE(platform::host().aux_port);
+
+  TypeKeys("LFfeedserver.example.net:14580\r");
+  SetupMenu();
+  EXPECT_EQ(station.feed_link, "feed:feedserver.example.net:14580");
+  ASSERT_TRUE(platform::host().feed_port);
+  TypeKeys("LPy\r");
+  SetupMenu();
+  EXPECT_EQ(station.feed_passcode, "13023") << "the passcode of N0CALL";
+
+  TypeKeys("LFnone\r");
+  SetupMenu();
+  EXPECT_EQ(station.feed_link, "NONE");
+  EXPECT_FALSE(platform::host().feed_port);
+  platform::host().aux_port.reset();
+}
+
 TEST_F(SetupMenus, SetupTncTriesATncShownAbsentAgain) {
   InstallPortOpener();
   station.tnc_port = "COM1:";

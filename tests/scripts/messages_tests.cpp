@@ -22,6 +22,7 @@
 #include "link/serial_link.h"
 #include "platform/headless_driver.h"
 #include "platform/serial.h"
+#include "platform/socket.h"
 #include "screens/messages.h"
 
 
@@ -152,6 +153,9 @@ class TwoStations : public link::testing::LinkTest {
     h.clock = std::make_unique<platform::Clock>(platform::MakeSystemTimeSource());
     h.driver = std::make_unique<platform::HeadlessDriver>();
     h.open_port = link::testing::OpenByName;
+    h.open_socket = [](const std::string& peer, int port, int& error_number) {
+      return platform::ConnectTcp(peer, port, 1, error_number);
+    };
     station.my_call = "N0ZLT    ";
     station.posit_list[0].Assign("N0ZLT     141020 @141020/3858.70N/07629.50W-Annapolis");
   }
@@ -176,18 +180,28 @@ class TwoStations : public link::testing::LinkTest {
     }
     return false;
   }
+  // Messages each way between this station (on a KISS TNC over TCP when
+  // `kiss`, else on a text TNC) and W3AAA on a text TNC.
+  void Exchange(bool kiss);
   std::string heard_;
 };
 
-TEST_F(TwoStations, MessageEachWayIsAcknowledgedOverTheSharedChannel) {
+TEST_F(TwoStations, MessageEachWayIsAcknowledgedOverTheSharedChannel) { Exchange(false); }
+
+// This station on a KISS TNC over TCP, the far one on a text TNC.
+TEST_F(TwoStations, MessagesBetweenAKissStationAndATextStationAreAcknowledged) { Exchange(true); }
+
+void TwoStations::Exchange(bool kiss) {
   const std::string channel = (dir_ / "channel").string();
   Simulator near_tnc, far_tnc;
-  ASSERT_TRUE(near_tnc.Start({"--channel", channel, "--open-timeout", "20"}));
+  std::vector<std::string> near_arguments = {"--channel", channel, "--open-timeout", "20"};
+  if (kiss) near_arguments.insert(near_arguments.end(), {"--kiss-tcp", "0"});
+  ASSERT_TRUE(near_tnc.Start(near_arguments));
   ASSERT_TRUE(far_tnc.Start({"--channel", channel, "--open-timeout", "20"}));
   int error = 0;
   auto far = platform::OpenSerialDevice(far_tnc.path(), 9600, error);
   ASSERT_TRUE(far);
-  station.tnc_port = near_tnc.path();
+  station.tnc_port = kiss ? "kiss-tcp:" + near_tnc.path() : near_tnc.path();
   ASSERT_TRUE(link::OpenTncPort());
   link::SendCtrlC();
   link::SendTnc("MYCALL N0ZLT");

@@ -5,10 +5,18 @@
 // monitor lines from a traffic file, and shares a simulated channel with
 // other simulators so that two stations can hear each other.
 //
+// In KISS mode it is a KISS TNC instead, on the pseudo-terminal or on a TCP
+// port of this machine; as a feed server it plays the traffic file to each
+// client that has sent its login line. The TCP modes print "127.0.0.1:PORT"
+// as their first line.
+//
 // It ends on SIGTERM, SIGINT or SIGHUP, and when the station has closed the
 // terminal and not opened it again within the hang-up grace time.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -27,10 +35,12 @@
 #include <string>
 #include <vector>
 
+#include "kiss_model.h"
 #include "tnc_model.h"
 
 namespace {
 
+using zolt::tncsim::KissModel;
 using zolt::tncsim::TncModel;
 
 constexpr const char* kUsage =
@@ -52,6 +62,11 @@ constexpr const char* kUsage =
     "                      (default 0: wait for ever)\n"
     "  --hangup-grace S    end S seconds after the station closed the terminal\n"
     "                      unless it opens it again (default 3)\n"
+    "  --kiss              a KISS TNC on the pseudo-terminal instead of a text TNC\n"
+    "  --kiss-tcp PORT     a KISS TNC on TCP port PORT of 127.0.0.1 (0: any free port)\n"
+    "  --feed-server PORT  a feed server on TCP port PORT of 127.0.0.1 (0: any free\n"
+    "                      port): each client gets the traffic after its login line\n"
+    "  --close-after N     as a feed server, close each client after N traffic lines\n"
     "  --help              this text\n";
 
 volatile std::sig_atomic_t stop_requested = 0;
@@ -67,6 +82,10 @@ struct Options {
   std::string link;
   double open_timeout_s = 0;
   double hangup_grace_s = 3;
+  bool kiss = false;
+  int kiss_tcp_port = -1;
+  int feed_port = -1;
+  int close_after = 0;
 };
 
 [[noreturn]] void BadUsage(const std::string& why) {
@@ -108,6 +127,15 @@ Options ParseOptions(int argc, char** argv) {
       o.link = value(i);
     } else if (a == "--open-timeout") {
       o.open_timeout_s = Number(value(i), "--open-timeout");
+    } else if (a == "--kiss") {
+      o.kiss = true;
+    } else if (a == "--kiss-tcp") {
+      o.kiss = true;
+      o.kiss_tcp_port = static_cast<int>(Number(value(i), "--kiss-tcp"));
+    } else if (a == "--feed-server") {
+      o.feed_port = static_cast<int>(Number(value(i), "--feed-server"));
+    } else if (a == "--close-after") {
+      o.close_after = static_cast<int>(Number(value(i), "--close-after"));
     } else if (a == "--hangup-grace") {
       o.hangup_grace_s = Number(value(i), "--hangup-grace");
     } else {
@@ -251,21 +279,62 @@ class Channel {
   std::string partial_;
 };
 
+// A listening TCP socket on 127.0.0.1 and the clients it has accepted.
+class Listener {
+ public:
+  bool Open(int port) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return false;
+    const int on = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 || listen(fd_, 8) < 0) return false;
+    socklen_t size = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    return true;
+  }
+  ~Listener() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int fd() const { return fd_; }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+  int Accept() const { return accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 class Simulator {
  public:
-  explicit Simulator(Options options) : options_(std::move(options)), tnc_(Hooks()) {}
+  explicit Simulator(Options options) : options_(std::move(options)), tnc_(TncHooks()), kiss_(KissHooks()) {}
 
   int Run() {
-    if (!terminal_.Open()) {
-      std::perror("zolt-tncsim: pseudo-terminal");
-      return 1;
-    }
     if (!options_.traffic.empty()) traffic_ = LoadTraffic(options_.traffic);
     if (!options_.channel.empty() && !channel_.Open(options_.channel)) {
       std::perror(("zolt-tncsim: " + options_.channel).c_str());
       return 1;
     }
     if (!options_.log.empty()) log_.open(options_.log, std::ios::app);
+    const int tcp_port = options_.feed_port >= 0 ? options_.feed_port : options_.kiss_tcp_port;
+    if (tcp_port >= 0) {
+      if (!listener_.Open(tcp_port)) {
+        std::perror("zolt-tncsim: listen");
+        return 1;
+      }
+      std::printf("%s\n", listener_.Address().c_str());
+      std::fflush(stdout);
+      ServerLoop();
+      return 0;
+    }
+    if (!terminal_.Open()) {
+      std::perror("zolt-tncsim: pseudo-terminal");
+      return 1;
+    }
     MakeLink();
     std::printf("%s\n", terminal_.slave_path().c_str());
     std::fflush(stdout);
@@ -278,21 +347,54 @@ class Simulator {
   static constexpr size_t kOutputLimit = 1 << 20;
   static constexpr double kLook_s = 0.1;
 
-  TncModel::Hooks Hooks() {
+  void Print(std::string_view bytes) {
+    if (output_.size() + bytes.size() <= kOutputLimit) output_.append(bytes);
+  }
+
+  void Transmitted(const std::string& line, const std::string& echo) {
+    Log(line);
+    channel_.Send(line);
+    if (options_.digi && !echo.empty()) echoes_.push_back({MonotonicSeconds() + options_.digi_delay_s, echo});
+  }
+
+  TncModel::Hooks TncHooks() {
     TncModel::Hooks hooks;
-    hooks.print = [this](std::string_view bytes) {
-      if (output_.size() + bytes.size() <= kOutputLimit) output_.append(bytes);
-    };
+    hooks.print = [this](std::string_view bytes) { Print(bytes); };
     hooks.transmit = [this](const std::string& line) {
-      Log(line);
-      channel_.Send(line);
       const std::size_t colon = line.find(':');
-      const std::string echo = tnc_.DigipeatedLine(line.substr(colon + 1));
-      if (options_.digi && !echo.empty()) echoes_.push_back({MonotonicSeconds() + options_.digi_delay_s, echo});
+      Transmitted(line, tnc_.DigipeatedLine(line.substr(colon + 1)));
     };
     hooks.connected_send = [this](const std::string& text) { Log("to " + tnc_.connected_to() + ": " + text); };
     hooks.log = [this](const std::string& note) { Log("# " + note); };
     return hooks;
+  }
+
+  KissModel::Hooks KissHooks() {
+    KissModel::Hooks hooks;
+    hooks.print = [this](std::string_view bytes) { Print(bytes); };
+    hooks.transmit = [this](const std::string& line) { Transmitted(line, zolt::tncsim::DigipeatedCopy(line)); };
+    hooks.log = [this](const std::string& note) { Log("# " + note); };
+    return hooks;
+  }
+
+  void Input(std::string_view bytes) {
+    if (options_.kiss) {
+      kiss_.Input(bytes);
+    } else {
+      tnc_.Input(bytes);
+    }
+  }
+
+  // A line heard on the channel, by the TNC or by every feed client.
+  void Heard(const std::string& line) {
+    if (options_.feed_port >= 0) {
+      for (Client& client : clients_)
+        if (client.logged_in) client.output += line + "\r\n";
+    } else if (options_.kiss) {
+      kiss_.Heard(line);
+    } else {
+      tnc_.Heard(line);
+    }
   }
 
   void Log(const std::string& text) {
@@ -315,7 +417,7 @@ class Simulator {
 
   void PlayDueTraffic(double now) {
     while (next_traffic_ < traffic_.size() && now >= traffic_due_) {
-      tnc_.Heard(Expand(traffic_[next_traffic_].text));
+      Heard(Expand(traffic_[next_traffic_].text));
       ++next_traffic_;
       if (next_traffic_ == traffic_.size() && options_.loop) next_traffic_ = 0;
       if (next_traffic_ < traffic_.size()) traffic_due_ += traffic_[next_traffic_].delay_s;
@@ -326,7 +428,7 @@ class Simulator {
 
   void PlayDueEchoes(double now) {
     while (!echoes_.empty() && echoes_.front().due_s <= now) {
-      tnc_.Heard(echoes_.front().line);
+      Heard(echoes_.front().line);
       echoes_.pop_front();
     }
   }
@@ -351,7 +453,7 @@ class Simulator {
     for (;;) {
       const ssize_t got = read(terminal_.fd(), buffer, sizeof buffer);
       if (got <= 0) return;
-      tnc_.Input(std::string_view(buffer, static_cast<size_t>(got)));
+      Input(std::string_view(buffer, static_cast<size_t>(got)));
     }
   }
 
@@ -380,11 +482,132 @@ class Simulator {
         if (!traffic_.empty()) traffic_due_ = after + traffic_[0].delay_s;
       }
       if (ready > 0 && (watch.revents & POLLIN)) ReadInput();
-      for (const std::string& line : channel_.Receive()) tnc_.Heard(line);
+      for (const std::string& line : channel_.Receive()) Heard(line);
       PlayDueTraffic(after);
       PlayDueEchoes(after);
       Flush();
     }
+  }
+
+  // ---- The TCP modes ----
+
+  struct Client {
+    int fd = -1;
+    std::string input;
+    std::string output;
+    bool logged_in = false;
+    std::string call;
+    size_t next_traffic = 0;
+    double traffic_due = 0;
+    int lines_played = 0;
+    bool closing = false;
+  };
+
+  void Accept(double now) {
+    for (int fd; (fd = listener_.Accept()) >= 0;) {
+      Client client;
+      client.fd = fd;
+      client.traffic_due = now;
+      if (options_.feed_port >= 0) client.output = "# zolt-tncsim feed server\r\n";
+      clients_.push_back(std::move(client));
+      ever_connected_ = true;
+      Log("# client connected");
+    }
+  }
+
+  // A feed client's line: the login first, then its own packets.
+  void FeedLine(Client& client, std::string line, double now) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!client.logged_in) {
+      if (line.rfind("user ", 0) != 0) return;
+      Log("login " + line);
+      const size_t end = line.find(' ', 5);
+      client.call = line.substr(5, end == std::string::npos ? std::string::npos : end - 5);
+      client.logged_in = true;
+      client.traffic_due = now + (traffic_.empty() ? 0 : traffic_[0].delay_s);
+      client.output += "# logresp " + client.call + " unverified, server ZOLTSIM\r\n";
+      return;
+    }
+    if (line.empty() || line[0] == '#') return;
+    Log(line);
+    channel_.Send(line);
+  }
+
+  void PlayFeed(Client& client, double now) {
+    while (client.logged_in && !client.closing && client.next_traffic < traffic_.size() && now >= client.traffic_due) {
+      client.output += Expand(traffic_[client.next_traffic].text) + "\r\n";
+      ++client.lines_played;
+      if (options_.close_after > 0 && client.lines_played >= options_.close_after) client.closing = true;
+      if (++client.next_traffic == traffic_.size() && options_.loop) client.next_traffic = 0;
+      if (client.next_traffic < traffic_.size()) client.traffic_due += traffic_[client.next_traffic].delay_s;
+      if (client.next_traffic == 0 && client.traffic_due <= now) client.traffic_due = now + kLook_s;
+    }
+  }
+
+  // Reads what a client sent; false once it has gone.
+  bool ReadClient(Client& client, double now) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(client.fd, buffer, sizeof buffer);
+      if (got == 0) return false;
+      if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+      if (options_.feed_port < 0) {
+        Input(std::string_view(buffer, static_cast<size_t>(got)));
+        continue;
+      }
+      client.input.append(buffer, static_cast<size_t>(got));
+      for (size_t end; (end = client.input.find('\n')) != std::string::npos;) {
+        const std::string line = client.input.substr(0, end);
+        client.input.erase(0, end + 1);
+        FeedLine(client, line, now);
+      }
+    }
+  }
+
+  bool FlushClient(Client& client) {
+    while (!client.output.empty()) {
+      const ssize_t put = send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
+      if (put < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+      client.output.erase(0, static_cast<size_t>(put));
+    }
+    return !client.closing;
+  }
+
+  void ServerLoop() {
+    const double start = MonotonicSeconds();
+    while (!stop_requested) {
+      std::vector<pollfd> watch{{listener_.fd(), POLLIN, 0}};
+      for (const Client& c : clients_)
+        watch.push_back({c.fd, static_cast<short>(POLLIN | (c.output.empty() ? 0 : POLLOUT)), 0});
+      const int ready = poll(watch.data(), watch.size(), static_cast<int>(NextWait(MonotonicSeconds()) * 1000) + 1);
+      if (ready < 0 && errno != EINTR) break;
+      const double now = MonotonicSeconds();
+      if (!ever_connected_ && options_.open_timeout_s > 0 && now - start > options_.open_timeout_s) break;
+      Accept(now);
+      // KISS output goes to every client, as a software TNC serves them all.
+      for (Client& c : clients_) c.output += output_;
+      output_.clear();
+      for (const std::string& line : channel_.Receive()) Heard(line);
+      if (options_.feed_port >= 0) {
+        for (Client& c : clients_) PlayFeed(c, now);
+      } else if (!clients_.empty()) {
+        if (next_traffic_ == 0 && traffic_due_ == 0 && !traffic_.empty()) traffic_due_ = now + traffic_[0].delay_s;
+        PlayDueTraffic(now);
+      }
+      PlayDueEchoes(now);
+      for (Client& c : clients_) c.output += output_;
+      output_.clear();
+      for (auto it = clients_.begin(); it != clients_.end();) {
+        if (ReadClient(*it, now) && FlushClient(*it)) {
+          ++it;
+          continue;
+        }
+        Log("# client closed");
+        close(it->fd);
+        it = clients_.erase(it);
+      }
+    }
+    for (const Client& c : clients_) close(c.fd);
   }
 
   struct Echo {
@@ -394,6 +617,9 @@ class Simulator {
 
   Options options_;
   Terminal terminal_;
+  Listener listener_;
+  std::vector<Client> clients_;
+  bool ever_connected_ = false;
   Channel channel_;
   std::ofstream log_;
   std::vector<TrafficLine> traffic_;
@@ -402,6 +628,7 @@ class Simulator {
   std::deque<Echo> echoes_;
   std::string output_;
   TncModel tnc_;
+  KissModel kiss_;
 };
 
 }  // namespace

@@ -1,0 +1,46 @@
+// DX cluster traffic in DX mode: spots ("DX de ") placed on the map from a
+// grid square in the comment or from the call-prefix table "dxcalls.dat",
+// the cluster's mail directory lines (the DX mail list in HeaderList),
+// cluster users placed from their location lines, announcements handed to
+// the bulletins, the band filter and the prefix names over the map.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolt::decode {
+
+// A mail directory line (DX mode only: "-" at column colon+37, blanks at
+// colon+23 and colon+24) stored once among the DX mail lines of HeaderList.
+// Returns whether the line was taken as one.
+bool StoreDxMail(const std::string& line, int colon);
+
+// DX-mode decoding of an accepted line: `info` is its information field and
+// `path` its destination and digipeaters. A spot or location with a position
+// leaves NewPosit pending for the station at FoundIndex.
+void ByCall(const std::string& line, int colon, const std::string& info, std::string_view path);
+
+// An announcement ("To ALL de ...: ") handed to the bulletin store; `de` is
+// the column of its " de ".
+void ClusterNotice(std::string line, int colon, int de);
+
+// The position text ("/" latitude "/" longitude, minute decimals blanked)
+// of a callsign or call-area key ("#4" US area 4, "*3" Canadian area 3)
+// from the prefix table, jittered by whole degrees; empty when the table
+// has no non-zero position for it. The table is read on first use.
+std::string DxPrefixLookup(std::string_view key);
+
+// The prefix key of a spotted callsign: a call-area key for US and Canadian
+// calls, else the callsign itself.
+std::string DxPrefixKey(std::string_view callsign);
+
+// Alt-A: the names of the prefix table written over the map.
+void DXall();
+
+// Alt-F: asks for the spot band filter (H, V or all).
+void DxBandFilter();
+
+// The DX mail lines, highest (newest) first.
+void SortDxMail();
+
+}  // namespace zolt::decode

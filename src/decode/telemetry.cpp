@@ -1,0 +1,170 @@
+// The telemetry page; see telemetry.h.
+//
+// A telemetry packet in an ALL list record (its information field starts at
+// column 18): "T#" at 18-19, the serial at 20-22, "," at 23, analog
+// readings 1-4 at 24-26, 28-30, 32-34 and 36-38, digital bits 1-5 at
+// 40-44. The fifth analog column has no reading of its own: it shows the
+// fourth through its own equation. Definition messages carry a keyword at
+// columns 11-14 ("PARM", "UNIT", "EQNS", "BITS") and their list from 16.
+#include "decode/telemetry.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "base/line_columns.h"
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
+#include "map/prompt.h"
+#include "platform/ega.h"
+#include "platform/host.h"
+#include "screens/list_screens.h"
+
+namespace zolt::decode {
+namespace {
+
+using base::Fit;
+using base::Mid;
+using platform::PrintInRow;
+
+constexpr int kChannels = 10;
+constexpr int kAnalogColumns = 5;
+constexpr int kBits = 5;
+constexpr int kRowsPerPage = 16;
+constexpr int kFirstDataRow = 7;
+
+constexpr std::array<int, kChannels> kHeaderWidths = {9, 9, 7, 7, 7, 7, 7, 7, 5, 5};
+constexpr std::array<int, kAnalogColumns> kAnalogWidths = {9, 9, 7, 7, 7};
+constexpr std::array<int, kBits> kBitWidths = {7, 7, 7, 5, 5};
+
+struct Definitions {
+  std::string names = "Analog1,Analog2,Anlog3,Anlog4,Reltv4,Digtl1,Digtl2,Digtl3,Dig4,Dig5";
+  std::string units = "units1,units2,units3,units4,unts5,off,off,off,off,off";
+  std::string equations = "0,1,0,0,1,0,0,1,0,0,1,0,0,1,0";
+  std::string bits = "11111,DEFAULT TITLE";
+};
+
+// The channels as the page uses them.
+struct Channels {
+  std::array<std::string, kChannels> names, units;
+  std::array<std::array<double, 3>, kAnalogColumns> equations{};  // a, b, c
+  std::array<double, kBits> sense{};
+  std::string title;
+};
+
+// A MAIL record is blank padded: the list ends at its last character.
+void TakeDefinition(std::string_view line, Definitions& d) {
+  const std::string_view keyword = Mid(line, 11, 4);
+  const std::string value(base::RTrim(base::MidFrom(line, 16)));
+  if (keyword == "PARM") d.names = value;
+  if (keyword == "UNIT") d.units = value;
+  if (keyword == "EQNS") d.equations = value;
+  if (keyword == "BITS") d.bits = value;
+}
+
+// The latest definitions: the overheard messages, then the own outgoing
+// lines; the last one found wins.
+Definitions LatestDefinitions() {
+  const auto& s = station;
+  Definitions d;
+  for (int i = 1; i <= base::kMailRingSlots; ++i) TakeDefinition(s.mail_ring[i].view(), d);
+  const int out_count = base::CountWithin(s.out_msg_count, base::kOutMsgBound);
+  for (int i = 1; i <= out_count; ++i) TakeDefinition(s.out_msg_lines[i], d);
+  if (d.bits.size() >= 2 && d.bits[d.bits.size() - 2] == '{') d.bits.resize(d.bits.size() - 2);
+  return d;
+}
+
+Channels ReadChannels(const Definitions& d) {
+  Channels c;
+  int name_at = 1, unit_at = 1, equation_at = 1;
+  for (int i = 0; i < kChannels; ++i) {
+    c.names[i] = NextListField(d.names, name_at);
+    c.units[i] = NextListField(d.units, unit_at);
+  }
+  for (auto& equation : c.equations)
+    for (double& coefficient : equation) coefficient = base::Val(NextListField(d.equations, equation_at));
+  for (int bit = 0; bit < kBits; ++bit) c.sense[bit] = base::Val(Mid(d.bits, bit + 1, 1));
+  c.title = std::string(base::MidFrom(d.bits, 7));
+  return c;
+}
+
+void PrintHeader(const Channels& c) {
+  std::string names = "SER TIME ";
+  std::string units(9, ' ');
+  for (int i = 0; i < kChannels; ++i) {
+    names += Fit(c.names[i], kHeaderWidths[i]);
+    units += Fit(i < kAnalogColumns ? c.units[i] : "BIT", kHeaderWidths[i]);
+  }
+  PrintInRow(4, 1, names);
+  PrintInRow(5, 1, units);
+  PrintInRow(6, 1, "--- ---- -------- -------- ------ ------ ------ ------ ------ ------ ---- ----");
+}
+
+bool IsTelemetry(const base::Record120& record) { return record.Get(18, 2) == "T#" && record.At(23) == ','; }
+
+std::string DataRow(const base::Record120& record, const Channels& c) {
+  std::string row = std::string(record.Get(20, 3)) + " " + std::string(record.Get(13, 4));
+  double x = 0;
+  for (int column = 0; column < kAnalogColumns; ++column) {
+    if (column < 4) x = base::Val(record.From(24 + 4 * column));
+    const auto& [a, b, k] = c.equations[column];
+    row += Fit(" " + base::NumForm(a * x * x + b * x + k), kAnalogWidths[column]);
+  }
+  row += " ";
+  for (int bit = 0; bit < kBits; ++bit) {
+    const bool as_sense = base::Val(record.Get(40 + bit, 1)) == c.sense[bit];
+    row += Fit(as_sense ? c.names[kAnalogColumns + bit] : "...    ", kBitWidths[bit]);
+  }
+  return row;
+}
+
+// Between pages: the prompt, then the rows blanked for the next page.
+bool NextPage() {
+  map::Ask(">MORE.  Hit ENTER to continue");
+  if (platform::host().quit_requested) return false;
+  for (int row = kFirstDataRow; row < kFirstDataRow + kRowsPerPage; ++row)
+    PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
+  return true;
+}
+
+}  // namespace
+
+std::string NextListField(std::string_view list, int& position) {
+  int end = static_cast<int>(list.size());
+  if (base::Right(list, 3).find('{') != std::string_view::npos) end -= 2;
+  const std::string_view usable = list.substr(0, static_cast<std::size_t>(std::max(end, 0)));
+  if (position < 1 || position > end) return {};
+  const int comma = base::Instr(usable, position, ',');
+  if (comma == 0) return std::string(Mid(usable, position, end - position + 1));
+  std::string field(Mid(usable, position, comma - position));
+  position = comma + 1;
+  return field;
+}
+
+void ShowTelemetry() {
+  const auto& s = station;
+  // 1.
+  screens::DrawFrame("TLM", platform::colour::kLightMagenta);
+  // 2.-5.
+  const Channels channels = ReadChannels(LatestDefinitions());
+  screens::PrintOnBand(2, 3, " ZOLT TELEMETRY FOR " + channels.title, platform::colour::kLightMagenta);
+  // 6., 7.
+  PrintHeader(channels);
+  // 8.
+  int rows = 0;
+  const int count = base::CountWithin(s.all_count, base::kAllCapacity);
+  for (int i = 1; i <= count; ++i) {
+    const auto& record = s.all_list[i];
+    if (!IsTelemetry(record)) continue;
+    if (rows == kRowsPerPage) {
+      if (!NextPage()) return;
+      rows = 0;
+    }
+    PrintInRow(kFirstDataRow + rows, 1, DataRow(record, channels));
+    ++rows;
+  }
+  if (platform::host().driver) platform::host().driver->Present();
+}
+
+}  // namespace zolt::decode

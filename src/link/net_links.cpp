@@ -1,0 +1,180 @@
+// Link names, the reconnecting connection and the opening of each link; see
+// net_links.h.
+#include "link/net_links.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/number.h"
+#include "base/record.h"
+#include "base/state.h"
+#include "link/feed.h"
+#include "link/gpsd_link.h"
+#include "link/kiss_tnc.h"
+#include "link/serial_link.h"
+#include "platform/host.h"
+#include "platform/socket.h"
+
+namespace zolt::link {
+namespace {
+
+using platform::host;
+
+constexpr double kFirstRetry_s = 1;
+constexpr double kLongestRetry_s = 60;
+// A connection that lasted this long was a good one: the next drop starts
+// the waits from the first again.
+constexpr double kStableConnection_s = 30;
+
+constexpr std::string_view kKissSerial = "kiss:";
+constexpr std::string_view kKissTcp = "kiss-tcp:";
+constexpr std::string_view kGpsd = "gpsd:";
+constexpr std::string_view kFeed = "feed:";
+
+bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+double Now() { return host().clock ? host().clock->NowSeconds() : 0; }
+
+// "host:port" (or "host", or nothing for this machine) to a connection
+// opener through the host's sockets.
+ReconnectingStream::Opener TcpOpener(std::string_view address, int default_port, bool& valid) {
+  std::string peer;
+  int port = 0;
+  valid = platform::SplitHostPort(address.empty() ? "localhost" : address, default_port, peer, port);
+  return [peer, port](int& error_number) -> std::unique_ptr<platform::SerialPort> {
+    if (!host().open_socket) {
+      error_number = platform::socket_error::kRefused;
+      return nullptr;
+    }
+    return host().open_socket(peer, port, error_number);
+  };
+}
+
+// "DEVICE:BAUD" or "DEVICE" (then the TNC baud rate); a device name may hold
+// colons of its own (/dev/serial/by-path names do), so only digits after the
+// last one are a baud rate.
+ReconnectingStream::Opener SerialOpener(std::string_view link, int baud, bool& valid) {
+  std::string device(link);
+  const size_t colon = link.rfind(':');
+  if (colon != std::string_view::npos && colon + 1 < link.size() &&
+      std::all_of(link.begin() + static_cast<long>(colon) + 1, link.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    device = std::string(link.substr(0, colon));
+    baud = static_cast<int>(base::Val(link.substr(colon + 1)));
+  }
+  valid = !device.empty();
+  return [device, baud](int& error_number) -> std::unique_ptr<platform::SerialPort> {
+    if (!host().open_port) {
+      error_number = platform::serial_error::kNotFound;
+      return nullptr;
+    }
+    return host().open_port(device, baud, error_number);
+  };
+}
+
+// The link of type Port over a reconnecting stream, when its name was valid.
+template <typename Port>
+std::unique_ptr<platform::SerialPort> MakeLink(bool valid, const char* label, const std::string& name,
+                                               ReconnectingStream::Opener opener, std::string& state) {
+  if (!valid) return nullptr;
+  return std::make_unique<Port>(std::make_unique<ReconnectingStream>(label, name, std::move(opener), &state));
+}
+
+}  // namespace
+
+bool IsLinkName(std::string_view name) {
+  return StartsWith(name, kKissSerial) || StartsWith(name, kKissTcp) || StartsWith(name, kGpsd) ||
+         StartsWith(name, kFeed);
+}
+
+std::unique_ptr<platform::SerialPort> OpenLink(const std::string& name, int baud, int& error_number) {
+  auto& s = station;
+  const std::string_view link(name);
+  bool valid = false;
+  std::unique_ptr<platform::SerialPort> port;
+  if (StartsWith(name, kKissTcp)) {
+    auto opener = TcpOpener(link.substr(kKissTcp.size()), kKissTcpPort, valid);
+    port = MakeLink<KissTnc>(valid, "KISS", name, std::move(opener), s.tnc_link_state);
+  } else if (StartsWith(name, kKissSerial)) {
+    auto opener = SerialOpener(link.substr(kKissSerial.size()), baud, valid);
+    port = MakeLink<KissTnc>(valid, "KISS", name, std::move(opener), s.tnc_link_state);
+  } else if (StartsWith(name, kGpsd)) {
+    auto opener = TcpOpener(link.substr(kGpsd.size()), kGpsdPort, valid);
+    port = MakeLink<GpsdPort>(valid, "gpsd", name, std::move(opener), s.gps_link_state);
+  } else if (StartsWith(name, kFeed)) {
+    auto opener = TcpOpener(link.substr(kFeed.size()), kFeedPort, valid);
+    port = MakeLink<FeedPort>(valid, "feed", name, std::move(opener), s.feed_link_state);
+  }
+  error_number = port ? platform::serial_error::kNone : platform::serial_error::kBadName;
+  return port;
+}
+
+ReconnectingStream::ReconnectingStream(std::string label, std::string name, Opener open, std::string* state)
+    : label_(std::move(label)), name_(std::move(name)), open_(std::move(open)), state_(state) {
+  SetState("connecting", false);
+}
+
+platform::SerialPort* ReconnectingStream::Get() {
+  if (stream_ && stream_->Lost()) Drop();
+  if (stream_) return stream_.get();
+  const double now = Now();
+  if (now < retry_at_s_) return nullptr;
+  int error_number = 0;
+  stream_ = open_(error_number);
+  if (!stream_) {
+    retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
+    retry_at_s_ = now + retry_wait_s_;
+    SetState("down, retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
+    return nullptr;
+  }
+  opened_at_s_ = now;
+  ++connections_;
+  SetState("up", true);
+  if (on_open) on_open(*stream_);
+  return stream_.get();
+}
+
+void ReconnectingStream::Drop() {
+  if (!stream_) return;
+  stream_.reset();
+  const double now = Now();
+  if (now - opened_at_s_ >= kStableConnection_s) retry_wait_s_ = 0;
+  retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
+  retry_at_s_ = now + retry_wait_s_;
+  SetState("lost, retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
+}
+
+int LinkPort::Available() {
+  Pump();
+  return static_cast<int>(for_station_.size());
+}
+
+std::string LinkPort::Read(int max_chars) {
+  Pump();
+  const size_t count = std::min(for_station_.size(), static_cast<size_t>(std::max(max_chars, 0)));
+  std::string out = for_station_.substr(0, count);
+  for_station_.erase(0, count);
+  return out;
+}
+
+std::string LinkPort::TakeStream() {
+  platform::SerialPort* port = stream_->Get();
+  if (!port) return "";
+  std::string bytes;
+  while (port->Available() > 0) bytes += port->Read(port->Available());
+  if (port->Lost()) stream_->Drop();
+  return bytes;
+}
+
+void ReconnectingStream::SetState(const std::string& text, bool show) {
+  const std::string full = label_ + " " + name_ + " " + text;
+  if (state_) {
+    if (*state_ == full) return;
+    *state_ = full;
+  }
+  if (!show) return;
+  std::fprintf(stderr, "zolt: %s\n", full.c_str());
+  const std::string field = " " + label_ + (up() ? " link up" : " link down");
+  ShowStatusField(base::Fit(field, 21), up() ? platform::colour::kLightGreen : platform::colour::kLightRed);
+}
+
+}  // namespace zolt::link

@@ -1,0 +1,151 @@
+// The internet feed against the simulator's feed server on 127.0.0.1: the
+// login line, the traffic taken as radio lines are (server notes on the
+// status row only), a server that keeps closing the connection, and the
+// feed beside a radio TNC, sending the station's own packets with a passcode.
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "base/state.h"
+#include "decode/receive.h"
+#include "link/feed.h"
+#include "link/serial_link.h"
+#include "link/tnc_setup.h"
+#include "link/transmit.h"
+#include "link_fixture.h"
+#include "platform/headless_driver.h"
+#include "platform/socket.h"
+#include "simulator_process.h"
+
+namespace zolt::link {
+namespace {
+
+using testing::LinkTest;
+using testing::ReadFile;
+using zolt::testing::kSimulator;
+using zolt::testing::Simulator;
+
+TEST(FeedPasscode, IsTheOneServersExpectForTheCallsign) {
+  EXPECT_EQ(FeedPasscode("N0CALL"), 13023);
+  EXPECT_EQ(FeedPasscode("n0call-9"), 13023) << "case and SSID make no difference";
+  EXPECT_EQ(FeedPasscode(""), 0x73E2 & 0x7FFF);
+}
+
+class FeedTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    if (!testing::fs::exists(kSimulator)) GTEST_SKIP() << "build zolt-tncsim first";
+    testing::UseRealMachine();
+    station.view_lat = 38.98f;
+    station.view_long = 76.49f;
+    station.view_range = 50;
+    station.xmt_on = 0;
+  }
+  void TearDown() override {
+    platform::host().feed_port.reset();
+    LinkTest::TearDown();
+  }
+  std::string Traffic(const std::string& text) {
+    const auto path = dir_ / "traffic.txt";
+    std::ofstream(path) << text;
+    return path.string();
+  }
+  // Runs reception until `done` holds, at most timeout_s.
+  template <typename Done>
+  bool ReceiveUntil(Done done, double timeout_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < end) {
+      decode::ReceiveLines();
+      decode::ReceiveFeedLines();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+};
+
+TEST_F(FeedTest, LogsInAndTakesTheTrafficAsRadioLines) {
+  Simulator server;
+  const auto log = dir_ / "server.log";
+  const std::string long_line = "W3LNG>ZOLT:" + std::string(3000, 'x');
+  ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", log.string(), "--open-timeout", "20", "--traffic",
+                            Traffic("+1 # aprsc-like note\n"
+                                    "+0.05 W3ABC>ZOLT,TCPIP*,qAC,T2TEST:!3858.70N/07629.50W-Feed one\n"
+                                    "+0.05 " + long_line + "\n"
+                                    "+0.05 \x01\x02\xff\xfe garbage\n"
+                                    "+0.05 K9XYZ-9>ZOLT,qAR,W3ABC:!3859.00N/07630.00W>Feed two\n"
+                                    "+0.05 # last note\n")}));
+  station.tnc_port = "feed:" + server.path();
+  ASSERT_TRUE(OpenTncPort());
+  InitTnc();
+  FlushTncInput();  // as the start-up does
+  ASSERT_TRUE(ReceiveUntil([] { return station.feed_status == "# last note"; }, 5)) << station.feed_status;
+  EXPECT_NE(ReadFile(log).find(" login user N0CALL pass -1 vers ZOLT 6.5 filter r/38.98/-76.49/50\n"),
+            std::string::npos)
+      << ReadFile(log);
+  ASSERT_EQ(station.posit_count, 2);
+  EXPECT_EQ(station.posit_list[1].Get(1, 10), "W3ABC     ");
+  EXPECT_EQ(station.posit_list[2].Get(1, 10), "K9XYZ-9   ");
+  for (const std::string& seen : station.view_ring)
+    EXPECT_TRUE(seen.empty() || seen[0] != '#') << "a server note is not decoded: " << seen;
+  EXPECT_EQ(station.packet_count, 3) << "the over-long line is dropped, the garbage taken as a line";
+  EXPECT_EQ(ReadFile(log).find("TCPIP*:"), std::string::npos) << "receive-only: nothing is sent";
+}
+
+TEST_F(FeedTest, AServerThatClosesIsLoggedInAgainAfterGrowingWaits) {
+  Simulator server;
+  const auto log = dir_ / "server.log";
+  ASSERT_TRUE(server.Start({"--feed-server", "0", "--close-after", "1", "--log", log.string(), "--open-timeout", "20",
+                            "--traffic", Traffic("+0.05 W3ABC>ZOLT:>status\n"), "--loop"}));
+  station.feed_filter = "m/100";
+  station.tnc_port = "feed:" + server.path();
+  ASSERT_TRUE(OpenTncPort());
+  std::vector<std::string> states;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (std::chrono::steady_clock::now() < end && states.size() < 5) {
+    platform::host().tnc_port->Available();
+    if (states.empty() || states.back() != station.feed_link_state) states.push_back(station.feed_link_state);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::string name = "feed feed:" + server.path();
+  EXPECT_EQ(states, (std::vector<std::string>{name + " up", name + " lost, retry in 1 s", name + " up",
+                                              name + " lost, retry in 2 s", name + " up"}));
+  const std::string logged = ReadFile(log);
+  size_t logins = 0;
+  for (size_t at = 0; (at = logged.find(" login user N0CALL pass -1 vers ZOLT 6.5 filter m/100\n", at)) !=
+                      std::string::npos;
+       ++at)
+    ++logins;
+  EXPECT_EQ(logins, 3u) << logged;
+}
+
+TEST_F(FeedTest, BesideARadioTncBothFillTheTablesAndOwnPacketsGoToBoth) {
+  Simulator radio, server;
+  const auto radio_log = dir_ / "radio.log", server_log = dir_ / "server.log";
+  ASSERT_TRUE(radio.Start({"--log", radio_log.string(), "--open-timeout", "20", "--traffic",
+                           Traffic("+1 W3RAD>ZOLT,RELAY*:!3858.70N/07629.50W-On the radio\n")}));
+  ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", server_log.string(), "--open-timeout", "20",
+                            "--traffic", Traffic("+1 W3NET>ZOLT,TCPIP*:!3859.70N/07629.50W-On the feed\n")}));
+  station.tnc_port = radio.path();
+  station.feed_link = "feed:" + server.path();
+  station.feed_passcode = std::to_string(FeedPasscode("N0CALL"));
+  OpenPorts();
+  FlushTncInput();  // as the start-up does
+  ASSERT_TRUE(platform::host().feed_port);
+  ASSERT_TRUE(ReceiveUntil([] { return station.posit_count == 2; }, 5))
+      << station.view_ring[0] << "\n" << station.view_ring[1] << "\n" << station.feed_link_state;
+  ASSERT_TRUE(SendBeacon(true));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(ReadFile(radio_log).find(" N0CALL>ZOLT,RELAY:@141020/ZOLT 6.5 on line.\n"), std::string::npos);
+  const std::string logged = ReadFile(server_log);
+  EXPECT_NE(logged.find(" login user N0CALL pass 13023 vers ZOLT 6.5 filter r/38.98/-76.49/50\n"),
+            std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find(" N0CALL>ZOLT,TCPIP*:@141020/ZOLT 6.5 on line.\n"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("MYCALL"), std::string::npos) << "no TNC command reaches the server";
+}
+
+}  // namespace
+}  // namespace zolt::link

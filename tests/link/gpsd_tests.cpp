@@ -1,0 +1,128 @@
+// The own fix through gpsd: a real gpsd, run by gpsfake on a loopback port
+// with a receiver's recorded log, is the station's GPS; gpsd stopped and
+// started again, the fix comes back.
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/state.h"
+#include "core/main_loop.h"
+#include "link/serial_link.h"
+#include "link_fixture.h"
+#include "platform/headless_driver.h"
+#include "platform/socket.h"
+
+extern char** environ;
+
+namespace zolt::link {
+namespace {
+
+using testing::LinkTest;
+
+const char* const kGpsfake = "/usr/bin/gpsfake";
+// The receiver captures in the shared folder beside the source tree.
+const std::string kReceiverLog = std::string(ZOLT_SOURCE_DIR) + "/../shared/realdata/nmea/bu353s4.log";
+
+// A loopback port nothing listens on just now.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// gpsfake playing the log again and again, one sentence each 20 ms (a
+// receiver's burst a second at 4800 baud comes about as fast).
+class Gpsfake {
+ public:
+  bool Start(int port) {
+    std::vector<std::string> arguments = {kGpsfake, "-q", "-P", std::to_string(port), "-c", "0.02", kReceiverLog};
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own process group, so that its gpsd ends with it.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int rc = posix_spawn(&pid_, kGpsfake, nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    return rc == 0;
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  ~Gpsfake() { Stop(); }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class GpsdTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    if (::access(kGpsfake, X_OK) != 0) GTEST_SKIP() << "gpsfake is missing (Debian packages gpsd, gpsd-clients)";
+    if (::access(kReceiverLog.c_str(), R_OK) != 0) GTEST_SKIP() << "no receiver log at " << kReceiverLog;
+    testing::UseRealMachine();
+    station.tnc_present = 0;
+    station.tnc_port = "NONE";
+    station.xmt_on = 0;
+    // Reads 3 s apart: a fix waiting for its course sentence (this receiver
+    // sends none) is taken after 2 s, before the next read.
+    station.aux_interval = 3;
+  }
+  // Main loop passes until the own record holds the receiver's position.
+  bool FixArrives(double timeout_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    while (std::chrono::steady_clock::now() < end) {
+      core::MainLoopPass();
+      const std::string own(station.posit_list[0].view());
+      if (own.find("3747.0") != std::string::npos && own.find("17518.8") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+};
+
+TEST_F(GpsdTest, GpsdGivesTheOwnFixAndAfterARestartGivesItAgain) {
+  const int port = FreePort();
+  Gpsfake gpsd;
+  ASSERT_TRUE(gpsd.Start(port));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // gpsd comes up
+  station.aux_port = "gpsd:127.0.0.1:" + std::to_string(port);
+  station.gps_on = base::kTrue;
+  ASSERT_TRUE(OpenAuxPort());
+  ASSERT_TRUE(FixArrives(15)) << station.posit_list[0].view() << "\n" << station.gps_link_state;
+  EXPECT_EQ(station.gps_seen, base::kTrue);
+
+  // gpsd restarts: the station notices it has gone, and finds the new one.
+  gpsd.Stop();
+  station.posit_list[0].Assign("N0CALL    141020 @141020/3858.70N/07629.50W-Annapolis");
+  const auto lost_by = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (station.gps_link_state.find(" up") != std::string::npos && std::chrono::steady_clock::now() < lost_by) {
+    core::MainLoopPass();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(station.gps_link_state.find(" up"), std::string::npos) << station.gps_link_state;
+  Gpsfake again;
+  ASSERT_TRUE(again.Start(port));
+  EXPECT_TRUE(FixArrives(20)) << station.posit_list[0].view() << "\n" << station.gps_link_state;
+}
+
+}  // namespace
+}  // namespace zolt::link

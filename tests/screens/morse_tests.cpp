@@ -1,0 +1,153 @@
+// The Morse sender: its tones rendered as the speaker plays them, read back
+// as tone and silence units, and their pitch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../base/test_host.h"
+#include "base/state.h"
+#include "platform/host.h"
+#include "platform/sdl_speaker.h"
+#include "screens/morse.h"
+
+namespace zolt::screens {
+namespace {
+
+using base::station;
+
+constexpr int kSampleRate = 44100;
+
+class Morse : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::InstallTestHost(); }
+
+  // Every tone sent so far, as the speaker would play it.
+  std::vector<int16_t> Rendered() const {
+    platform::SquareWaveSynth synth(kSampleRate);
+    std::vector<int16_t> samples;
+    for (const platform::Tone& tone : testing::TestSpeaker().tones()) {
+      const std::vector<int16_t> part = synth.Render(tone);
+      samples.insert(samples.end(), part.begin(), part.end());
+    }
+    return samples;
+  }
+
+  // The sound read back one unit at a time: "-" where it sounds, a blank
+  // where it is silent (the Morse table's own notation). Each run of
+  // sound or silence must last a whole number of units.
+  std::string Units(double unit_s) const {
+    const std::vector<int16_t> samples = Rendered();
+    const double unit_samples = unit_s * kSampleRate;
+    std::string units;
+    std::size_t start = 0;
+    while (start < samples.size()) {
+      const bool sounding = samples[start] != 0;
+      std::size_t end = start;
+      // A square wave has no zero samples, so a zero marks silence.
+      while (end < samples.size() && (samples[end] != 0) == sounding) ++end;
+      const double length = static_cast<double>(end - start) / unit_samples;
+      EXPECT_NEAR(length, std::round(length), 0.01) << "a run of " << end - start << " samples";
+      units.append(static_cast<std::size_t>(std::lround(length)), sounding ? '-' : ' ');
+      start = end;
+    }
+    return units;
+  }
+};
+
+// At 15 words per minute one unit is one clock tick (1/18.2 s): a dot one
+// unit of tone, a dash three, one unit between elements, three after each
+// character, and a blank eight more.
+TEST_F(Morse, ElementsAndGapsLastTheirUnits) {
+  station.cw_speed = 15;
+  SendMorse("de k1/");
+  const std::string d = "--- - -", e = "-", k = "--- - ---", one = "- --- --- --- ---",
+                    slash = "--- - - --- -";
+  const std::string gap = "   ", blank = "        ";
+  EXPECT_EQ(Units(1 / 18.2), d + gap + e + gap + blank + gap + k + gap + one + gap + slash + gap);
+  EXPECT_EQ(station.trace_text, "Inside CW");
+  EXPECT_TRUE(testing::ShowsText(1, 60, " Paused - Sending CW"));
+}
+
+// The pitch: 800 Hz, two sign changes a period, over a long dash ("0").
+TEST_F(Morse, ToneIsAt800Hz) {
+  station.cw_speed = 15;
+  SendMorse("0");
+  const std::vector<int16_t> samples = Rendered();
+  const std::size_t dash = static_cast<std::size_t>(3 / 18.2 * kSampleRate);
+  int changes = 0;
+  for (std::size_t i = 1; i < dash; ++i) changes += (samples[i] > 0) != (samples[i - 1] > 0);
+  EXPECT_NEAR(changes / 2.0 / (3 / 18.2), 800, 800 * 0.01);
+}
+
+TEST_F(Morse, UnknownCharactersAreSkippedAndLowerCaseIsUpper) {
+  station.cw_speed = 15;
+  SendMorse("e*-e");
+  const std::vector<platform::Tone> with_skipped = testing::TestSpeaker().tones();
+  testing::InstallTestHost();
+  station.cw_speed = 15;
+  SendMorse("EE");
+  EXPECT_EQ(with_skipped, testing::TestSpeaker().tones());
+
+  testing::InstallTestHost();
+  SendMorse("*-{}");
+  EXPECT_TRUE(testing::TestSpeaker().tones().empty());
+}
+
+// A speaker that plays its sequence in real (here: virtual) time.
+class PlayingSpeaker : public platform::RecordingSpeaker {
+ public:
+  void Play(const platform::Tone& tone) override {
+    RecordingSpeaker::Play(tone);
+    end_s_ = std::max(end_s_, Now()) + tone.duration_ticks / platform::kTicksPerSecond;
+    most_queued_s_ = std::max(most_queued_s_, QueuedSeconds());
+  }
+  double QueuedSeconds() const override { return std::max(0.0, end_s_ - Now()); }
+  double most_queued_s() const { return most_queued_s_; }
+
+ private:
+  static double Now() { return platform::host().clock->NowSeconds(); }
+  double end_s_ = 0, most_queued_s_ = 0;
+};
+
+// A text longer than the speaker's sequence holds waits for room: no tone
+// is handed over while the sequence is full, none is lost.
+TEST_F(Morse, LongTextWaitsForTheSpeakerSequence) {
+  const std::string text = "cq cq cq de n0call n0call k";
+  station.cw_speed = 5;  // a unit of 3 ticks: this text lasts well over a minute
+  SendMorse(text);
+  const platform::RecordingSpeaker& all_at_once = testing::TestSpeaker();
+  const std::vector<platform::Tone> expected = all_at_once.tones();
+  const unsigned long long expected_count = all_at_once.played();
+
+  auto speaker = std::make_unique<PlayingSpeaker>();
+  const PlayingSpeaker& playing = *speaker;
+  platform::host().speaker = std::move(speaker);
+  const double start_s = platform::host().clock->NowSeconds();
+  SendMorse(text);
+  EXPECT_GT(platform::host().clock->NowSeconds() - start_s, 30);
+  // At most 10 seconds queued when a character starts, and one character
+  // (at most 22 units of 3 ticks) on top.
+  EXPECT_LT(playing.most_queued_s(), 10 + 22 * 3 / 18.2);
+  EXPECT_EQ(playing.played(), expected_count);
+  EXPECT_EQ(playing.tones(), expected);
+}
+
+// Below 5 words per minute the sender sends at 5 (a unit of 3 ticks).
+TEST_F(Morse, SlowSpeedsAreRaisedToFive) {
+  for (const float speed : {0.0f, 3.0f, -2.0f}) {
+    testing::InstallTestHost();
+    station.cw_speed = speed;
+    SendMorse("e");
+    EXPECT_EQ(Units(3 / 18.2), "-   ") << speed;
+    EXPECT_EQ(station.cw_speed, 5) << speed;
+  }
+  EXPECT_DOUBLE_EQ(MorseUnitTicks(30), 0.5);
+}
+
+}  // namespace
+}  // namespace zolt::screens
