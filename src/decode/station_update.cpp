@@ -36,7 +36,8 @@ constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/00
 // line looks a station up several times, so the key is built on the stack
 // and each entry is compared as one 8-byte and one 2-byte word.
 template <std::size_t N, std::size_t Size>
-int FindCallsign(const base::StationTable<base::Record<N>, Size>& list, int count, std::string_view callsign) {
+int FindCallsign(const base::StationTable<base::Record<N>, Size>& list, int count,
+                 std::string_view callsign) {
   std::array<char, 10> key;
   key.fill(' ');
   callsign.copy(key.data(), key.size());

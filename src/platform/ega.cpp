@@ -388,8 +388,13 @@ const Ega::Outline& Ega::SmallOutline(double rx, double ry) {
   if (outlines_.size() >= kKeptOutlines) outlines_.clear();
   Outline outline{rx, ry, {}};
   TraceEllipse(
-      rx, ry, [](int, long long column_end, long long row_end) { return Ranges{0, column_end, 0, row_end}; },
-      [&](long long dx, long long dy) { outline.points.emplace_back(static_cast<int>(dx), static_cast<int>(dy)); });
+      rx, ry,
+      [](int, long long column_end, long long row_end) {
+        return Ranges{0, column_end, 0, row_end};
+      },
+      [&](long long dx, long long dy) {
+        outline.points.emplace_back(static_cast<int>(dx), static_cast<int>(dy));
+      });
   outlines_.push_back(std::move(outline));
   return outlines_.back();
 }

@@ -78,7 +78,8 @@ LineKind ParseLine(std::string& raw, int line_number, const std::string& file_na
   command.argument.clear();
   if (space != std::string_view::npos) {
     // `type`, `tnc` and `aux` take the rest of the line as it stands.
-    const std::string_view rest = std::string_view(raw).substr(raw.find(command.verb) + command.verb.size() + 1);
+    const std::string_view rest =
+        std::string_view(raw).substr(raw.find(command.verb) + command.verb.size() + 1);
     const bool literal = command.verb == "type" || command.verb == "tnc" || command.verb == "aux";
     command.argument.assign(literal ? rest : TrimBlanks(rest));
   }
@@ -90,7 +91,8 @@ LineKind ParseLine(std::string& raw, int line_number, const std::string& file_na
     return LineKind::kClock;
   }
   if (v == "wait") {
-    if (!ParseSeconds(a, command.seconds)) Reject(file_name, line_number, "bad wait, want a number of seconds");
+    if (!ParseSeconds(a, command.seconds))
+      Reject(file_name, line_number, "bad wait, want a number of seconds");
   } else if (v == "key") {
     if (!KeyFromName(a)) Reject(file_name, line_number, "unknown key name \"" + a + "\"");
   } else if (v == "screenshot" || v == "dump" || v == "sent") {

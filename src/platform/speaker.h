@@ -42,7 +42,8 @@ class RecordingSpeaker : public Speaker {
   const std::vector<Tone>& tones() const {
     const unsigned long long kept = played_ < kRecentTones ? played_ : kRecentTones;
     in_order_.clear();
-    for (unsigned long long i = played_ - kept; i < played_; ++i) in_order_.push_back(recent_[i % kRecentTones]);
+    for (unsigned long long i = played_ - kept; i < played_; ++i)
+      in_order_.push_back(recent_[i % kRecentTones]);
     return in_order_;
   }
   // Every tone played since start.

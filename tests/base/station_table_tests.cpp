@@ -32,7 +32,8 @@ void ExpectDropsLikeCopies(Make make) {
     const std::size_t written = 1 + static_cast<std::size_t>(round * 7) % (Size - 1);
     table[written] = plain[written] = make(1000 + round);
     if (round % 50 == 0) table[0] = plain[0] = table[Size - 1] = plain[Size - 1] = make(5000 + round);
-    for (std::size_t i = 0; i < Size; ++i) ASSERT_EQ(table[i], plain[i]) << "entry " << i << " after " << round;
+    for (std::size_t i = 0; i < Size; ++i)
+      ASSERT_EQ(table[i], plain[i]) << "entry " << i << " after " << round;
   }
 }
 

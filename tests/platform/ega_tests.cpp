@@ -206,9 +206,11 @@ TEST(EgaOutlines, SmallCirclesAreTheSameWhateverCameBefore) {
           PixelSet expected;
           for (const auto& [x, y] : whole) {
             const int moved_x = x - 320 + cx, moved_y = y - 175 + cy;
-            if (moved_x >= 0 && moved_x < Ega::kWidth && moved_y >= 0 && moved_y < 350) expected.insert({moved_x, moved_y});
+            if (moved_x >= 0 && moved_x < Ega::kWidth && moved_y >= 0 && moved_y < 350)
+              expected.insert({moved_x, moved_y});
           }
-          ASSERT_EQ(Lit(many.Drawing()), expected) << "r " << r << " aspect " << aspect << " at " << cx << "," << cy;
+          ASSERT_EQ(Lit(many.Drawing()), expected)
+              << "r " << r << " aspect " << aspect << " at " << cx << "," << cy;
         }
       }
     }
