@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(line.find('>') != std::string::npos && line.find(':') != std::string::npos);
       Check(line.find('\n') == std::string::npos);
     }
-    station.rx_pending += lines;
+    station.rx_pending.Append(lines);
     decode::ReceiveLines();
   }
   // Each FEND ends at most one frame: taken and dropped frames together
