@@ -6,6 +6,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +149,17 @@ fs::path LinkTarget(fs::path path) {
     path = link.is_absolute() ? link : path.parent_path() / link;
   }
   return path;
+}
+
+// Creates the file, or takes one that exists, readable and writable by the
+// owner alone before anything is written into it; the mask is no matter.
+int CreateOwnerOnly(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return ErrorNumberFor(errno);
+  const int result = ::fchmod(fd, 0600);
+  const int saved = errno;
+  ::close(fd);
+  return result == 0 ? file_error::kNone : ErrorNumberFor(saved);
 }
 
 bool IsBelow(const fs::path& path, const fs::path& root) {
@@ -341,15 +353,6 @@ int StationDir::MakeDir(std::string_view dos_name) {
   return ErrorNumberFor(ec);
 }
 
-int StationDir::RestrictToOwner(std::string_view dos_name) {
-  fs::path path;
-  int error = 0;
-  if (!ResolveForWriting(dos_name, path, error)) return error;
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-  return ErrorNumberFor(ec);
-}
-
 int StationDir::ImportTree(const fs::path& source) {
   std::error_code ec;
   if (!fs::is_directory(source, ec)) return file_error::kPathNotFound;
@@ -439,7 +442,11 @@ int TextFile::Open(const StationDir& dir, std::string_view dos_name, FileMode mo
   if (fs::is_directory(path, ec)) return file_error::kPathAccess;
   if (mode == FileMode::kInput && !fs::exists(path, ec)) return file_error::kNotFound;
   calls_ = dir.calls();
-  const char* how = mode == FileMode::kInput ? "rb" : mode == FileMode::kOutput ? "wb" : "ab";
+  if (mode == FileMode::kOwnerOutput) {
+    const int created = CreateOwnerOnly(path);
+    if (created != file_error::kNone) return created;
+  }
+  const char* how = mode == FileMode::kInput ? "rb" : mode == FileMode::kAppend ? "ab" : "wb";
   errno = 0;
   file_ = calls_.open(path.c_str(), how);
   if (!file_) return errno ? ErrorNumberFor(errno) : file_error::kDeviceIo;

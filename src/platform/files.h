@@ -30,7 +30,9 @@ constexpr int kPathAccess = 75;
 constexpr int kPathNotFound = 76;
 }  // namespace file_error
 
-enum class FileMode { kInput, kOutput, kAppend };
+// kOwnerOutput writes like kOutput, the file readable and writable by its
+// owner alone from the moment it exists (a file that holds a secret).
+enum class FileMode { kInput, kOutput, kAppend, kOwnerOutput };
 
 // The longest line read from a text file (a DOS program's longest string);
 // the rest of a longer line is skipped as it is read, never held.
@@ -88,9 +90,6 @@ class StationDir {
   // old file or the new one. Both must be in the same folder.
   int ReplaceWith(std::string_view scratch, std::string_view target);
   int MakeDir(std::string_view dos_name);
-  // Leaves a file readable and writable by its owner alone (for a file that
-  // holds a secret).
-  int RestrictToOwner(std::string_view dos_name);
   // Copies a folder tree from outside the root (the program's default map
   // set) into it, folders and files under the same names; what already
   // exists is kept, and nothing is written where a link leads out of the
