@@ -6,6 +6,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -427,6 +428,41 @@ fs::path UserStateFolder() {
   std::error_code ec;
   fs::create_directories(state / "zolt", ec);
   return fs::is_directory(state / "zolt", ec) ? state / "zolt" : fs::path();
+}
+
+FolderInUse::FolderInUse(const fs::path& folder) {
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FolderInUse::~FolderInUse() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int RemoveStaleRunFolders(const fs::path& parent, std::string_view prefix, std::chrono::seconds max_age) {
+  std::error_code ec;
+  const auto oldest_kept = fs::file_time_type::clock::now() - max_age;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& folder = it->path();
+    std::error_code entry_ec;
+    if (!folder.filename().string().starts_with(prefix) || !it->is_directory(entry_ec) ||
+        it->is_symlink(entry_ec))
+      continue;
+    const auto changed = fs::last_write_time(folder, entry_ec);
+    if (!entry_ec && changed < oldest_kept) stale.push_back(folder);
+  }
+  int removed = 0;
+  for (const fs::path& folder : stale) {
+    const FolderInUse mine(folder);  // held while it goes: no run can take it meanwhile
+    if (!mine.held()) continue;
+    std::error_code remove_ec;
+    if (fs::remove_all(folder, remove_ec) > 0 && !remove_ec) ++removed;
+  }
+  return removed;
 }
 
 TextFile::~TextFile() { Close(); }

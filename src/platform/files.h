@@ -4,6 +4,7 @@
 // numbers the station's error handler knows (see file_error).
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -119,6 +120,27 @@ class StationDir {
 // $XDG_STATE_HOME/zolt, else ~/.local/state/zolt, made when missing; ""
 // when there is none or it cannot be made.
 std::filesystem::path UserStateFolder();
+
+// A folder one run of the program works in, marked as in use for as long as
+// the object lives (an advisory lock on the folder itself, which ends with
+// the process however it ends), so that other runs' clean-ups leave it.
+class FolderInUse {
+ public:
+  explicit FolderInUse(const std::filesystem::path& folder);
+  ~FolderInUse();
+  FolderInUse(const FolderInUse&) = delete;
+  FolderInUse& operator=(const FolderInUse&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes the folders of `parent` whose names begin with `prefix` and that
+// have not changed for `max_age`, unless a run holds them (FolderInUse).
+// Links are never followed. Returns how many were removed.
+int RemoveStaleRunFolders(const std::filesystem::path& parent, std::string_view prefix,
+                          std::chrono::seconds max_age);
 
 // A text file opened for input, output or append within one operation.
 // Lines end with CR LF when written; reading accepts LF, CR LF or CR.
