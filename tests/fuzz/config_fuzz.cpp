@@ -1,7 +1,8 @@
 // Fuzz target for the configuration reader: the input is the configuration
-// file "\CFIG63A.ZOL" as start-up reads it. Whatever it holds, the settings
-// that later arithmetic relies on stay usable, and the settings read write
-// out again as 67 lines that read back without harm.
+// file "\CFIG63A.ZOL" as start-up reads it. Whatever it holds, it is either
+// taken as missing (no callsign on its first line) or the settings that later
+// arithmetic relies on stay usable, and the settings read write out again as
+// lines that read back without harm.
 #include <unistd.h>
 
 #include <cmath>
@@ -57,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   try {
     files::ReadConfig();
+    // A file with no callsign on its first line is taken as missing: the
+    // first-run questions follow and nothing of it was applied.
+    if (base::station.error_code == zolt::platform::file_error::kNotFound) return 0;
     Check(base::station.error_code == 0);
     CheckUsable();
     Check(files::ConfigLines().size() == static_cast<size_t>(files::kConfigLineCount));
