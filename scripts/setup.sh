@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config   # the C++20 build
   clang libclang-rt-14-dev                       # libFuzzer targets
   googletest libgtest-dev libbenchmark-dev       # tests and benchmarks
+  time                                           # bench/replay_week.sh: wall clock and peak memory
   libsdl2-dev                                    # the window, keyboard and speaker
   libpng-dev zlib1g-dev                          # PNG screenshots, compressed fonts
   console-setup-linux                            # the VGA 8x14 and 8x8 bitmap fonts

@@ -31,7 +31,14 @@ inline int Instr(std::string_view line, int from, char ch) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-inline bool IsOneOf(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
+// Whether `c` is one of the few characters of `set`, looked for in place
+// (a library search costs more than these sets are long).
+inline bool IsOneOf(char c, std::string_view set) {
+  if (c == '\0') return false;
+  for (const char member : set)
+    if (member == c) return true;
+  return false;
+}
 
 inline char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

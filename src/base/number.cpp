@@ -3,11 +3,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace zolt::base {
 
-double Val(std::string_view text) {
+namespace {
+
+bool IsExponentMark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
+// The general reading: any number of digits and an exponent.
+double GatheredValue(std::string_view text) {
   // The number is gathered into a small buffer (no allocation: this runs for
   // every field of every received line); digits past its size cannot change
   // a single-precision value, so they are counted as zeros or dropped.
@@ -41,7 +47,7 @@ double Val(std::string_view text) {
   if (!any_digit) return 0.0;
   long exponent = extra_whole_digits;
   // An exponent only counts when digits follow it.
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  if (i < text.size() && IsExponentMark(text[i])) {
     std::size_t j = i + 1;
     const bool negative = j < text.size() && text[j] == '-';
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
@@ -53,6 +59,46 @@ double Val(std::string_view text) {
   if (exponent != 0) n += static_cast<std::size_t>(std::snprintf(digits + n, sizeof digits - n, "e%ld", exponent));
   digits[n] = '\0';
   return std::strtod(digits, nullptr);
+}
+
+// Powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// Digits whose whole number a double holds exactly (below 2^53).
+constexpr int kExactDigits = 15;
+
+}  // namespace
+
+double Val(std::string_view text) {
+  // Plain decimal text of at most 15 digits without an exponent, which is
+  // nearly every field of a record, is read here: its digits as a whole
+  // number and the power of ten of its decimals are both exact doubles, so
+  // their quotient, rounded once, is the very value strtod gives. Anything
+  // else takes the general reading.
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  uint64_t whole = 0;
+  int digit_count = 0;
+  int decimals = 0;
+  bool seen_point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digit_count > kExactDigits) return GatheredValue(text);
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      if (seen_point) ++decimals;
+    } else if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else {
+      break;
+    }
+  }
+  if (digit_count == 0) return 0.0;
+  if (i < text.size() && IsExponentMark(text[i])) return GatheredValue(text);
+  const double value = static_cast<double>(whole) / kExactPowersOfTen[decimals];
+  return negative ? -value : value;
 }
 
 std::string Str(double value) {
@@ -102,11 +148,28 @@ std::mt19937& Generator() {
   static std::mt19937 generator(5489u);
   return generator;
 }
+
+// The periodic tasks reseed every few seconds and most seeds are never
+// drawn from, so a seed is laid into the generator (its 624 words) only
+// when the next number is drawn; the numbers are the same.
+struct PendingSeed {
+  bool waiting = false;
+  uint32_t seed = 0;
+};
+PendingSeed& SeedToLay() {
+  static PendingSeed pending;
+  return pending;
+}
 }  // namespace
 
-void Randomize(uint32_t seed) { Generator().seed(seed); }
+void Randomize(uint32_t seed) { SeedToLay() = {true, seed}; }
 
 float Rnd() {
+  PendingSeed& pending = SeedToLay();
+  if (pending.waiting) {
+    Generator().seed(pending.seed);
+    pending.waiting = false;
+  }
   // 24 random bits give every float in [0, 1) on a uniform grid.
   return static_cast<float>(Generator()() >> 8) / 16777216.0f;
 }
@@ -119,6 +182,15 @@ std::string Upper(std::string_view text) {
 }
 
 std::string_view RTrim(std::string_view text) {
+  // Eight blanks at a time while whole words of blanks end the text: the
+  // records are mostly blank padding.
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  uint64_t word;
+  while (text.size() >= sizeof word) {
+    std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word);
+    if (word != kBlanks) break;
+    text.remove_suffix(sizeof word);
+  }
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }

@@ -44,6 +44,16 @@ inline int CountWithin(float value, int top) {
 void Randomize(uint32_t seed);
 float Rnd();
 
+// Whether two texts are the same, compared in place: screen names and tags
+// are compared several times for every received line, and they are a few
+// characters long.
+inline bool SameText(std::string_view text, std::string_view other) {
+  if (text.size() != other.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != other[i]) return false;
+  return true;
+}
+
 // Upper-case copy of a text (ASCII letters only).
 std::string Upper(std::string_view text);
 // Text without trailing blanks; without leading blanks.

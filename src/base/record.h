@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/number.h"
+
 namespace zolt::base {
 
 // Cuts or pads `text` with blanks to exactly `width` characters.
@@ -16,7 +18,13 @@ std::string Fit(std::string_view text, std::size_t width);
 
 // The field at 1-based `column` of `width` characters; the part beyond the
 // end of `text` reads as nothing (the result may be shorter than width).
-std::string_view Field(std::string_view text, int column, int width);
+// Inline: every test of every received line reads its fields through it.
+inline std::string_view Field(std::string_view text, int column, int width) {
+  if (column < 1 || width <= 0) return {};
+  const std::size_t start = static_cast<std::size_t>(column - 1);
+  if (start >= text.size()) return {};
+  return text.substr(start, static_cast<std::size_t>(width));
+}
 
 template <std::size_t N>
 class Record {
@@ -60,11 +68,7 @@ class Record {
   std::string_view view() const { return std::string_view(chars_.data(), N); }
   std::string str() const { return std::string(view()); }
   // The record without its trailing blanks.
-  std::string_view Trimmed() const {
-    std::string_view v = view();
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    return v;
-  }
+  std::string_view Trimmed() const { return RTrim(view()); }
   bool IsBlank() const { return Trimmed().empty(); }
   bool operator==(const Record&) const = default;
 

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/pending_text.h"
 #include "base/record.h"
+#include "base/station_table.h"
 
 namespace zolt::base {
 
@@ -46,15 +48,16 @@ struct ViewKey {
 
 struct State {
   // ---- Station tables ----
-  std::array<Record80, kStationBound + 1> posit_list{};
-  std::array<Record120, kStationBound + 1> latest_list{};
-  std::array<Record80, kStationBound + 1> header_list{};
-  std::array<Record120, kStationBound + 1> all_list{};
+  // The tables that drop their oldest entry when full (StationTable).
+  StationTable<Record80, kStationBound + 1> posit_list{};
+  StationTable<Record120, kStationBound + 1> latest_list{};
+  StationTable<Record80, kStationBound + 1> header_list{};
+  StationTable<Record120, kStationBound + 1> all_list{};
   // heard_counts[hour column][station row]; row 0 holds the hour of day.
   std::array<std::array<int16_t, kStationBound>, kHourColumns> heard_counts{};
-  std::array<float, kStationBound + 1> special_mark{};
-  std::array<float, kStationBound> next_xmit{};
-  std::array<float, kStationBound> xmit_interval{};
+  StationTable<float, kStationBound + 1> special_mark{};
+  StationTable<float, kStationBound> next_xmit{};
+  StationTable<float, kStationBound> xmit_interval{};
   std::array<Record80, kTrackCapacity> track_buffer{};
   float track_index = 0;
 
@@ -188,7 +191,7 @@ struct State {
   // Serial ports and the shared GPS/TNC port.
   float mcr_port = 0;              // McrPort: modem control register address of the TNC port (0: not a COM port)
   float gps_via_tnc = 0;           // GpsViaTnc: GPS sentences arrive on the TNC port
-  std::string rx_pending;          // RxPending: TNC characters not yet part of a whole line
+  PendingText rx_pending;          // RxPending: TNC characters not yet part of a whole line
   std::string aux_pending;         // auxiliary-port characters not yet part of a whole line
   float aux_last_read = 0;         // AuxLastRead: last auxiliary read (or return to the TNC side)
   float hsp_switch_time = 0;       // HspSwitchTime: last switch of the shared port to the GPS side

@@ -133,7 +133,9 @@ void DecodePosition(std::string& line, int colon, const std::string& source, std
     // record columns.
     int alarm = 0;
     if (Col(line, c + 27) == '_') {
-      alarm = WxAlarmTest(base::Record80(std::string(16, ' ') + std::string(MidFrom(line, c))));
+      base::Record80 laid_out;
+      laid_out.Put(17, 64, MidFrom(line, c));
+      alarm = WxAlarmTest(laid_out);
     }
     StorePosit(line, time_prefix, source, beacon, c, offset, alarm);
     return;

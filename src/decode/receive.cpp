@@ -55,7 +55,11 @@ constexpr char kStx = '\x02';
 
 int Rounded(float value) { return static_cast<int>(std::lround(value)); }
 
-bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+// Compared character by character: the heads are a few characters long,
+// and a general compare would call the library for each on every line.
+bool StartsWith(std::string_view text, std::string_view head) {
+  return text.size() >= head.size() && std::equal(head.begin(), head.end(), text.begin());
+}
 
 using platform::PrintAt;
 
@@ -157,7 +161,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 2. A TNC prompt glued to the line.
   if (StartsWith(line, "cmd:") || StartsWith(line, "pms:")) line.erase(0, 4);
   // 3.
-  if (s.screen_name == "VIEW") PrintAt(s.bottom_row - 1, 2, Mid(line, 1, 78));
+  if (base::SameText(s.screen_name, "VIEW")) PrintAt(s.bottom_row - 1, 2, Mid(line, 1, 78));
   // 4.
   length = static_cast<int>(line.size());
   if (length > kShortestShown && TncDtrSet()) ShowStatus(6, line);
@@ -290,8 +294,9 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   StoreBeacon(line, length, colon, source, path);
 }
 
-// Steps 2 and 4 to 11 for one line read.
-void ReceiveLine(std::string line) {
+// Steps 2 and 4 to 11 for one line read, worked on in the caller's buffer
+// (the line is not needed after it).
+void ReceiveLine(std::string& line) {
   auto& s = station;
   BlankControlCharacters(line);
   // 2.
@@ -307,8 +312,8 @@ void ReceiveLine(std::string line) {
     // 5.
     s.commit_index = -1;
     s.packet_count += 1;
-    // 6.
-    DoRcvPkt(line);
+    // 6. The line is not needed after it, so it is worked on in place.
+    DoRcvPktInPlace(line);
     // 7.
     const int candidate = Rounded(s.found_index);
     // 8. An earlier NMEA fix the decoder committed.
@@ -343,15 +348,17 @@ void ReceiveLine(std::string line) {
 
 void ReceiveLines() {
   auto& s = station;
+  // One buffer for every line read here, so a busy channel costs no
+  // allocation per line.
+  std::string line;
   for (;;) {
     // 1. Characters the line reader already took from the port but that are
     // not yet a whole line wait too.
     const auto& port = host().tnc_port;
     if (!port || (port->Available() <= 0 && s.rx_pending.empty())) return;
     // 3.
-    std::string line;
     if (!link::ReadTncLine(line)) return;
-    ReceiveLine(std::move(line));
+    ReceiveLine(line);
   }
 }
 
@@ -360,16 +367,23 @@ void ReceiveFeedLines() {
   if (!feed || feed->Available() <= 0) return;
   // The feed delivers whole lines only, each ended by a carriage return.
   const std::string lines = feed->Read(feed->Available());
-  for (size_t start = 0, end; (end = lines.find('\r', start)) != std::string::npos; start = end + 1)
-    ReceiveLine(lines.substr(start, end - start));
+  std::string line;
+  for (size_t start = 0, end; (end = lines.find('\r', start)) != std::string::npos; start = end + 1) {
+    line.assign(lines, start, end - start);
+    ReceiveLine(line);
+  }
 }
 
 void DoRcvPkt(const std::string& received) {
+  std::string line = received;
+  DoRcvPktInPlace(line);
+}
+
+void DoRcvPktInPlace(std::string& line) {
   auto& s = station;
   // 1.
   s.trace_text = "In DoRcvPkt";
   s.last_tag = "Hrd:";
-  std::string line = received;
   int length = 0;
   ClassifyAndDispatch(line, length);
   // 35.
@@ -425,7 +439,7 @@ Header ParseHeader(const std::string& line) {
 void AnswerQuery(const std::string& line, int colon, int spread) {
   auto& s = station;
   // 1.
-  if (s.screen_name == "VIEW") FrameStatusBand(4);
+  if (base::SameText(s.screen_name, "VIEW")) FrameStatusBand(4);
   // 2.
   float ref_lat = s.view_lat;
   float ref_long = s.view_long;
@@ -464,7 +478,7 @@ void AnswerQuery(const std::string& line, int colon, int spread) {
 
 void ShowStatus(int column, std::string_view text) {
   const auto& s = station;
-  if (Rounded(s.hooked_index) >= 0 || s.screen_name == "VIEW") return;
+  if (Rounded(s.hooked_index) >= 0 || base::SameText(s.screen_name, "VIEW")) return;
   if (column > 2) PrintAt(s.bottom_row, 1, std::string(80, ' '));
   PrintAt(s.bottom_row, column, text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column))));
 }

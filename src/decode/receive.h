@@ -21,6 +21,9 @@ void ReceiveFeedLines();
 
 // Classifies and dispatches one monitor line (without its line end).
 void DoRcvPkt(const std::string& line);
+// The same on a line its caller no longer needs, which the tests rewrite in
+// place (the receive routine's own line buffer).
+void DoRcvPktInPlace(std::string& line);
 
 // The header of a monitor line as ParseHeader splits it.
 struct Header {

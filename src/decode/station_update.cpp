@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -33,17 +34,25 @@ constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/00
 // The index of the first of entries 0..count whose columns 1-10 hold the
 // callsign (cut or padded with blanks to 10 characters), -1 when none. Every
 // line looks a station up several times, so the key is built on the stack
-// and each entry is compared as 10 fixed bytes.
+// and each entry is compared as one 8-byte and one 2-byte word.
 template <std::size_t N, std::size_t Size>
-int FindCallsign(const std::array<base::Record<N>, Size>& list, int count, std::string_view callsign) {
-  constexpr std::size_t kWidth = 10;
-  std::array<char, kWidth> key;
+int FindCallsign(const base::StationTable<base::Record<N>, Size>& list, int count,
+                 std::string_view callsign) {
+  std::array<char, 10> key;
   key.fill(' ');
-  callsign.copy(key.data(), kWidth);
-  for (int i = 0; i <= count; ++i) {
-    if (std::memcmp(list[i].view().data(), key.data(), kWidth) == 0) return i;
-  }
-  return -1;
+  callsign.copy(key.data(), key.size());
+  uint64_t key_head;
+  uint16_t key_tail;
+  std::memcpy(&key_head, key.data(), sizeof key_head);
+  std::memcpy(&key_tail, key.data() + 8, sizeof key_tail);
+  return list.FindFirst(static_cast<std::size_t>(count), [&](const base::Record<N>& record) {
+    const char* entry = record.view().data();
+    uint64_t head;
+    uint16_t tail;
+    std::memcpy(&head, entry, sizeof head);
+    std::memcpy(&tail, entry + 8, sizeof tail);
+    return head == key_head && tail == key_tail;
+  });
 }
 
 // Sets a record to the callsign (columns 1-10, cut or padded), the receipt
@@ -67,9 +76,13 @@ void FollowRemoval(float& index, int removed) {
   else if (i > removed) index = static_cast<float>(i - 1);
 }
 
+// The station tables drop entry 1 by turning their ring: the entries that
+// move are 2..kListSize for PositList and LatestList, 2..kAllTop-1 for AllList.
+static_assert(base::StationTable<Record80, base::kStationBound + 1>::kRingLast == kListSize);
+static_assert(base::StationTable<Record120, base::kStationBound + 1>::kRingLast == kAllTop - 1);
+
 // Entries first+1..last of a table move down one place, entry `first`
-// dropping out and entry `last` keeping its old value; one block move, as a
-// full list shifts for every new station heard.
+// dropping out and entry `last` keeping its old value; one block move.
 template <typename T, std::size_t Size>
 void ShiftDown(std::array<T, Size>& table, int first, int last) {
   const int end = std::min(last, static_cast<int>(Size) - 1) + 1;
@@ -82,10 +95,10 @@ void ShiftDown(std::array<T, Size>& table, int first, int last) {
 // marks, and the stored indexes follow their entries.
 void DropOldestPosit() {
   auto& s = station;
-  ShiftDown(s.posit_list, 1, kListSize);
-  ShiftDown(s.next_xmit, 1, kListSize);
-  ShiftDown(s.xmit_interval, 1, kListSize);
-  ShiftDown(s.special_mark, 1, kListSize);
+  s.posit_list.DropFirst();
+  s.next_xmit.DropFirst();
+  s.xmit_interval.DropFirst();
+  s.special_mark.DropFirst();
   s.posit_count = kListSize - 1;
   FollowRemoval(s.tracking_index, 1);
   FollowRemoval(s.alarm_index, 1);
@@ -97,8 +110,8 @@ void DropOldestPosit() {
 void DropOldestLatest() {
   auto& s = station;
   const int last_hour = CountWithin(s.hour_index, base::kHourColumns - 1);
-  ShiftDown(s.latest_list, 1, kListSize);
-  if (!base::On(s.dx_mode)) ShiftDown(s.header_list, 1, kListSize);
+  s.latest_list.DropFirst();
+  if (!base::On(s.dx_mode)) s.header_list.DropFirst();
   // Column 0 moves too: it counts until the first hourly tick.
   for (int h = 0; h <= last_hour; ++h) ShiftDown(s.heard_counts[h], 1, kListSize);
 }
@@ -116,7 +129,7 @@ void AddToTrackMemory(const Record80& record) {
 
 bool HasIncompleteMark(const Record80& record) {
   const std::string_view position = record.Get(18, 26);
-  return position.find_first_of("%&") != std::string_view::npos;
+  return std::any_of(position.begin(), position.end(), [](char c) { return c == '%' || c == '&'; });
 }
 
 // 2 when the new record differs from the stored one by a move beyond the
@@ -170,7 +183,7 @@ int FindLatest(std::string_view callsign) {
 void AddLatest(std::string_view callsign) {
   auto& s = station;
   std::string_view text = "NEW";
-  if (s.last_tag == "DX") text = "DXcluster user";
+  if (base::SameText(s.last_tag, "DX")) text = "DXcluster user";
   else s.last_tag = "Add:";
   int count = CountWithin(s.latest_count, kListSize) + 1;
   if (count >= kListSize) {
@@ -206,7 +219,7 @@ void AppendAllList(const Record120& record) {
     // The beacon log keeps what is about to scroll away: asked for when
     // nothing was logged yet or the last log's record is about to go.
     if (files::BeaconLogDue()) s.log_request = base::kTrue;
-    ShiftDown(s.all_list, 1, kAllTop - 1);
+    s.all_list.DropFirst();
     count = kAllTop - 1;
   }
   s.all_count = static_cast<float>(count);
@@ -223,7 +236,7 @@ void UpdateStation() {
   const int moved = MovedResult(s.posit_list[index], record);
   if (Index(s.alarm_index) == index && moved == 2) s.alarm_raised = base::kTrue;
 
-  const bool map_shown = s.screen_name == "MAP" || base::On(s.page_mode);
+  const bool map_shown = base::SameText(s.screen_name, "MAP") || base::On(s.page_mode);
   // The previous position is drawn over in blue before the new one is stored.
   if (map_shown) map::PlotRecordOf(index, s.posit_list[index], map::UpdateKind::kPrevious);
   s.posit_list[index] = record;
@@ -236,7 +249,7 @@ void UpdateStation() {
     if (FollowTracked(fix.latitude, fix.longitude)) map::ChooseMap();
   }
   if (map_shown) map::PlotListedStation(index, map::UpdateKind::kFresh);
-  if (s.screen_name == "POSITS" || base::On(s.page_mode)) {
+  if (base::SameText(s.screen_name, "POSITS") || base::On(s.page_mode)) {
     OnPage(0, [&] { RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
   }
   if (base::On(s.streets_on)) {
@@ -282,11 +295,11 @@ bool FollowTracked(float latitude, float longitude) {
 
 void RefreshListLine(std::string_view record, std::string_view kind, int first_index) {
   auto& s = station;
-  const bool beacon = kind == " Bcn";
+  const bool beacon = base::SameText(kind, " Bcn");
   const int colour = beacon ? 10 : 11;
   int index = -1;
-  if (beacon && s.screen_name == "LSL") index = Index(s.latest_index);
-  if (!beacon && s.screen_name == "POSITS") index = Index(s.found_index);
+  if (beacon && base::SameText(s.screen_name, "LSL")) index = Index(s.latest_index);
+  if (!beacon && base::SameText(s.screen_name, "POSITS")) index = Index(s.found_index);
 
   if (index >= 0) {
     const int row = index - first_index + 6;
@@ -302,7 +315,7 @@ void RefreshListLine(std::string_view record, std::string_view kind, int first_i
     }
     return;
   }
-  if (s.screen_name != "VIEW") {
+  if (!base::SameText(s.screen_name, "VIEW")) {
     // Printed in pieces, each going on from where the last one ended.
     PrintAt(s.bottom_row - 1, 1, kind);
     auto& ega = platform::host().ega;

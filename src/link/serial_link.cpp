@@ -320,11 +320,12 @@ void SwitchSharedPort() {
 // like the start of another line, and the receive routine would wait the
 // whole line time-out for it and then take an empty line for a packet.
 // A carriage return stays: it ends an (empty) line of its own.
-void DropLeadingControls(std::string& pending) {
-  const auto first_kept = std::find_if(pending.begin(), pending.end(), [](char c) {
+void DropLeadingControls(base::PendingText& pending) {
+  const std::string_view waiting = pending.view();
+  const auto first_kept = std::find_if(waiting.begin(), waiting.end(), [](char c) {
     return c == '\r' || static_cast<unsigned char>(c) >= ' ';
   });
-  pending.erase(pending.begin(), first_kept);
+  pending.Consume(static_cast<std::size_t>(first_kept - waiting.begin()));
 }
 
 bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
@@ -488,10 +489,10 @@ bool ReadTncLine(std::string& line, float timeout_s) {
   for (;;) {
     // A whole line already waiting is taken first, so that a time-out never
     // returns two lines glued together.
-    const size_t cr = pending.find('\r');
+    const size_t cr = pending.view().find('\r');
     if (cr != std::string::npos) {
-      line = pending.substr(0, cr);
-      pending.erase(0, cr + 1);
+      line.assign(pending.view().substr(0, cr));
+      pending.Consume(cr + 1);
       DropLeadingControls(pending);
       found = true;
       break;
@@ -501,12 +502,12 @@ bool ReadTncLine(std::string& line, float timeout_s) {
     // Without a port (none configured, or the device went away) nothing
     // can come, so there is nothing to wait for.
     if (now - start >= timeout_s || h.quit_requested || !h.driver || !h.tnc_port) {
-      line = std::move(pending);
+      line.assign(pending.view());
       pending.clear();
       break;
     }
     if (h.tnc_port && h.tnc_port->Available() > 0) {
-      pending += h.tnc_port->Read(h.tnc_port->Available());
+      pending.Append(h.tnc_port->Read(h.tnc_port->Available()));
       DropLeadingControls(pending);
       continue;
     }

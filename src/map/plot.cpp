@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
@@ -60,6 +61,18 @@ float StampHours(std::string_view stamp) {
   return part(1) * 24 + part(3) + part(5) / 60;
 }
 
+// Hours of the present stamp (StampPosit), read again only when the stamp
+// has changed: it changes once a minute, and every plot asks for it twice.
+float PresentStampHours() {
+  struct Reading {
+    std::string stamp;
+    float hours = 0;
+  };
+  static Reading last{"", StampHours("")};
+  if (station.stamp_posit != last.stamp) last = {station.stamp_posit, StampHours(station.stamp_posit)};
+  return last.hours;
+}
+
 bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
 struct Motion {
@@ -76,6 +89,16 @@ Motion MotionOf(const Record80& record) {
   return m;
 }
 
+// Whether a field reads "WIDE" in any case (compared in place: every plot
+// asks twice).
+bool IsWide(std::string_view field) {
+  constexpr std::string_view kWide = "WIDE";
+  if (field.size() != kWide.size()) return false;
+  for (std::size_t i = 0; i < kWide.size(); ++i)
+    if (base::UpperChar(field[i]) != kWide[i]) return false;
+  return true;
+}
+
 // The colour rules, in order; a later rule overrides an earlier one. The
 // report type "-" blanks the symbol.
 int StationColour(const Record80& record, char& symbol, bool erase, UpdateKind update_kind) {
@@ -89,7 +112,7 @@ int StationColour(const Record80& record, char& symbol, bool erase, UpdateKind u
   if (update_kind == UpdateKind::kPrevious) colour = kBlue;
   if (symbol == '_') colour = kLightBlue;
   if (type == '-') symbol = ' ';
-  if (base::Upper(record.Get(45, 4)) == "WIDE" || base::Upper(record.Get(53, 4)) == "WIDE")
+  if (IsWide(record.Get(45, 4)) || IsWide(record.Get(53, 4)))
     colour = kLightGreen;
   if (record.Get(53, 3) == "raw") colour = kLightGrey;
   if (symbol == '_' && decode::WxAlarmTest(record) == 12) colour = kLightRed;
@@ -174,7 +197,7 @@ float DrawRangeCircle(const Record80& record, float latitude, float longitude, i
 
 float StampAgeHours(std::string_view stamp) {
   const State& s = station;
-  const float now = StampHours(s.stamp_posit);
+  const float now = PresentStampHours();
   float then = StampHours(stamp);
   const char first = stamp.empty() ? ' ' : stamp.front();
   const char last = stamp.size() >= 8 ? stamp[7] : ' ';

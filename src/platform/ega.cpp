@@ -85,18 +85,24 @@ constexpr std::array<uint64_t, 256> MakeGlyphRowMasks() {
 }
 constexpr std::array<uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
 
-// Writes the rows of one glyph into its cell, one whole row of 8 pixels at a
+// Writes a run of glyphs into their cells, one glyph row of 8 pixels at a
 // time: the foreground colour where the row's mask is set, the background
-// elsewhere. The row count is a template argument so that the loop bound is
-// a constant of the font rather than a member read on every row.
+// elsewhere. The row count is a template argument and every page is
+// Ega::kWidth pixels wide, so the rows of a cell are written at constant
+// offsets.
 template <int kRows>
-void WriteGlyphRows(const uint8_t* glyph, uint8_t fg_colour, uint8_t bg_colour, uint8_t* cell, int width) {
-  const uint64_t fg = EightPixels(fg_colour);
+void WriteGlyphRun(const uint8_t (*font)[kRows], std::string_view text, uint8_t fg_colour, uint8_t bg_colour,
+                   uint8_t* cell) {
   const uint64_t bg = EightPixels(bg_colour);
-  for (int line = 0; line < kRows; ++line) {
-    const uint64_t mask = kGlyphRowMasks[glyph[line]];
-    const uint64_t pixels = (fg & mask) | (bg & ~mask);
-    std::memcpy(cell + line * width, &pixels, sizeof pixels);
+  const uint64_t fg_change = EightPixels(fg_colour) ^ bg;
+  for (const char ch : text) {
+    const uint8_t* glyph = font[static_cast<uint8_t>(ch)];
+#pragma GCC unroll 14
+    for (int line = 0; line < kRows; ++line) {
+      const uint64_t pixels = bg ^ (kGlyphRowMasks[glyph[line]] & fg_change);
+      std::memcpy(cell + line * Ega::kWidth, &pixels, sizeof pixels);
+    }
+    cell += sizeof(uint64_t);
   }
 }
 
@@ -105,12 +111,16 @@ class PenReader {
  public:
   explicit PenReader(std::string_view text) : text_(text) {}
   bool AtEnd() const { return pos_ >= text_.size(); }
-  char Next() { return static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_++]))); }
+  char Next() { return Lower(text_[pos_++]); }
   char Peek() {
     SkipBlanks();
-    return AtEnd() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_])));
+    return AtEnd() ? '\0' : Lower(text_[pos_]);
   }
   void Skip() { ++pos_; }
+  // Commands are read in either case (ASCII letters, as the C library's
+  // own lower case of the default locale, without a library call per
+  // character of every symbol drawn).
+  static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
   // An optionally signed decimal number; a missing number reads as 1 (with
   // its sign, if one was given). Huge numbers are held at kFarAway.
   double Number() {
@@ -321,23 +331,24 @@ void Ega::FilledBox(int x1, int y1, int x2, int y2, int colour) {
               static_cast<uint8_t>(colour & 15));
 }
 
-void Ega::PlotEllipse(int cx, int cy, double rx, double ry, int colour, bool arc, double start, double end) {
-  Page& page = Drawing();
-  const uint8_t c = static_cast<uint8_t>(colour & 15);
-  // Angles are those of the ellipse's parameter (x = rx cos t, y = ry sin t).
+namespace {
+
+// Symbols draw the same few small circles over and over; their outlines are
+// worked out once. Radii up to this many pixels are kept, a few of them.
+constexpr double kKeptOutlineRadius = 32;
+constexpr std::size_t kKeptOutlines = 32;
+
+// Calls `point` for every outline point of the ellipse around (0, 0) whose
+// column offset lies in x_from..x_to (of the columns right of the centre
+// for side 1, left for side -1) or whose row offset lies in y_from..y_to,
+// in the order the ellipse is drawn. `clip` gives those ranges per side.
+template <typename Clip, typename Point>
+void TraceEllipse(double rx, double ry, Clip clip, Point point) {
   const double ax = std::max(rx, 1e-9);
   const double ay = std::max(ry, 1e-9);
-  auto plot = [&](long long dx, long long dy_down) {
-    const long long x = cx + dx;
-    const long long y = cy + dy_down;
-    if (x < 0 || y < 0 || x >= page.width() || y >= page.height()) return;
-    if (arc && !AngleInArc(NormalAngle(std::atan2(-dy_down / ay, dx / ax)), start, end)) return;
-    page.pixels()[y * page.width() + x] = c;
-  };
-  // One quarter is plotted in two parts: by column where the outline is
-  // flatter than 45 degrees, by row where it is steeper; each part runs only
-  // over the columns or rows on the page, and the parts meet at the 45 degree
-  // point with a pixel of overlap so the outline has no gap.
+  // One quarter is traced in two parts: by column where the outline is
+  // flatter than 45 degrees, by row where it is steeper; the parts meet at
+  // the 45 degree point with a pixel of overlap so the outline has no gap.
   const double diagonal = std::hypot(rx, ry);
   const long long column_end =
       std::min(static_cast<long long>(std::ceil(rx * rx / diagonal)), std::llround(rx));
@@ -351,27 +362,73 @@ void Ega::PlotEllipse(int cx, int cy, double rx, double ry, int colour, bool arc
     return std::llround(rx * std::sqrt(std::max(0.0, 1.0 - v * v)));
   };
   for (int side : {1, -1}) {
-    // Columns cx + side * x on the page.
-    const long long x_from =
-        std::max(0LL, side > 0 ? -static_cast<long long>(cx) : cx - (page.width() - 1LL));
-    const long long x_to =
-        std::min(column_end, side > 0 ? page.width() - 1LL - cx : static_cast<long long>(cx));
+    const auto [x_from, x_to, y_from, y_to] = clip(side, column_end, row_end);
     for (long long x = x_from; x <= x_to; ++x) {
       const long long h = height_at(x);
-      plot(side * x, -h);
-      plot(side * x, h);
+      point(side * x, -h);
+      point(side * x, h);
     }
-    // Rows cy + side * y on the page.
-    const long long y_from =
-        std::max(0LL, side > 0 ? -static_cast<long long>(cy) : cy - (page.height() - 1LL));
-    const long long y_to =
-        std::min(row_end, side > 0 ? page.height() - 1LL - cy : static_cast<long long>(cy));
     for (long long y = y_from; y <= y_to; ++y) {
       const long long w = width_at(y);
-      plot(-w, side * y);
-      plot(w, side * y);
+      point(-w, side * y);
+      point(w, side * y);
     }
   }
+}
+
+struct Ranges {
+  long long x_from, x_to, y_from, y_to;
+};
+
+}  // namespace
+
+const Ega::Outline& Ega::SmallOutline(double rx, double ry) {
+  for (const Outline& outline : outlines_)
+    if (outline.rx == rx && outline.ry == ry) return outline;
+  if (outlines_.size() >= kKeptOutlines) outlines_.clear();
+  Outline outline{rx, ry, {}};
+  TraceEllipse(
+      rx, ry,
+      [](int, long long column_end, long long row_end) {
+        return Ranges{0, column_end, 0, row_end};
+      },
+      [&](long long dx, long long dy) {
+        outline.points.emplace_back(static_cast<int>(dx), static_cast<int>(dy));
+      });
+  outlines_.push_back(std::move(outline));
+  return outlines_.back();
+}
+
+void Ega::PlotEllipse(int cx, int cy, double rx, double ry, int colour, bool arc, double start, double end) {
+  Page& page = Drawing();
+  const uint8_t c = static_cast<uint8_t>(colour & 15);
+  // Angles are those of the ellipse's parameter (x = rx cos t, y = ry sin t).
+  const double ax = std::max(rx, 1e-9);
+  const double ay = std::max(ry, 1e-9);
+  auto plot = [&](long long dx, long long dy_down) {
+    const long long x = cx + dx;
+    const long long y = cy + dy_down;
+    if (x < 0 || y < 0 || x >= page.width() || y >= page.height()) return;
+    if (arc && !AngleInArc(NormalAngle(std::atan2(-dy_down / ay, dx / ax)), start, end)) return;
+    page.pixels()[y * page.width() + x] = c;
+  };
+  // A small whole outline is drawn from its points, each clipped to the
+  // page: the same pixels as the traced outline, whose clipping only leaves
+  // out points off the page.
+  if (!arc && rx <= kKeptOutlineRadius && ry <= kKeptOutlineRadius) {
+    for (const auto& [dx, dy] : SmallOutline(rx, ry).points) plot(dx, dy);
+    return;
+  }
+  // Each part runs only over the columns or rows on the page.
+  TraceEllipse(
+      rx, ry,
+      [&](int side, long long column_end, long long row_end) {
+        return Ranges{std::max(0LL, side > 0 ? -static_cast<long long>(cx) : cx - (page.width() - 1LL)),
+                      std::min(column_end, side > 0 ? page.width() - 1LL - cx : static_cast<long long>(cx)),
+                      std::max(0LL, side > 0 ? -static_cast<long long>(cy) : cy - (page.height() - 1LL)),
+                      std::min(row_end, side > 0 ? page.height() - 1LL - cy : static_cast<long long>(cy))};
+      },
+      plot);
 }
 
 void Ega::Circle(int x, int y, double r, int colour, double start_rad, double end_rad, double aspect,
@@ -556,30 +613,39 @@ void Ega::Locate(int row, int column) {
   cur_col_ = column;
 }
 
-void Ega::DrawGlyph(int row, int column, uint8_t ch) {
-  if (row < 1 || row > text_rows_ || column < 1 || column > kColumns) return;
+void Ega::DrawGlyphs(int row, int column, std::string_view text) {
+  if (row < 1 || row > text_rows_) return;
+  // Only the cells of columns 1..80 are drawn.
+  if (column < 1) {
+    const std::size_t outside = static_cast<std::size_t>(1 - column);
+    if (outside >= text.size()) return;
+    text.remove_prefix(outside);
+    column = 1;
+  }
+  text = text.substr(0, static_cast<std::size_t>(std::max(0, kColumns - column + 1)));
   // Every cell of the text grid lies on the page (25 x 14, 43 x 8 and
-  // 25 x 8 rows all fit), so the cell is written directly.
-  Page& page = Drawing();
-  const int width = page.width();
-  uint8_t* cell = page.pixels().data() + (row - 1) * row_height_ * width + (column - 1) * 8;
+  // 25 x 8 rows all fit), so the cells are written directly.
+  uint8_t* cell = Drawing().pixels().data() + (row - 1) * row_height_ * kWidth + (column - 1) * 8;
   const uint8_t fg = static_cast<uint8_t>(text_fg_);
   const uint8_t bg = static_cast<uint8_t>(text_bg_);
   if (row_height_ == 14) {
-    WriteGlyphRows<14>(kFont8x14[ch], fg, bg, cell, width);
+    WriteGlyphRun<14>(kFont8x14, text, fg, bg, cell);
   } else {
-    WriteGlyphRows<8>(kFont8x8[ch], fg, bg, cell, width);
+    WriteGlyphRun<8>(kFont8x8, text, fg, bg, cell);
   }
 }
 
 void Ega::Print(std::string_view text) {
-  for (const char ch : text) {
+  while (!text.empty()) {
     if (cur_col_ > kColumns) {
       cur_col_ = 1;
       ++cur_row_;
     }
-    DrawGlyph(cur_row_, cur_col_, static_cast<uint8_t>(ch));
-    ++cur_col_;
+    // The characters up to column 80 go on this row.
+    const std::size_t run = std::min(text.size(), static_cast<std::size_t>(kColumns - cur_col_ + 1));
+    DrawGlyphs(cur_row_, cur_col_, text.substr(0, run));
+    cur_col_ += static_cast<int>(run);
+    text.remove_prefix(run);
   }
 }
 

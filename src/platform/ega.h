@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zolt::platform {
@@ -187,8 +188,17 @@ class Ega {
   long long RasterLine(int x1, int y1, int x2, int y2, int colour, uint16_t pattern, long long phase,
                        long long first_step, long long last_step);
   void PlotEllipse(int cx, int cy, double rx, double ry, int colour, bool arc, double start, double end);
+  // The outline points of a whole ellipse around (0, 0) as PlotEllipse
+  // finds them before clipping, kept for the small radii of symbols.
+  struct Outline {
+    double rx, ry;
+    std::vector<std::pair<int, int>> points;
+  };
+  const Outline& SmallOutline(double rx, double ry);
   bool PaintInside(int index, uint8_t border, bool marking) const;
-  void DrawGlyph(int row, int column, uint8_t ch);
+  // The glyphs of `text` from a text row and column on, in one colour pair;
+  // cells outside the text grid are left out.
+  void DrawGlyphs(int row, int column, std::string_view text);
 
   DisplayMode mode_ = DisplayMode::kEga;
   bool monochrome_ = false;
@@ -210,6 +220,7 @@ class Ega {
   int cur_col_ = 1;
   // Flood-fill working storage, kept between fills so a fill allocates
   // nothing: marks of pixels filled (all zero between fills), seeds, spans.
+  std::vector<Outline> outlines_;
   std::vector<uint8_t> fill_marks_;
   std::vector<Seed> fill_seeds_;
   std::vector<Span> fill_spans_;

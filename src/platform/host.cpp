@@ -9,11 +9,6 @@ namespace zolt::platform {
 
 int Driver::RunShell(const std::string& notice) { return RunUserShell(notice); }
 
-Host& host() {
-  static Host the_host;
-  return the_host;
-}
-
 void ReportOnStderr(std::string_view text) {
   std::fprintf(stderr, "zolt: %.*s\n", static_cast<int>(text.size()), text.data());
   std::fflush(stderr);

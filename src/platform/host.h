@@ -88,8 +88,12 @@ struct Host {
   std::atomic<bool> quit_requested = false;
 };
 
-// The one host of this process.
-Host& host();
+// The one host of this process (inline: it is reached for every drawing
+// primitive and clock reading).
+inline Host& host() {
+  static Host the_host;
+  return the_host;
+}
 
 // A line for the user on standard error ("zolt: " and the text), whatever
 // the display: failures that lose data are never only on the screen.

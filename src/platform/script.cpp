@@ -12,9 +12,9 @@ namespace {
 
 constexpr double kMinimumStep_s = 0.01;
 
-std::string TrimBlanks(const std::string& s) {
+std::string_view TrimBlanks(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
+  if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
   return s.substr(first, last - first + 1);
 }
@@ -57,60 +57,102 @@ class ScriptPort : public SerialPort {
 
 }  // namespace
 
-Script ParseScript(const std::string& text, const std::string& file_name) {
-  Script script;
-  script.file_name = file_name;
-  script.start = ClockReading{2000, 1, 1, 12, 0, 0, 0.0};
-  std::istringstream in(text);
+namespace {
+
+const ClockReading kDefaultStart{2000, 1, 1, 12, 0, 0, 0.0};
+
+enum class LineKind { kNothing, kClock, kCommand };
+
+// Reads one line of a script: a blank line or a comment is nothing, the
+// clock sets `start`, anything else is a command. `any_command` tells
+// whether a command came before (the clock must come first). Throws
+// ScriptError for a bad line.
+LineKind ParseLine(std::string& raw, int line_number, const std::string& file_name, bool any_command,
+                   ScriptCommand& command, ClockReading& start) {
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  const std::string_view trimmed = TrimBlanks(raw);
+  if (trimmed.empty() || trimmed[0] == '#') return LineKind::kNothing;
+  const auto space = trimmed.find(' ');
+  command.line = line_number;
+  command.verb.assign(trimmed.substr(0, space));
+  command.argument.clear();
+  if (space != std::string_view::npos) {
+    // `type`, `tnc` and `aux` take the rest of the line as it stands.
+    const std::string_view rest =
+        std::string_view(raw).substr(raw.find(command.verb) + command.verb.size() + 1);
+    const bool literal = command.verb == "type" || command.verb == "tnc" || command.verb == "aux";
+    command.argument.assign(literal ? rest : TrimBlanks(rest));
+  }
+  const std::string& v = command.verb;
+  const std::string& a = command.argument;
+  if (v == "clock") {
+    if (any_command) Reject(file_name, line_number, "clock must be the first command");
+    if (!ParseClock(a, start)) Reject(file_name, line_number, "bad clock, want YYYY-MM-DD HH:MM:SS");
+    return LineKind::kClock;
+  }
+  if (v == "wait") {
+    if (!ParseSeconds(a, command.seconds))
+      Reject(file_name, line_number, "bad wait, want a number of seconds");
+  } else if (v == "key") {
+    if (!KeyFromName(a)) Reject(file_name, line_number, "unknown key name \"" + a + "\"");
+  } else if (v == "screenshot" || v == "dump" || v == "sent") {
+    if (a.empty()) Reject(file_name, line_number, v + " needs a file name");
+  } else if (v == "quit") {
+    if (!a.empty()) Reject(file_name, line_number, "quit takes no argument");
+  } else if (v != "type" && v != "tnc" && v != "aux") {
+    Reject(file_name, line_number, "unknown command \"" + v + "\"");
+  }
+  return LineKind::kCommand;
+}
+
+// Checks every line of a script, then rewinds it for playing; returns the
+// start of the clock.
+ClockReading CheckScript(std::istream& in, const std::string& file_name) {
+  ClockReading start = kDefaultStart;
   std::string raw;
+  ScriptCommand command;
   int line_number = 0;
   bool any_command = false;
   while (std::getline(in, raw)) {
     ++line_number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    const std::string trimmed = TrimBlanks(raw);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    const auto space = trimmed.find(' ');
-    ScriptCommand command{line_number, trimmed.substr(0, space), ""};
-    if (space != std::string::npos) {
-      // `type`, `tnc` and `aux` take the rest of the line as it stands.
-      const std::string rest = raw.substr(raw.find(command.verb) + command.verb.size() + 1);
-      const bool literal = command.verb == "type" || command.verb == "tnc" || command.verb == "aux";
-      command.argument = literal ? rest : TrimBlanks(rest);
-      if (!literal) command.argument = TrimBlanks(command.argument);
-    }
-    const std::string& v = command.verb;
-    const std::string& a = command.argument;
-    if (v == "clock") {
-      if (any_command) Reject(file_name, line_number, "clock must be the first command");
-      if (!ParseClock(a, script.start)) Reject(file_name, line_number, "bad clock, want YYYY-MM-DD HH:MM:SS");
+    if (ParseLine(raw, line_number, file_name, any_command, command, start) != LineKind::kNothing)
       any_command = true;
-      continue;
-    }
-    double seconds;
-    if (v == "wait") {
-      if (!ParseSeconds(a, seconds)) Reject(file_name, line_number, "bad wait, want a number of seconds");
-    } else if (v == "key") {
-      if (!KeyFromName(a)) Reject(file_name, line_number, "unknown key name \"" + a + "\"");
-    } else if (v == "screenshot" || v == "dump" || v == "sent") {
-      if (a.empty()) Reject(file_name, line_number, v + " needs a file name");
-    } else if (v == "quit") {
-      if (!a.empty()) Reject(file_name, line_number, "quit takes no argument");
-    } else if (v != "type" && v != "tnc" && v != "aux") {
-      Reject(file_name, line_number, "unknown command \"" + v + "\"");
-    }
-    any_command = true;
-    script.commands.push_back(command);
   }
-  return script;
+  in.clear();
+  in.seekg(0);
+  return start;
+}
+
+}  // namespace
+
+Script::Script(std::string file_name, std::unique_ptr<std::istream> source, ClockReading start)
+    : file_name_(std::move(file_name)), source_(std::move(source)), start_(start) {}
+Script::Script(Script&&) noexcept = default;
+Script& Script::operator=(Script&&) noexcept = default;
+Script::~Script() = default;
+
+bool Script::Next(ScriptCommand& command) {
+  // The lines were checked before the run and the clock taken then.
+  ClockReading clock = start_;
+  while (source_ && std::getline(*source_, raw_)) {
+    ++line_number_;
+    if (ParseLine(raw_, line_number_, file_name_, false, command, clock) == LineKind::kCommand) return true;
+  }
+  return false;
+}
+
+Script ParseScript(const std::string& text, const std::string& file_name) {
+  auto in = std::make_unique<std::istringstream>(text);
+  const ClockReading start = CheckScript(*in, file_name);
+  return Script(file_name, std::move(in), start);
 }
 
 Script LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path + ": cannot read the script");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path);
+  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*in) throw ScriptError(path + ": cannot read the script");
+  const ClockReading start = CheckScript(*in, path);
+  if (!*in) throw ScriptError(path + ": cannot read the script");
+  return Script(path, std::move(in), start);
 }
 
 std::string ShowSent(const std::string& bytes) {
@@ -133,7 +175,7 @@ ScriptDriver::ScriptDriver(Script script, std::function<std::string()> dump_text
 
 void ScriptDriver::Install(Host& h, Script script, std::function<std::string()> dump_text,
                            std::unique_ptr<Driver> window) {
-  h.clock = std::make_unique<Clock>(std::make_unique<VirtualTimeSource>(script.start));
+  h.clock = std::make_unique<Clock>(std::make_unique<VirtualTimeSource>(script.start()));
   auto driver = std::make_unique<ScriptDriver>(std::move(script), std::move(dump_text), std::move(window));
   auto tnc = driver->tnc_;
   auto aux = driver->aux_;
@@ -191,7 +233,7 @@ void ScriptDriver::Idle(double max_wait_s) {
 }
 
 void ScriptDriver::Fail(const ScriptCommand& command, const std::string& reason) const {
-  Reject(script_.file_name, command.line, reason);
+  Reject(script_.file_name(), command.line, reason);
 }
 
 void ScriptDriver::WriteFile(const ScriptCommand& command, const std::string& text) const {
@@ -201,8 +243,8 @@ void ScriptDriver::WriteFile(const ScriptCommand& command, const std::string& te
 }
 
 void ScriptDriver::Ended() {
-  while (next_ < script_.commands.size()) {
-    const ScriptCommand& c = script_.commands[next_++];
+  while (script_.Next(command_)) {
+    const ScriptCommand& c = command_;
     if (c.verb == "screenshot" || c.verb == "dump" || c.verb == "sent") RunLook(c);
   }
 }
@@ -220,12 +262,12 @@ void ScriptDriver::RunLook(const ScriptCommand& c) {
 
 void ScriptDriver::RunNextCommands() {
   Host& h = host();
-  while (next_ < script_.commands.size()) {
-    const ScriptCommand& c = script_.commands[next_++];
+  while (script_.Next(command_)) {
+    const ScriptCommand& c = command_;
     if (c.verb == "screenshot" || c.verb == "dump" || c.verb == "sent") {
       RunLook(c);
     } else if (c.verb == "wait") {
-      ParseSeconds(c.argument, wait_remaining_s_);
+      wait_remaining_s_ = c.seconds;
       return;
     } else if (c.verb == "key") {
       h.keyboard.Push(*KeyFromName(c.argument));
@@ -234,10 +276,12 @@ void ScriptDriver::RunNextCommands() {
       for (const char ch : c.argument) h.keyboard.Push(Key(1, ch));
       return;
     } else if (c.verb == "tnc") {
-      tnc_->Feed(c.argument + "\r");
+      tnc_->Feed(c.argument);
+      tnc_->Feed("\r");
       return;
     } else if (c.verb == "aux") {
-      aux_->Feed(c.argument + "\r\n");
+      aux_->Feed(c.argument);
+      aux_->Feed("\r\n");
       return;
     } else if (c.verb == "quit") {
       h.quit_requested = true;

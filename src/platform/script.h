@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ struct ScriptCommand {
   int line = 0;
   std::string verb;
   std::string argument;
+  double seconds = 0;  // the time of a `wait`
 };
 
 // A fault in the script: "FILE:LINE: reason".
@@ -33,17 +35,35 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct Script {
-  std::string file_name;
-  std::vector<ScriptCommand> commands;
+// A checked script, read a command at a time: a scripted week of traffic
+// is a quarter of a million lines, so its text is never held whole.
+class Script {
+ public:
+  Script(std::string file_name, std::unique_ptr<std::istream> source, ClockReading start);
+  Script(Script&&) noexcept;
+  Script& operator=(Script&&) noexcept;
+  ~Script();
+
+  const std::string& file_name() const { return file_name_; }
   // Start of the virtual PC clock (the `clock` command, or a fixed default).
-  ClockReading start;
+  const ClockReading& start() const { return start_; }
+  // The next command; false at the end of the script.
+  bool Next(ScriptCommand& command);
+
+ private:
+  std::string file_name_;
+  std::unique_ptr<std::istream> source_;
+  ClockReading start_;
+  int line_number_ = 0;
+  std::string raw_;  // the line being read
 };
 
-// Parses and checks a whole script; throws ScriptError on the first unknown
-// command or bad argument.
+// Checks a whole script and makes it ready to play; throws ScriptError on
+// the first unknown command or bad argument.
 Script ParseScript(const std::string& text, const std::string& file_name);
-// Reads and parses a script file; throws ScriptError when it cannot be read.
+// The same for a script file, which is checked as it is read through once
+// and then read again command by command as it plays; throws ScriptError
+// when it cannot be read.
 Script LoadScript(const std::string& path);
 
 // Renders what the program wrote to a port: control characters as ^C, a
@@ -80,7 +100,7 @@ class ScriptDriver : public Driver {
   [[noreturn]] void Fail(const ScriptCommand& command, const std::string& reason) const;
 
   Script script_;
-  std::size_t next_ = 0;
+  ScriptCommand command_;  // the command being run
   double wait_remaining_s_ = 0;
   void WriteFile(const ScriptCommand& command, const std::string& text) const;
 

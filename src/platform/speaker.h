@@ -3,6 +3,7 @@
 // the sequence so tests can read it back.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -30,23 +31,28 @@ class Speaker {
 
 // Keeps the most recent tones instead of playing them, and counts them all:
 // a headless station runs for days, so the history must not grow with it.
+// A busy channel sounds a tone for most lines, so a tone is laid into a ring
+// of the recent ones; they are put in order only when they are read.
 class RecordingSpeaker : public Speaker {
  public:
   static constexpr std::size_t kRecentTones = 256;
 
-  void Play(const Tone& tone) override {
-    if (tones_.size() == kRecentTones) tones_.erase(tones_.begin());
-    tones_.push_back(tone);
-    ++played_;
-  }
+  void Play(const Tone& tone) override { recent_[played_++ % kRecentTones] = tone; }
   // The last kRecentTones tones, oldest first.
-  const std::vector<Tone>& tones() const { return tones_; }
+  const std::vector<Tone>& tones() const {
+    const unsigned long long kept = played_ < kRecentTones ? played_ : kRecentTones;
+    in_order_.clear();
+    for (unsigned long long i = played_ - kept; i < played_; ++i)
+      in_order_.push_back(recent_[i % kRecentTones]);
+    return in_order_;
+  }
   // Every tone played since start.
   unsigned long long played() const { return played_; }
 
  private:
-  std::vector<Tone> tones_;
+  std::array<Tone, kRecentTones> recent_{};
   unsigned long long played_ = 0;
+  mutable std::vector<Tone> in_order_;  // what tones() last gave
 };
 
 }  // namespace zolt::platform

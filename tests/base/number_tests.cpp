@@ -61,6 +61,36 @@ TEST(NumericValue, VeryLongNumbersKeepTheirSize) {
   EXPECT_DOUBLE_EQ(Val("12.5E+9999"), HUGE_VAL);
 }
 
+// Every plain decimal text reads as exactly the double the C library makes
+// of it: short fields of records, the 15 and 16 digit boundary, many
+// decimals, signs, blanks and the characters that end a number.
+TEST(NumericValue, PlainDecimalsReadExactlyAsTheLibraryReadsThem) {
+  uint32_t state = 99;
+  const auto next = [&](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  const std::string endings[] = {"", "N", "/", " x", ".", "E", "e5", "D-2", ",W,"};
+  for (int round = 0; round < 200000; ++round) {
+    std::string text(next(3), ' ');
+    if (next(4) == 0) text += next(2) ? '-' : '+';
+    const uint32_t digits = 1 + next(20);
+    const uint32_t point = next(digits + 2);
+    for (uint32_t d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + next(10));
+    }
+    text += endings[next(9)];
+    // strtod reads the D exponent mark as the end of the number.
+    std::string reference = text;
+    const std::size_t d_mark = reference.find_first_of("Dd");
+    if (d_mark != std::string::npos) reference[d_mark] = 'e';
+    const double expected = std::strtod(reference.c_str(), nullptr);
+    ASSERT_EQ(std::signbit(Val(text)), std::signbit(expected)) << '"' << text << '"';
+    ASSERT_EQ(Val(text), expected) << '"' << text << '"';
+  }
+}
+
 TEST(NumericValue, RoundTripsThroughTheNumberForm) {
   for (double v : {38.5, -76.25, 750.0, 0.125, 8192.0, -0.001}) EXPECT_FLOAT_EQ(Val(Str(v)), v);
 }
@@ -72,6 +102,20 @@ TEST(Helpers, IntZeroPadAndTrim) {
   EXPECT_EQ(ZeroPad(12345, 3), "345");
   EXPECT_EQ(Upper("ab1c"), "AB1C");
   EXPECT_EQ(Trim("  x y  "), "x y");
+}
+
+// Trailing blanks go whatever their number and wherever the text's last
+// character falls against the words they are taken in; other characters
+// (tabs, a blank inside) stay.
+TEST(Helpers, TrailingBlanksGoAtAnyLength) {
+  for (const std::string body : {"", "x", "a b", "W3ABC-9 >", "\t", "1234567", "12345678", "123456789"}) {
+    for (std::size_t blanks = 0; blanks <= 25; ++blanks) {
+      const std::string text = body + std::string(blanks, ' ');
+      EXPECT_EQ(base::RTrim(text), body) << '"' << text << '"';
+      EXPECT_EQ(base::RTrim(" " + text), body.empty() ? "" : " " + body);
+    }
+  }
+  EXPECT_EQ(Record80("W3ABC   comment").Trimmed(), "W3ABC   comment");
 }
 
 TEST(Random, ReseedingRepeatsTheSequence) {

@@ -406,7 +406,8 @@ TEST_F(Reception, ArbitraryBytesNeverBreakTheRecords) {
   }
   EXPECT_LE(station.latest_count, 78);
   EXPECT_LE(station.posit_count, 78);
-  for (const auto& r : station.latest_list) EXPECT_EQ(r.view().size(), 120u);
+  for (std::size_t i = 0; i < station.latest_list.size(); ++i)
+    EXPECT_EQ(station.latest_list[i].view().size(), 120u);
 }
 
 

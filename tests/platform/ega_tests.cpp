@@ -187,6 +187,36 @@ TEST_F(EgaTest, FilledBoxCoversItsCornersInAnyOrder) {
 
 // ---- circles and arcs ----
 
+// Small circles come from outlines kept by radius: one display drawing many
+// sizes and aspects in turn, at the page's edges and corners, lights the
+// same pixels as a fresh display drawing each alone, and a circle cut by an
+// edge is the whole circle moved, less what falls off the page.
+TEST(EgaOutlines, SmallCirclesAreTheSameWhateverCameBefore) {
+  Ega many;
+  const std::pair<int, int> centres[] = {{320, 175}, {2, 3}, {637, 348}, {-5, 100}, {300, 352}, {639, 0}};
+  for (int round = 0; round < 3; ++round) {
+    for (double r : {0.6, 1.0, 2.0, 3.0, 3.5, 5.0, 8.0, 12.0, 31.9, 32.0, 40.0}) {
+      for (double aspect : {0.0, 1.0, 0.5, 2.0}) {
+        Ega alone;
+        alone.Circle(320, 175, r, 15, 0, 0, aspect);
+        const PixelSet whole = Lit(alone.Drawing());
+        for (const auto& [cx, cy] : centres) {
+          many.Cls();
+          many.Circle(cx, cy, r, 15, 0, 0, aspect);
+          PixelSet expected;
+          for (const auto& [x, y] : whole) {
+            const int moved_x = x - 320 + cx, moved_y = y - 175 + cy;
+            if (moved_x >= 0 && moved_x < Ega::kWidth && moved_y >= 0 && moved_y < 350)
+              expected.insert({moved_x, moved_y});
+          }
+          ASSERT_EQ(Lit(many.Drawing()), expected)
+              << "r " << r << " aspect " << aspect << " at " << cx << "," << cy;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(EgaTest, CircleRadiiFollowTheAspect) {
   struct Case {
     double aspect;

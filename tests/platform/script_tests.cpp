@@ -1,6 +1,10 @@
 // The script language of headless runs and the driver that plays it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/host.h"
 #include "platform/script.h"
 
@@ -34,15 +38,55 @@ TEST(ScriptParse, RejectsBadLinesWithFileAndLine) {
 }
 
 TEST(ScriptParse, KeepsTypedTextAsWrittenAndSkipsComments) {
-  const Script s = ParseScript(
+  Script s = ParseScript(
       "clock 2026-12-22 23:59:58\n# comment\n\ntype  two blanks \ntnc W3A>ZOLT:!hi \nkey Alt-X\nquit\n", "t.zs");
-  ASSERT_EQ(s.commands.size(), 4u);
-  EXPECT_EQ(s.start.year, 2026);
-  EXPECT_EQ(s.start.hour, 23);
-  EXPECT_EQ(s.start.second, 58);
-  EXPECT_EQ(s.commands[0].argument, " two blanks ");
-  EXPECT_EQ(s.commands[1].argument, "W3A>ZOLT:!hi ");
-  EXPECT_EQ(s.commands[2].line, 6);
+  std::vector<ScriptCommand> commands;
+  for (ScriptCommand c; s.Next(c);) commands.push_back(c);
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_EQ(s.start().year, 2026);
+  EXPECT_EQ(s.start().hour, 23);
+  EXPECT_EQ(s.start().second, 58);
+  EXPECT_EQ(commands[0].argument, " two blanks ");
+  EXPECT_EQ(commands[1].argument, "W3A>ZOLT:!hi ");
+  EXPECT_EQ(commands[2].line, 6);
+}
+
+// A script file is checked whole before anything runs, then played a
+// command at a time from the file, with the line numbers of the file.
+TEST(ScriptLoad, ChecksTheWholeFileThenPlaysItInOrder) {
+  const std::string path = ::testing::TempDir() + "zolt-script-load.zs";
+  const auto write = [&](const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  };
+  std::string text = "clock 2026-12-22 10:00:00\r\n";
+  for (int i = 0; i < 5000; ++i) text += "tnc W3A>ZOLT:line " + std::to_string(i) + "\r\nwait 2.5\n";
+  write(text + "dump end.txt");  // no line end after the last command
+  Script script = LoadScript(path);
+  EXPECT_EQ(script.start().hour, 10);
+  ScriptCommand c;
+  int commands = 0;
+  while (script.Next(c)) {
+    if (commands == 9998) {
+      EXPECT_EQ(c.argument, "W3A>ZOLT:line 4999");
+    }
+    ++commands;
+  }
+  EXPECT_EQ(commands, 10001);
+  EXPECT_EQ(c.verb, "dump");
+  EXPECT_EQ(c.line, 10002);
+
+  write(text + "frobnicate\n");
+  try {
+    LoadScript(path);
+    ADD_FAILURE() << "a bad last line loads";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), path + ":10002: unknown command \"frobnicate\"");
+  }
+  std::remove(path.c_str());
+  EXPECT_THROW(LoadScript(path), ScriptError);
 }
 
 TEST(ScriptSent, ShowsControlCharacters) {
