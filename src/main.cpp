@@ -2,6 +2,7 @@
 // window, a plain headless run against real ports, or a script on a virtual
 // clock), starts the station and runs its main loop until an orderly quit.
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -184,10 +185,14 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
                  dir.root().c_str(), error);
 }
 
+// A demonstration's directory is kept this long after its run last changed
+// it, so that its BACKUP.BK can still be loaded.
+constexpr std::chrono::hours kDemoDirKeptFor{24 * 7};
+
 // The demonstration's station directory: a new one for each run, apart
 // from any real station's, so that two demonstrations at once never share
-// tables or backups. It is kept (its BACKUP.BK can be loaded later) and
-// named on standard error.
+// tables or backups. It is named on standard error and marked in use for
+// the run; the directories of ended runs left unchanged for a week go.
 std::string DemoDir() {
   const std::filesystem::path parent = zolt::platform::UserStateFolder();
   if (parent.empty()) {
@@ -202,6 +207,9 @@ std::string DemoDir() {
     std::exit(1);
   }
   std::fprintf(stderr, "zolt: demonstration station directory %s\n", pattern.c_str());
+  static const zolt::platform::FolderInUse in_use(pattern);  // until the process ends
+  if (const int removed = zolt::platform::RemoveStaleRunFolders(parent, "demo-", kDemoDirKeptFor); removed > 0)
+    std::fprintf(stderr, "zolt: removed %d demonstration directories unused for a week\n", removed);
   return pattern;
 }
 

@@ -429,7 +429,9 @@ void Startup(const StartOptions& options) {
       options.first_run();
     } else {
       FirstRunSetup();
-      answers_saved = files::WriteConfig() == 0;
+      // A quit while the questions waited left them unanswered: nothing is
+      // saved, so that the next start asks them again.
+      if (!host().quit_requested) answers_saved = files::WriteConfig() == 0;
     }
   }
   ApplyLinkOptions(options);

@@ -303,11 +303,12 @@ int WriteConfig() {
   station.home_lat = station.view_lat;
   station.home_long = station.view_long;
   station.home_range = station.view_range;
-  const int error = WriteLines(station.config_name, ConfigLines());
+  // A file that holds the feed's passcode is the owner's alone, its
+  // scratch copy included.
   const std::string passcode(base::Trim(station.feed_passcode));
-  if (error == 0 && !passcode.empty() && passcode != "-1")
-    return base::Trapped([] { return platform::host().dir->RestrictToOwner(station.config_name); });
-  return error;
+  const bool secret = !passcode.empty() && passcode != "-1";
+  return WriteLines(station.config_name, ConfigLines(),
+                    secret ? platform::FileMode::kOwnerOutput : platform::FileMode::kOutput);
 }
 
 std::string ConfigNameWithExtension(const std::string& config_name, const std::string& answer) {

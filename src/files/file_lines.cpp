@@ -123,13 +123,14 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
   return 0;
 }
 
-int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines) {
+int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines,
+               platform::FileMode mode) {
   base::SetCurrentFile(dos_name);
   const std::string scratch_name = ScratchName(dos_name);
   if (base::Upper(scratch_name) == base::Upper(dos_name))
-    return NotedOnStderr(dos_name, WriteOpened(dir, dos_name, platform::FileMode::kOutput, lines, true));
+    return NotedOnStderr(dos_name, WriteOpened(dir, dos_name, mode, lines, true));
   const ScratchFile scratch(dir, scratch_name);
-  int error = WriteOpened(dir, scratch.name(), platform::FileMode::kOutput, lines, true);
+  int error = WriteOpened(dir, scratch.name(), mode, lines, true);
   if (error == 0) {
     base::SetCurrentFile(dos_name);
     error = base::Trapped([&] { return dir.ReplaceWith(scratch.name(), dos_name); });
@@ -137,9 +138,9 @@ int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::
   return NotedOnStderr(dos_name, error);
 }
 
-int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines) {
+int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines, platform::FileMode mode) {
   if (!host().dir) return NotedOnStderr(dos_name, NoStationDir());
-  return WriteLines(*host().dir, dos_name, lines);
+  return WriteLines(*host().dir, dos_name, lines, mode);
 }
 
 int WriteLinesInPlace(std::string_view dos_name, const std::vector<std::string>& lines) {

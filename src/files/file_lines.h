@@ -25,11 +25,14 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
 // renamed onto the file: a failed write leaves the old file as it was, and
 // the data is on the disk only once. Errors go to the error handler with
 // the file's name and, as data is lost, to standard error; returns 0 or
-// the error number.
-int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines);
+// the error number. With kOwnerOutput the scratch file, and so the file, is
+// the owner's alone from the start.
+int WriteLines(std::string_view dos_name, const std::vector<std::string>& lines,
+               platform::FileMode mode = platform::FileMode::kOutput);
 // The same in another directory than the station's (the user's state
 // folder, where the quit backup goes when the station directory refuses it).
-int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines);
+int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines,
+               platform::FileMode mode = platform::FileMode::kOutput);
 
 // Writes `lines` straight into a DOS file, replacing it (for a file that is
 // itself the scratch copy of another). Returns 0 or the error number; a

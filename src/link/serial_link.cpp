@@ -248,6 +248,28 @@ void ApplyOwnRmcFix() {
   decode::UpdateStation();
 }
 
+// The own receiver's GGA or GLL fixes that a sentence finished: the earlier
+// fix a new fix sentence committed, and the open fix its course sentence
+// completed. Without this a receiver read more often than every 2 s would
+// keep putting its open fix off, and the main loop would never apply it.
+void ApplyFinishedOwnFixes() {
+  auto& s = station;
+  if (s.commit_index > -1) {
+    s.found_index = s.commit_index;
+    s.commit_index = -1;
+    s.update_record = s.commit_record;
+    decode::UpdateStation();
+  }
+  if (On(s.vtg_done)) {
+    s.vtg_done = base::kFalse;
+    s.found_index = s.deferred_index;
+    s.deferred_index = -1;
+    s.deferred_pos_time = 0;
+    s.update_record = s.deferred_record;
+    decode::UpdateStation();
+  }
+}
+
 // 1. A GPS on the auxiliary port: drain a backlog, then hand sentences to
 // the NMEA decoder until it has a fix, for up to 3 s; then run the periodic
 // tasks once.
@@ -266,7 +288,10 @@ void ReadGpsFix() {
     if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
     s.found_index = 0;
     s.posit_pending = base::kFalse;
+    s.vtg_done = base::kFalse;
+    s.commit_index = -1;
     nav::DecodeNmea(line, 0, s.posit_list[0].Get(1, 10), fix_complete, s.new_posit);
+    ApplyFinishedOwnFixes();
     ApplyOwnRmcFix();
   }
   base::RunPeriodicTasks();

@@ -6,6 +6,8 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +150,17 @@ fs::path LinkTarget(fs::path path) {
     path = link.is_absolute() ? link : path.parent_path() / link;
   }
   return path;
+}
+
+// Creates the file, or takes one that exists, readable and writable by the
+// owner alone before anything is written into it; the mask is no matter.
+int CreateOwnerOnly(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return ErrorNumberFor(errno);
+  const int result = ::fchmod(fd, 0600);
+  const int saved = errno;
+  ::close(fd);
+  return result == 0 ? file_error::kNone : ErrorNumberFor(saved);
 }
 
 bool IsBelow(const fs::path& path, const fs::path& root) {
@@ -341,15 +354,6 @@ int StationDir::MakeDir(std::string_view dos_name) {
   return ErrorNumberFor(ec);
 }
 
-int StationDir::RestrictToOwner(std::string_view dos_name) {
-  fs::path path;
-  int error = 0;
-  if (!ResolveForWriting(dos_name, path, error)) return error;
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-  return ErrorNumberFor(ec);
-}
-
 int StationDir::ImportTree(const fs::path& source) {
   std::error_code ec;
   if (!fs::is_directory(source, ec)) return file_error::kPathNotFound;
@@ -426,6 +430,41 @@ fs::path UserStateFolder() {
   return fs::is_directory(state / "zolt", ec) ? state / "zolt" : fs::path();
 }
 
+FolderInUse::FolderInUse(const fs::path& folder) {
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FolderInUse::~FolderInUse() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int RemoveStaleRunFolders(const fs::path& parent, std::string_view prefix, std::chrono::seconds max_age) {
+  std::error_code ec;
+  const auto oldest_kept = fs::file_time_type::clock::now() - max_age;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& folder = it->path();
+    std::error_code entry_ec;
+    if (!folder.filename().string().starts_with(prefix) || !it->is_directory(entry_ec) ||
+        it->is_symlink(entry_ec))
+      continue;
+    const auto changed = fs::last_write_time(folder, entry_ec);
+    if (!entry_ec && changed < oldest_kept) stale.push_back(folder);
+  }
+  int removed = 0;
+  for (const fs::path& folder : stale) {
+    const FolderInUse mine(folder);  // held while it goes: no run can take it meanwhile
+    if (!mine.held()) continue;
+    std::error_code remove_ec;
+    if (fs::remove_all(folder, remove_ec) > 0 && !remove_ec) ++removed;
+  }
+  return removed;
+}
+
 TextFile::~TextFile() { Close(); }
 
 int TextFile::Open(const StationDir& dir, std::string_view dos_name, FileMode mode) {
@@ -439,7 +478,11 @@ int TextFile::Open(const StationDir& dir, std::string_view dos_name, FileMode mo
   if (fs::is_directory(path, ec)) return file_error::kPathAccess;
   if (mode == FileMode::kInput && !fs::exists(path, ec)) return file_error::kNotFound;
   calls_ = dir.calls();
-  const char* how = mode == FileMode::kInput ? "rb" : mode == FileMode::kOutput ? "wb" : "ab";
+  if (mode == FileMode::kOwnerOutput) {
+    const int created = CreateOwnerOnly(path);
+    if (created != file_error::kNone) return created;
+  }
+  const char* how = mode == FileMode::kInput ? "rb" : mode == FileMode::kAppend ? "ab" : "wb";
   errno = 0;
   file_ = calls_.open(path.c_str(), how);
   if (!file_) return errno ? ErrorNumberFor(errno) : file_error::kDeviceIo;

@@ -4,6 +4,7 @@
 // numbers the station's error handler knows (see file_error).
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -30,7 +31,9 @@ constexpr int kPathAccess = 75;
 constexpr int kPathNotFound = 76;
 }  // namespace file_error
 
-enum class FileMode { kInput, kOutput, kAppend };
+// kOwnerOutput writes like kOutput, the file readable and writable by its
+// owner alone from the moment it exists (a file that holds a secret).
+enum class FileMode { kInput, kOutput, kAppend, kOwnerOutput };
 
 // The longest line read from a text file (a DOS program's longest string);
 // the rest of a longer line is skipped as it is read, never held.
@@ -88,9 +91,6 @@ class StationDir {
   // old file or the new one. Both must be in the same folder.
   int ReplaceWith(std::string_view scratch, std::string_view target);
   int MakeDir(std::string_view dos_name);
-  // Leaves a file readable and writable by its owner alone (for a file that
-  // holds a secret).
-  int RestrictToOwner(std::string_view dos_name);
   // Copies a folder tree from outside the root (the program's default map
   // set) into it, folders and files under the same names; what already
   // exists is kept, and nothing is written where a link leads out of the
@@ -120,6 +120,27 @@ class StationDir {
 // $XDG_STATE_HOME/zolt, else ~/.local/state/zolt, made when missing; ""
 // when there is none or it cannot be made.
 std::filesystem::path UserStateFolder();
+
+// A folder one run of the program works in, marked as in use for as long as
+// the object lives (an advisory lock on the folder itself, which ends with
+// the process however it ends), so that other runs' clean-ups leave it.
+class FolderInUse {
+ public:
+  explicit FolderInUse(const std::filesystem::path& folder);
+  ~FolderInUse();
+  FolderInUse(const FolderInUse&) = delete;
+  FolderInUse& operator=(const FolderInUse&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes the folders of `parent` whose names begin with `prefix` and that
+// have not changed for `max_age`, unless a run holds them (FolderInUse).
+// Links are never followed. Returns how many were removed.
+int RemoveStaleRunFolders(const std::filesystem::path& parent, std::string_view prefix,
+                          std::chrono::seconds max_age);
 
 // A text file opened for input, output or append within one operation.
 // Lines end with CR LF when written; reading accepts LF, CR LF or CR.

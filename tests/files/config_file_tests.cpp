@@ -2,7 +2,10 @@
 // read back as the same settings, the extension question, and files that
 // are short, broken or hostile.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ios>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,7 +190,21 @@ TEST_F(ConfigFile, WrittenAndReadBackGivesTheSameSettings) {
 
 TEST_F(ConfigFile, AFileWithAPasscodeIsTheOwnersAloneAndAnOlderFileStillReads) {
   SetEverySetting();
+  // Every file written on the way (the scratch copy first) is looked at as
+  // each block goes in, under the usual mask that lets others read.
+  const mode_t old_mask = ::umask(022);
+  std::vector<mode_t> modes_while_written;
+  auto calls = platform::SystemFileCalls();
+  calls.write = [&, real_write = calls.write](std::FILE* file, const char* data, size_t size) {
+    struct stat info {};
+    if (::fstat(fileno(file), &info) == 0) modes_while_written.push_back(info.st_mode & 0777);
+    return real_write(file, data, size);
+  };
+  host().dir = std::make_unique<platform::StationDir>(root(), calls);
   ASSERT_EQ(WriteConfig(), 0);
+  ::umask(old_mask);
+  ASSERT_FALSE(modes_while_written.empty());
+  for (const mode_t mode : modes_while_written) EXPECT_EQ(mode, 0600u) << std::oct << mode;
   const auto written = fs::status(root() / "CFIG63A.ZOL").permissions();
   EXPECT_EQ(written & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 

@@ -118,6 +118,27 @@ class PtyStationTest : public LinkTest {
   }
   bool TncRts() { return lines_.at(tnc_.slave_path())->rts; }
 
+  // A new station with no own position yet, its GPS on COM2 read every
+  // `aux_interval` seconds, on a timeline.
+  TimelineDriver& StationWithGpsOnCom2(float aux_interval) {
+    station = {};
+    station.xmt_on = base::kFalse;
+    station.my_call = "N0CALL   ";
+    station.posit_list[0].Assign("N0CALL    141020 @141020/0000.00N/00000.00W/NewUser");
+    station.own_pos_unset = base::kTrue;
+    station.aux_interval = aux_interval;
+    OpenGpsOnCom2();
+    return InstallTimeline();
+  }
+  // Main loop passes until `end_s` on the timeline, the GPS due at once.
+  static void PassUntil(TimelineDriver& timeline, double end_s) {
+    station.aux_last_read = SecondsOfDay() - 3;
+    while (timeline.Elapsed() < end_s) {
+      core::MainLoopPass();
+      timeline.Idle(0.05);
+    }
+  }
+
   PtyPair tnc_;
   PtyPair aux_;
   std::map<std::string, std::shared_ptr<ModemLines>> lines_;  // by device path
@@ -384,14 +405,7 @@ TEST_F(PtyStationTest, RealReceiversPlaceTheOwnStationWhicheverSentenceLeads) {
   constexpr double kCharsPerSecond = 480;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.capture) + ": " + c.leader);
-    station = {};
-    station.xmt_on = base::kFalse;
-    station.my_call = "N0CALL   ";
-    station.posit_list[0].Assign("N0CALL    141020 @141020/0000.00N/00000.00W/NewUser");
-    station.own_pos_unset = base::kTrue;
-    station.aux_interval = 2;
-    OpenGpsOnCom2();
-    auto& timeline = InstallTimeline();
+    auto& timeline = StationWithGpsOnCom2(2);
     const std::vector<std::string> sentences = CapturedSentences(c.capture);
     ASSERT_FALSE(sentences.empty());
     double at_s = 0;
@@ -402,11 +416,41 @@ TEST_F(PtyStationTest, RealReceiversPlaceTheOwnStationWhicheverSentenceLeads) {
         timeline.At(at_s, [this, piece] { aux_.Deliver(piece); });
       }
     }
-    station.aux_last_read = SecondsOfDay() - 3;
-    while (timeline.Elapsed() < at_s) {
-      core::MainLoopPass();
-      timeline.Idle(0.05);
+    PassUntil(timeline, at_s);
+    EXPECT_EQ(station.posit_list[0].Get(26, 18), c.position) << station.posit_list[0].str();
+    EXPECT_EQ(station.own_pos_unset, base::kFalse);
+    platform::host().aux_port.reset();
+  }
+}
+
+
+// Receivers set to send no RMC, read more often than every 2 s (the
+// interval a DF unit allows): each burst, once a second at 4800 baud,
+// decoded as it arrives. A GGA or GLL fix finished by the next fix sentence
+// or by its course sentence places the own station at once; it does not
+// wait for a quiet spell in which the main loop would apply it.
+TEST_F(PtyStationTest, FixesWithoutRmcPlaceTheOwnStationWhileTheReceiverSends) {
+  struct Case {
+    const char* capture;
+    const char* what;
+    const char* position;
+  } const cases[] = {
+      {"bu353s4.log", "GGA with no course sentence", "3747.08S/17518.89E"},
+      {"garmin17n.log", "GGA, then GLL and its VTG", "5213.14N/02100.65E"},
+  };
+  constexpr double kCharsPerSecond = 480;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.capture) + ": " + c.what);
+    auto& timeline = StationWithGpsOnCom2(1);
+    double burst_s = 0;
+    double at_s = 0;
+    for (const std::string& sentence : CapturedSentences(c.capture)) {
+      if (sentence.starts_with("$GPRMC")) continue;
+      if (sentence.starts_with("$GPGGA")) at_s = burst_s += 1;  // each second's burst
+      at_s += static_cast<double>(sentence.size()) / kCharsPerSecond;
+      timeline.At(at_s, [this, sentence] { aux_.Deliver(sentence); });
     }
+    PassUntil(timeline, at_s);
     EXPECT_EQ(station.posit_list[0].Get(26, 18), c.position) << station.posit_list[0].str();
     EXPECT_EQ(station.own_pos_unset, base::kFalse);
     platform::host().aux_port.reset();

@@ -3,9 +3,11 @@
 // nothing outside the directory is ever written.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -476,6 +478,54 @@ TEST_F(StationDirTest, FlushPutsWhatWasWrittenOnTheDisk) {
   EXPECT_EQ(file.Flush(), 0);
   EXPECT_EQ(counting.syncs, 1);
   EXPECT_EQ(Contents(root_ / "LOGS.TXT"), "BL011200\r\n");  // visible before the close
+}
+
+// Run folders in a state folder as runs leave them: ended runs' folders old
+// and new, one an older run still holds (another process), a link to a
+// folder elsewhere and another program's old folder. Only the old folders
+// of ended runs go.
+TEST_F(StationDirTest, StaleRunFoldersGoButNotOnesInUseLinkedOrOthers) {
+  const fs::path state = base_ / "state";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 8);
+  for (const char* name : {"demo-ended1", "demo-ended2", "demo-recent", "demo-running", "other-old"}) {
+    fs::create_directories(state / name / "MAPS");
+    std::ofstream(state / name / "MAPS" / "US.MAP") << "map";
+    if (name != "demo-recent"s) fs::last_write_time(state / name, old);
+  }
+  fs::create_directory(base_ / "outside" / "kept");
+  fs::last_write_time(base_ / "outside" / "kept", old);
+  fs::create_directory_symlink(base_ / "outside" / "kept", state / "demo-link");
+
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    const FolderInUse in_use(state / "demo-running");
+    char byte = in_use.held() ? 'y' : 'n';
+    (void)!::write(ready[1], &byte, 1);
+    (void)!::read(release[0], &byte, 1);
+    ::_exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 'y');
+
+  EXPECT_EQ(RemoveStaleRunFolders(state, "demo-", std::chrono::hours(24 * 7)), 2);
+  (void)!::write(release[1], "x", 1);
+  ::waitpid(running, nullptr, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+
+  EXPECT_FALSE(fs::exists(state / "demo-ended1"));
+  EXPECT_FALSE(fs::exists(state / "demo-ended2"));
+  for (const char* name : {"demo-recent", "demo-running", "other-old", "demo-link"})
+    EXPECT_TRUE(fs::exists(state / name)) << name;
+  EXPECT_TRUE(fs::is_directory(base_ / "outside" / "kept"));
+
+  // Once its run has ended, the old folder goes too.
+  EXPECT_EQ(RemoveStaleRunFolders(state, "demo-", std::chrono::hours(24 * 7)), 1);
+  EXPECT_FALSE(fs::exists(state / "demo-running"));
 }
 
 }  // namespace

@@ -182,6 +182,14 @@ TEST(FirstRunScript, AnswersAreSavedAndTheNextStartAsksNothing) {
   EXPECT_EQ(dump["ScreenName"], "MAP") << "no question waits";
 }
 
+// A first run ended while its questions wait (the window closed, a signal)
+// saves no half-answered configuration: the next start asks again.
+TEST(FirstRunScript, QuitDuringTheQuestionsSavesNoConfiguration) {
+  const RunResult run = RunScript("quit-while-asked", "wait 1\ntype w3xyz-9\nkey Enter\nwait 1\nquit\n");
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_FALSE(fs::exists(run / "CFIG63A.ZOL")) << ReadFile(run / "CFIG63A.ZOL");
+}
+
 TEST(ScriptRun, BadScriptStopsWithFileAndLine) {
   const RunResult run = RunScript("bad-script", "wait 1\nkey Hyperspace\n");
   EXPECT_NE(run.exit_status, 0);
