@@ -85,9 +85,12 @@ inline void TypeKeys(std::string_view text) {
 }
 
 // Whether the text cells of `row` from `column` on show `text` as the
-// display prints it in the given colours.
-inline bool ShowsText(const platform::Page& page, int row, int column, std::string_view text, int fg = 15,
-                      int bg = 0) {
+// display prints it in the given colours. The top `skip_top` and bottom
+// `skip_bottom` pixel lines of the row are left out, for rows that frames
+// cross; the outermost pixel columns may carry the side of a frame drawn
+// around the row, so the glyphs are compared inside them.
+inline bool ShowsTextWithin(const platform::Page& page, int row, int column, std::string_view text, int fg, int bg,
+                            int skip_top, int skip_bottom) {
   const auto& ega = platform::host().ega;
   platform::Ega reference;
   reference.SetMode(ega.mode());
@@ -98,12 +101,15 @@ inline bool ShowsText(const platform::Page& page, int row, int column, std::stri
   const int h = ega.row_height();
   const int x_from = (column - 1) * 8;
   const int x_to = std::min((column - 1 + static_cast<int>(text.size())) * 8, 640) - 1;
-  // The outermost pixel columns may carry the side of a frame drawn around
-  // the row; the glyphs are compared inside them.
-  for (int y = (row - 1) * h; y < row * h; ++y)
+  for (int y = (row - 1) * h + skip_top; y < row * h - skip_bottom; ++y)
     for (int x = x_from + 1; x < x_to; ++x)
       if (page.At(x, y) != reference.page(0).At(x, y)) return false;
   return true;
+}
+
+inline bool ShowsText(const platform::Page& page, int row, int column, std::string_view text, int fg = 15,
+                      int bg = 0) {
+  return ShowsTextWithin(page, row, column, text, fg, bg, 0, 0);
 }
 
 inline bool ShowsText(int row, int column, std::string_view text, int fg = 15, int bg = 0) {
@@ -111,20 +117,10 @@ inline bool ShowsText(int row, int column, std::string_view text, int fg = 15, i
   return ShowsText(ega.page(ega.draw_page()), row, column, text, fg, bg);
 }
 
-// ShowsText for a row that frames cross: its top and bottom pixel lines are
-// left out of the comparison.
+// ShowsText on page 0 for a row that frames cross: its top and bottom pixel
+// lines are left out of the comparison.
 inline bool FramedRowShows(int row, int column, std::string_view text, int fg = 15, int bg = 0) {
-  const auto& ega = platform::host().ega;
-  platform::Ega reference;
-  reference.SetTextRows(ega.text_rows());
-  reference.SetTextColour(fg, bg);
-  reference.Locate(row, column);
-  reference.Print(text);
-  const int h = ega.row_height();
-  for (int y = (row - 1) * h + 1; y < row * h - 1; ++y)
-    for (int x = (column - 1) * 8 + 1; x < (column - 1 + static_cast<int>(text.size())) * 8 - 1; ++x)
-      if (ega.page(0).At(x, y) != reference.page(0).At(x, y)) return false;
-  return true;
+  return ShowsTextWithin(platform::host().ega.page(0), row, column, text, fg, bg, 1, 1);
 }
 
 // True when every pixel of a horizontal line from x0 to x1 has `colour`.

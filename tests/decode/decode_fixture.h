@@ -11,6 +11,7 @@
 #include "base/number.h"
 #include "base/state.h"
 #include "platform/host.h"
+#include "platform/serial.h"
 
 namespace zolt::decode::testing {
 
@@ -53,6 +54,18 @@ class DecodeTest : public ::testing::Test {
   const platform::RecordingSpeaker& speaker() const {
     return static_cast<const platform::RecordingSpeaker&>(*platform::host().speaker);
   }
+};
+
+// The decoding machine with a TNC port in memory that a test feeds.
+class MemoryTncTest : public DecodeTest {
+ protected:
+  void SetUp() override {
+    DecodeTest::SetUp();
+    auto port = std::make_unique<platform::MemorySerialPort>();
+    tnc_ = port.get();
+    platform::host().tnc_port = std::move(port);
+  }
+  platform::MemorySerialPort* tnc_ = nullptr;
 };
 
 }  // namespace zolt::decode::testing

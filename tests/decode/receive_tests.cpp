@@ -413,16 +413,7 @@ TEST_F(Reception, ArbitraryBytesNeverBreakTheRecords) {
 
 // ---- Reading the TNC ----
 
-class ReceiveFromTnc : public DecodeTest {
- protected:
-  void SetUp() override {
-    DecodeTest::SetUp();
-    auto port = std::make_unique<platform::MemorySerialPort>();
-    tnc_ = port.get();
-    platform::host().tnc_port = std::move(port);
-  }
-  platform::MemorySerialPort* tnc_ = nullptr;
-};
+using ReceiveFromTnc = MemoryTncTest;
 
 TEST_F(ReceiveFromTnc, ViewRingKeepsTheLast13LinesAndWraps) {
   for (int i = 1; i <= 14; ++i) tnc_->Feed("W3ABC>ZOLT:line " + std::to_string(i) + "\r");

@@ -58,20 +58,7 @@ class MapTest : public ::testing::Test {
   // two bottom lines of the row are not compared.
   static bool ShowsFramedText(int row, int column, std::string_view text, int fg = 15, int bg = 0) {
     const auto& ega = platform::host().ega;
-    platform::Ega reference;
-    reference.SetMode(ega.mode());
-    reference.SetTextRows(ega.text_rows());
-    reference.SetTextColour(fg, bg);
-    reference.Locate(row, column);
-    reference.Print(text);
-    const int h = ega.row_height();
-    const int x_from = (column - 1) * 8;
-    const int x_to = std::min((column - 1 + static_cast<int>(text.size())) * 8, 640) - 1;
-    const auto& page = ega.page(ega.draw_page());
-    for (int y = (row - 1) * h + 1; y < row * h - 2; ++y)
-      for (int x = x_from + 1; x < x_to; ++x)
-        if (page.At(x, y) != reference.page(0).At(x, y)) return false;
-    return true;
+    return ShowsTextWithin(ega.page(ega.draw_page()), row, column, text, fg, bg, 1, 2);
   }
 
   StepDriver* driver_ = nullptr;

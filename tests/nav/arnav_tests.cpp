@@ -18,13 +18,10 @@ namespace {
 
 using base::station;
 
-class Arnav : public decode::testing::DecodeTest {
+class Arnav : public decode::testing::MemoryTncTest {
  protected:
   void SetUp() override {
-    DecodeTest::SetUp();
-    auto port = std::make_unique<platform::MemorySerialPort>();
-    tnc_ = port.get();
-    platform::host().tnc_port = std::move(port);
+    MemoryTncTest::SetUp();
     station.arnav_on = base::kTrue;
   }
   // A burst as the TNC prints it: the packet with STX and the first record,
@@ -37,7 +34,6 @@ class Arnav : public decode::testing::DecodeTest {
     const int i = decode::FindPosit(call);
     return i > 0 ? station.posit_list[i].str() : "";
   }
-  platform::MemorySerialPort* tnc_ = nullptr;
 };
 
 // Columns: 18-25 the report time, 26-43 the position, 44 the symbol ("'"
