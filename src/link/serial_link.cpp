@@ -328,6 +328,17 @@ void DropLeadingControls(base::PendingText& pending) {
   pending.Consume(static_cast<std::size_t>(first_kept - waiting.begin()));
 }
 
+// The text before the first carriage return, taken out of `pending` with
+// the control characters after it; false while no carriage return waits.
+bool TakeWholeLine(base::PendingText& pending, std::string& line) {
+  const size_t cr = pending.view().find('\r');
+  if (cr == std::string::npos) return false;
+  line.assign(pending.view().substr(0, cr));
+  pending.Consume(cr + 1);
+  DropLeadingControls(pending);
+  return true;
+}
+
 bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 // A minimal text terminal on the EGA text rows 1..last_row: printable
@@ -484,18 +495,18 @@ bool ReadTncLine(std::string& line, float timeout_s) {
   auto& h = host();
   auto& pending = station.rx_pending;
   double start = h.clock->NowSeconds();
-  bool found = false;
   DropLeadingControls(pending);
   for (;;) {
     // A whole line already waiting is taken first, so that a time-out never
     // returns two lines glued together.
-    const size_t cr = pending.view().find('\r');
-    if (cr != std::string::npos) {
-      line.assign(pending.view().substr(0, cr));
-      pending.Consume(cr + 1);
+    if (TakeWholeLine(pending, line)) return true;
+    // What came during the last wait is taken before the time-out is
+    // decided: a line that arrived just as the time ran out is this call's,
+    // not the next one's.
+    if (h.tnc_port && h.tnc_port->Available() > 0) {
+      pending.Append(h.tnc_port->Read(h.tnc_port->Available()));
       DropLeadingControls(pending);
-      found = true;
-      break;
+      if (TakeWholeLine(pending, line)) return true;
     }
     const double now = h.clock->NowSeconds();
     if (now < start) start = now;
@@ -504,16 +515,10 @@ bool ReadTncLine(std::string& line, float timeout_s) {
     if (now - start >= timeout_s || h.quit_requested || !h.driver || !h.tnc_port) {
       line.assign(pending.view());
       pending.clear();
-      break;
-    }
-    if (h.tnc_port && h.tnc_port->Available() > 0) {
-      pending.Append(h.tnc_port->Read(h.tnc_port->Available()));
-      DropLeadingControls(pending);
-      continue;
+      return !line.empty();
     }
     WaitForTncInput(start + timeout_s - now);
   }
-  return found || !line.empty();
 }
 
 void WriteTnc(std::string_view bytes) {

@@ -50,11 +50,15 @@ std::string ChildProcess::ReadFirstLine(double timeout_s) {
   // A quit asked for meanwhile (a signal) ends the wait.
   while (output_fd_ >= 0 && !host().quit_requested) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return "";
     pollfd p{output_fd_, POLLIN, 0};
     // Short slices: a signal that comes just before the poll must not wait out the time-out.
     constexpr long kSlice_ms = 100;
-    if (::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), kSlice_ms))) <= 0) continue;
+    // What the program printed is read before the time-out is decided, so a
+    // line that came during the last slice is not lost.
+    if (::poll(&p, 1, static_cast<int>(std::clamp<long>(left.count(), 0, kSlice_ms))) <= 0) {
+      if (left.count() <= 0) return "";
+      continue;
+    }
     char c;
     if (::read(output_fd_, &c, 1) != 1) return "";
     if (c == '\n') return line;

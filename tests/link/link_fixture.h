@@ -25,6 +25,7 @@
 #include "platform/headless_driver.h"
 #include "platform/serial.h"
 #include "platform/socket.h"
+#include "../platform/real_time.h"
 
 namespace zolt::link::testing {
 
@@ -220,19 +221,14 @@ class PtyPair {
   const std::string& slave_path() const { return slave_path_; }
   void Send(std::string_view bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   // Sends and waits until the bytes can be read at the station side: a
-  // pseudo-terminal hands written bytes over a moment later, and a test on
-  // the virtual clock must not race that hand-over.
+  // pseudo-terminal hands written bytes over a moment later (seconds on a
+  // busy machine), and a test must not race that hand-over.
   void Deliver(std::string_view bytes) const {
     const int before = WaitingAtStation();
     Send(bytes);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (WaitingAtStation() < before + static_cast<int>(bytes.size())) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        ADD_FAILURE() << "bytes never reached the station side";
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!zolt::testing::WaitUntil(
+            [&] { return WaitingAtStation() >= before + static_cast<int>(bytes.size()); }))
+      ADD_FAILURE() << "bytes never reached the station side";
   }
   // The DTR line as the station side's device reports it, where the
   // pseudo-terminal can report modem lines at all (Linux ptys cannot).
@@ -241,17 +237,30 @@ class PtyPair {
     if (::ioctl(slave_fd_, TIOCMGET, &lines) != 0) return std::nullopt;
     return (lines & TIOCM_DTR) != 0;
   }
-  // Everything the station wrote, read until the line has been quiet for quiet_ms.
-  std::string Received(int quiet_ms = 100) const {
+  // Everything the station wrote so far. A mark written at the station side
+  // after it comes through behind all of it, however slow the hand-over.
+  std::string Received() const {
+    constexpr std::string_view kMark = "\x1e-end of what the station wrote-\x1e";
+    if (::write(slave_fd_, kMark.data(), kMark.size()) != static_cast<ssize_t>(kMark.size())) {
+      ADD_FAILURE() << "the mark could not be written";
+      return "";
+    }
     std::string text;
     char buffer[4096];
-    for (;;) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!text.ends_with(kMark)) {
       pollfd wait{master_, POLLIN, 0};
-      if (::poll(&wait, 1, quiet_ms) <= 0 || !(wait.revents & POLLIN)) return text;
-      const ssize_t got = ::read(master_, buffer, sizeof buffer);
-      if (got <= 0) return text;
-      text.append(buffer, static_cast<size_t>(got));
+      if (::poll(&wait, 1, 100) > 0 && (wait.revents & POLLIN)) {
+        const ssize_t got = ::read(master_, buffer, sizeof buffer);
+        if (got > 0) text.append(buffer, static_cast<size_t>(got));
+      }
+      if (zolt::testing::SecondsSince(start) > zolt::testing::kPatience_s) {
+        ADD_FAILURE() << "the mark never came through: " << text;
+        return text;
+      }
     }
+    text.resize(text.size() - kMark.size());
+    return text;
   }
   // The station side gone for good: writes to the slave fail from now on.
   void CloseMaster() {

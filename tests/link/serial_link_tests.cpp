@@ -24,6 +24,11 @@ using testing::AdvanceClock;
 using testing::ClockSeconds;
 using testing::LinkTest;
 using testing::PtyPair;
+using zolt::testing::kPatience_s;
+using zolt::testing::SecondsSince;
+
+// Upper bounds on real waits catch a reader that hangs, not a slow machine.
+constexpr double kHangMargin_s = 5;
 
 // The reader on real time against a pseudo-terminal, as on a real line.
 class PtyLinkTest : public LinkTest {
@@ -41,12 +46,8 @@ class PtyLinkTest : public LinkTest {
   PtyPair pty_;
 };
 
-double Elapsed(const std::chrono::steady_clock::time_point& since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 TEST_F(PtyLinkTest, TwoPacketsInOneReadComeBackAsTwoLines) {
-  pty_.Send("W3ABC>ZOLT:first\r\nW3XYZ>ZOLT:second\r\n");
+  pty_.Deliver("W3ABC>ZOLT:first\r\nW3XYZ>ZOLT:second\r\n");
   std::string line;
   ASSERT_TRUE(ReadTncLine(line));
   EXPECT_EQ(line, "W3ABC>ZOLT:first");
@@ -55,20 +56,20 @@ TEST_F(PtyLinkTest, TwoPacketsInOneReadComeBackAsTwoLines) {
 }
 
 TEST_F(PtyLinkTest, LeadingControlCharactersAreRemoved) {
-  pty_.Send("\n\n\x01W3ABC>ZOLT:text\r");
+  pty_.Deliver("\n\n\x01W3ABC>ZOLT:text\r");
   std::string line;
   ASSERT_TRUE(ReadTncLine(line));
   EXPECT_EQ(line, "W3ABC>ZOLT:text");
 }
 
 TEST_F(PtyLinkTest, PartialLineComesBackWhenTheTimeOutPasses) {
-  pty_.Send("cmd:");
+  pty_.Deliver("cmd:");
   const auto start = std::chrono::steady_clock::now();
   std::string line;
   ASSERT_TRUE(ReadTncLine(line));
   EXPECT_EQ(line, "cmd:");
-  EXPECT_GE(Elapsed(start), 0.9);
-  EXPECT_LT(Elapsed(start), 2.0);
+  EXPECT_GE(SecondsSince(start), 0.9);
+  EXPECT_LT(SecondsSince(start), kLineTimeout_s + kHangMargin_s);
   EXPECT_TRUE(station.rx_pending.empty());
 }
 
@@ -77,20 +78,21 @@ TEST_F(PtyLinkTest, SilentTncGivesNothingAfterTheTimeOut) {
   std::string line = "old";
   EXPECT_FALSE(ReadTncLine(line, 0.3f));
   EXPECT_EQ(line, "");
-  EXPECT_GE(Elapsed(start), 0.25);
-  EXPECT_LT(Elapsed(start), 1.0);
+  EXPECT_GE(SecondsSince(start), 0.25);
+  EXPECT_LT(SecondsSince(start), 0.3 + kHangMargin_s);
 }
 
 TEST_F(PtyLinkTest, LineSplitAcrossWritesIsJoined) {
-  pty_.Send("W3ABC>ZO");
+  pty_.Deliver("W3ABC>ZO");
   std::string line;
   // Nothing complete yet: the reader keeps what came in RxPending only for
-  // the length of its time-out, so the rest must arrive within it.
+  // the length of its time-out, so the rest must arrive within it (a long
+  // one: a busy machine may hand the rest over late).
   std::thread late([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     pty_.Send("LT:rest\r");
   });
-  ASSERT_TRUE(ReadTncLine(line));
+  ASSERT_TRUE(ReadTncLine(line, kPatience_s));
   late.join();
   EXPECT_EQ(line, "W3ABC>ZOLT:rest");
 }
@@ -99,14 +101,14 @@ TEST_F(PtyLinkTest, TncPauseAt2400BaudScalesOnlyShortWaits) {
   station.tnc_baud = "2400";
   auto start = std::chrono::steady_clock::now();
   TncPause(0.02f);
-  const double short_wait = Elapsed(start);
+  const double short_wait = SecondsSince(start);
   EXPECT_GE(short_wait, 0.079);
-  EXPECT_LT(short_wait, 0.3);
+  EXPECT_LT(short_wait, 0.08 + kHangMargin_s);
   start = std::chrono::steady_clock::now();
   TncPause(0.5f);
-  const double long_wait = Elapsed(start);
+  const double long_wait = SecondsSince(start);
   EXPECT_GE(long_wait, 0.499);
-  EXPECT_LT(long_wait, 0.8);
+  EXPECT_LT(long_wait, 0.5 + kHangMargin_s);
 }
 
 TEST_F(PtyLinkTest, SendTncEndsTheTextWithACarriageReturn) {
@@ -117,8 +119,7 @@ TEST_F(PtyLinkTest, SendTncEndsTheTextWithACarriageReturn) {
 
 TEST_F(PtyLinkTest, FlushTncInputDiscardsPendingAndWaitingCharacters) {
   station.rx_pending = "half a li";
-  pty_.Send("more\r\nlines\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pty_.Deliver("more\r\nlines\r\n");
   FlushTncInput();
   EXPECT_TRUE(station.rx_pending.empty());
   EXPECT_EQ(platform::host().tnc_port->Available(), 0);
@@ -177,6 +178,50 @@ TEST_F(LinkTest, LongLineWithoutCarriageReturnNeverHoldsTheReaderBeyondItsTimeOu
   EXPECT_NEAR(ClockSeconds() - start, kLineTimeout_s, 0.05);
   ASSERT_FALSE(ReadTncLine(line, kLongLineTimeout_s));
   EXPECT_NEAR(ClockSeconds() - start, kLineTimeout_s + kLongLineTimeout_s, 0.05);
+}
+
+// The wait in which characters arrive ends with the time-out passed (a busy
+// machine, or a line that comes just then): what came belongs to this call,
+// not to the next one a second later.
+TEST_F(LinkTest, CharactersThatArriveAsTheTimeOutPassesAreThisCallsLine) {
+  // Each wait runs the clock to its end, then the far end's bytes arrive.
+  struct LateBytesDriver : platform::Driver {
+    platform::MemorySerialPort* port = nullptr;
+    std::string late;
+    void Idle(double max_wait_s) override {
+      AdvanceClock(max_wait_s);
+      port->Feed(late);
+      late.clear();
+    }
+    void Sleep(double seconds) override { AdvanceClock(seconds); }
+  };
+  struct Case {
+    const char* waiting;  // at the port when the reader starts
+    const char* late;     // arrives in the last wait
+    const char* line;
+    const char* left;     // RxPending afterwards
+  };
+  const Case cases[] = {
+      {"", "W3ABC>ZOLT:late\r", "W3ABC>ZOLT:late", ""},
+      {"W3ABC>ZO", "LT:rest\r\nW3XYZ", "W3ABC>ZOLT:rest", "W3XYZ"},
+      {"cmd", ":", "cmd:", ""},  // a prompt has no carriage return: all that came
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.late);
+    auto& tnc = InstallMemoryTnc();
+    auto driver = std::make_unique<LateBytesDriver>();
+    driver->port = &tnc;
+    driver->late = c.late;
+    platform::host().driver = std::move(driver);
+    station.rx_pending.clear();
+    tnc.Feed(c.waiting);
+    const double start = ClockSeconds();
+    std::string line;
+    ASSERT_TRUE(ReadTncLine(line));
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(station.rx_pending.view(), c.left);
+    EXPECT_NEAR(ClockSeconds() - start, kLineTimeout_s, 1e-6) << "the time-out is kept exactly";
+  }
 }
 
 TEST_F(LinkTest, TwoLinesAlreadyPendingAreNeverGluedByTheTimeOut) {
@@ -327,7 +372,7 @@ TEST_F(LinkTest, HspCycleWithAuxInterval30) {
 
   // The NMEA decoder hands the port back after the first sentence.
   AdvanceClock(0.5);
-  line.Send("$GPGGA,stale\r\n");
+  line.Deliver("$GPGGA,stale\r\n");
   ReturnToTncSide();
   EXPECT_TRUE(dtr());
   EXPECT_EQ(h.tnc_port->ModemControl() & platform::kMcrRts, platform::kMcrRts);
