@@ -11,6 +11,7 @@
 
 #include "platform/headless_driver.h"
 #include "platform/poll_wait.h"
+#include "real_time.h"
 
 namespace zolt::platform {
 namespace {
@@ -38,9 +39,14 @@ class FdPort : public SerialPort {
   int fd_;
 };
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using testing::SecondsSince;
+
+// A wait that should end early is given far longer than a slow machine
+// needs, and ends well before that; one that must run out keeps its bound
+// below and is allowed this much above (only a hang goes beyond).
+constexpr double kLongWait_s = 30;
+constexpr double kEarlyBound_s = 10;
+constexpr double kHangMargin_s = 5;
 
 struct Pipe {
   Pipe() { EXPECT_EQ(pipe(fds), 0); }
@@ -64,11 +70,11 @@ TEST(PollWait, ReturnsEarlyWhenAPipeBecomesReadable) {
     ASSERT_EQ(write(p.fds[1], "x", 1), 1);
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(WaitForPortData(ports, 5.0));
+  EXPECT_TRUE(WaitForPortData(ports, kLongWait_s));
   writer.join();
   const double waited_s = SecondsSince(start);
   EXPECT_GE(waited_s, 0.04);
-  EXPECT_LT(waited_s, 2.0);
+  EXPECT_LT(waited_s, kEarlyBound_s);
   // Data left unread does not end the next wait (that would be a spin);
   // only new data does.
   const auto again = std::chrono::steady_clock::now();
@@ -86,9 +92,9 @@ TEST(PollWait, ReturnsEarlyWhenAPseudoTerminalReceives) {
     ASSERT_EQ(write(slave, "line\r", 5), 5);
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(WaitForPortData(ports, 5.0));
+  EXPECT_TRUE(WaitForPortData(ports, kLongWait_s));
   writer.join();
-  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_LT(SecondsSince(start), kEarlyBound_s);
   close(slave);
   close(master);
 }
@@ -101,7 +107,7 @@ TEST(PollWait, TimesOutWhenNothingArrives) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(WaitForPortData(ports, 0.15));
   EXPECT_GE(SecondsSince(start), 0.14);
-  EXPECT_LT(SecondsSince(start), 1.0);
+  EXPECT_LT(SecondsSince(start), 0.15 + kHangMargin_s);
 }
 
 TEST(PollWait, DataLeftUnreadOnAMemoryPortDoesNotEndTheWait) {
@@ -140,8 +146,8 @@ TEST(HeadlessDriver, IdleReturnsAtOnceForAWaitingKeyAndSleepsOtherwise) {
   EXPECT_GE(SecondsSince(start), 0.09);
   h.keyboard.Push("q");
   start = std::chrono::steady_clock::now();
-  driver.Idle(5.0);
-  EXPECT_LT(SecondsSince(start), 0.5);
+  driver.Idle(kLongWait_s);
+  EXPECT_LT(SecondsSince(start), kEarlyBound_s);
   start = std::chrono::steady_clock::now();
   driver.Sleep(0.1);  // a delay is kept even with a key waiting
   EXPECT_GE(SecondsSince(start), 0.09);
@@ -159,9 +165,9 @@ TEST(HeadlessDriver, IdleWakesWhenTheTncPortReceives) {
   });
   HeadlessDriver driver;
   const auto start = std::chrono::steady_clock::now();
-  driver.Idle(5.0);
+  driver.Idle(kLongWait_s);
   writer.join();
-  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_LT(SecondsSince(start), kEarlyBound_s);
   h.tnc_port.reset();
 }
 

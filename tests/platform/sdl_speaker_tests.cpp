@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/sdl_speaker.h"
 #include "platform/speaker.h"
+#include "real_time.h"
 
 namespace zolt::platform {
 namespace {
@@ -101,18 +101,14 @@ TEST(SdlSpeaker, TonesQueueWithoutWaitingAndPlayInTheBackground) {
   auto speaker = MakeSdlSpeaker();
   ASSERT_NE(speaker, nullptr);
   if (!speaker->has_device()) GTEST_SKIP() << "the dummy audio driver is not available";
+  // Three seconds of tones, queued in far less time than they take to play
+  // even on a busy machine: a Play that waited for its tone would take all three.
   const auto start = std::chrono::steady_clock::now();
-  speaker->Play(Tone{200, 3});
-  speaker->Play(Tone{700, 3});
-  speaker->Play(Tone{0, 3});
-  speaker->Play(Tone{1500, 3});
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
-  EXPECT_GT(speaker->QueuedSeconds(), 0.3);
+  for (const double hz : {200.0, 700.0, 0.0, 1500.0}) speaker->Play(Tone{hz, 0.75 * kTicksPerSecond});
+  EXPECT_LT(testing::SecondsSince(start), 1.5);
+  EXPECT_GT(speaker->QueuedSeconds(), 1.0);
   // The device plays the queue away while the caller goes on.
-  const auto deadline = start + std::chrono::seconds(3);
-  while (speaker->QueuedSeconds() > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(speaker->QueuedSeconds(), 0.0);
+  EXPECT_TRUE(testing::WaitUntil([&] { return speaker->QueuedSeconds() == 0; })) << speaker->QueuedSeconds();
   // Far more sound than anyone should queue is cut off rather than kept.
   for (int i = 0; i < 100; ++i) speaker->Play(Tone{800, 18.2});
   EXPECT_LE(speaker->QueuedSeconds(), 31.0);

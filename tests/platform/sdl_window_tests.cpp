@@ -16,9 +16,17 @@
 
 #include "platform/sdl_window.h"
 #include "platform/window_settings.h"
+#include "real_time.h"
 
 namespace zolt::platform {
 namespace {
+
+using testing::SecondsSince;
+
+// A wait that an event should end is given far longer than a busy machine
+// needs to deliver it, and must end well before that.
+constexpr double kLongWait_s = 30;
+constexpr double kEarlyBound_s = 10;
 
 std::string Ext(int scan_code) { return ExtendedKey(scan_code); }
 
@@ -248,17 +256,17 @@ TEST_F(DummyWindow, IdleReturnsOnAKeyAndWaitsOtherwise) {
   ASSERT_NE(window, nullptr);
   auto start = std::chrono::steady_clock::now();
   window->Idle(0.1);
-  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.09);
+  EXPECT_GE(SecondsSince(start), 0.09);
   PushKeyDown(SDLK_F1, KMOD_NONE);
   start = std::chrono::steady_clock::now();
-  window->Idle(5.0);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  window->Idle(kLongWait_s);
+  EXPECT_LT(SecondsSince(start), kEarlyBound_s);
   EXPECT_EQ(host().keyboard.Read(), Ext(59));
   // A delay is not cut short by a key, which waits in the queue.
   PushKeyDown(SDLK_F2, KMOD_NONE);
   start = std::chrono::steady_clock::now();
   window->Sleep(0.1);
-  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.09);
+  EXPECT_GE(SecondsSince(start), 0.09);
   EXPECT_EQ(host().keyboard.Read(), Ext(60));
 }
 
@@ -269,9 +277,9 @@ TEST_F(DummyWindow, ClosingTheWindowAsksForQuit) {
   e.type = SDL_QUIT;
   SDL_PushEvent(&e);
   const auto start = std::chrono::steady_clock::now();
-  window->Idle(5.0);
+  window->Idle(kLongWait_s);
   EXPECT_TRUE(host().quit_requested);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  EXPECT_LT(SecondsSince(start), kEarlyBound_s);
 }
 
 TEST_F(DummyWindow, AClickEndsTheWaitOnceAndWaitsForTheStationAfter) {
@@ -286,8 +294,8 @@ TEST_F(DummyWindow, AClickEndsTheWaitOnceAndWaitsForTheStationAfter) {
   e.button.y = 240;
   SDL_PushEvent(&e);
   auto start = std::chrono::steady_clock::now();
-  window->Idle(5.0);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  window->Idle(kLongWait_s);
+  EXPECT_LT(SecondsSince(start), kEarlyBound_s);
   ASSERT_EQ(host().window_inputs.size(), 1u);
   EXPECT_EQ(host().window_inputs.front().kind, WindowInput::Kind::kClick);
   EXPECT_EQ(host().window_inputs.front().x, 320);
@@ -295,7 +303,7 @@ TEST_F(DummyWindow, AClickEndsTheWaitOnceAndWaitsForTheStationAfter) {
   // A prompt waiting for keys does not spin on the click it leaves queued.
   start = std::chrono::steady_clock::now();
   window->Idle(0.1);
-  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.09);
+  EXPECT_GE(SecondsSince(start), 0.09);
   host().window_inputs.clear();
 }
 
@@ -419,9 +427,9 @@ class XvfbWindow : public ::testing::Test {
     // sanitizer build looks away for the run inside.
     const std::string ready = config_.string() + ".ready";
     const std::string command =
-        "timeout 60 xvfb-run -a -s '-screen 0 1280x800x24' sh -c '"
+        "timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' sh -c '"
         "openbox --startup \"touch " + ready + "\" & "
-        "for i in $(seq 200); do [ -e " + ready + " ] && break; sleep 0.05; done; rm -f " + ready + "; "
+        "for i in $(seq 400); do [ -e " + ready + " ] && break; sleep 0.05; done; rm -f " + ready + "; "
         "ZOLT_INSIDE_XVFB=1 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
         "XDG_CONFIG_HOME=\"" +
         config_.string() + "\" \"" + self + "\" --gtest_filter=" + info->test_suite_name() + "." +
@@ -479,14 +487,10 @@ Shot TakeScreenshot() {
 // Pumps the window until its frame has the size (the X server answers a
 // resize with an event).
 bool WaitForFrameSize(SdlWindowDriver& window, int width, int height) {
-  for (int i = 0; i < 100; ++i) {
+  return testing::WaitUntil([&] {
     window.Idle(0.05);
-    if (window.frame().w == width && window.frame().h == height) {
-      window.Idle(0.2);  // the frame shown, the server settled
-      return true;
-    }
-  }
-  return false;
+    return window.frame().w == width && window.frame().h == height;
+  });
 }
 
 // Four quadrants of colour fill the page: any crop, shift or distortion of
@@ -498,31 +502,55 @@ void PaintQuadrants() {
     for (int x = 0; x < page.width(); ++x) page.Set(x, y, (y < 175 ? 1 : 2) + (x < 320 ? 0 : 11));
 }
 
-// The screenshot shows the page in the area of a window of that size:
-// the bars black, and each quadrant's colour up to two page pixels from
-// its edges (smoothing blends only the pixels at an edge).
-void ExpectPicture(const Shot& shot, int width, int height, Scaling scaling) {
-  ASSERT_EQ(shot.width, width);
-  ASSERT_EQ(shot.height, height);
+// Where a screenshot differs from the page shown in the area of a window of
+// that size: the bars must be black, and each quadrant's colour must reach
+// up to two page pixels from its edges (smoothing blends only the pixels at
+// an edge).
+struct PictureFaults {
+  bool size_differs = true;
+  int wrong_bars = 0;
+  int wrong_picture = 0;
+  bool none() const { return !size_differs && wrong_bars == 0 && wrong_picture == 0; }
+};
+
+PictureFaults CompareWithPage(const Shot& shot, int width, int height, Scaling scaling) {
+  PictureFaults faults;
+  faults.size_differs = shot.width != width || shot.height != height;
+  if (faults.size_differs) return faults;
   const PictureArea area = FitPicture(width, height, scaling);
   const Page& page = host().ega.Visible();
   const uint32_t black = 0xFF000000u;
-  int wrong_bars = 0, wrong_picture = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const auto p = PagePointAt(area, page.height(), x, y);
       if (!p) {
-        wrong_bars += shot.At(x, y) != black;
+        faults.wrong_bars += shot.At(x, y) != black;
         continue;
       }
       const bool near_edge = std::abs(p->x - 320) <= 2 || std::abs(p->y - 175) <= 2;
       const int c = page.At(p->x, p->y);
       const Rgb rgb = host().ega.AttributeRgb(c);
       const uint32_t expected = 0xFF000000u | uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
-      if (!near_edge) wrong_picture += shot.At(x, y) != expected;
+      if (!near_edge) faults.wrong_picture += shot.At(x, y) != expected;
     }
-  EXPECT_EQ(wrong_bars, 0) << width << "x" << height;
-  EXPECT_EQ(wrong_picture, 0) << width << "x" << height;
+  return faults;
+}
+
+// The X server shows the window's frame a moment after the window has it
+// (longer on a busy machine): screenshots are taken until one shows the
+// picture, and the last one is checked.
+void ExpectPicture(SdlWindowDriver& window, int width, int height, Scaling scaling) {
+  Shot shot;
+  testing::WaitUntil([&] {
+    window.Idle(0.05);
+    shot = TakeScreenshot();
+    return CompareWithPage(shot, width, height, scaling).none();
+  });
+  const PictureFaults faults = CompareWithPage(shot, width, height, scaling);
+  EXPECT_FALSE(faults.size_differs) << shot.width << "x" << shot.height << " shown, " << width << "x" << height
+                                    << " wanted";
+  EXPECT_EQ(faults.wrong_bars, 0) << width << "x" << height;
+  EXPECT_EQ(faults.wrong_picture, 0) << width << "x" << height;
 }
 
 TEST_F(XvfbWindow, ResizesAndGoesFullScreenAndBackWithThePictureUndistorted) {
@@ -532,11 +560,11 @@ TEST_F(XvfbWindow, ResizesAndGoesFullScreenAndBackWithThePictureUndistorted) {
   PaintQuadrants();
   // No size saved yet: the whole factor that fits the 1280 x 800 desktop.
   ASSERT_TRUE(WaitForFrameSize(*window, 640, 480));
-  ExpectPicture(TakeScreenshot(), 640, 480, Scaling::kSmooth);
+  ExpectPicture(*window, 640, 480, Scaling::kSmooth);
 
   SDL_SetWindowSize(window->sdl_window(), 1000, 600);
   ASSERT_TRUE(WaitForFrameSize(*window, 1000, 600));
-  ExpectPicture(TakeScreenshot(), 1000, 600, Scaling::kSmooth);
+  ExpectPicture(*window, 1000, 600, Scaling::kSmooth);
 
   for (const Uint16 mod : {KMOD_NONE, KMOD_LALT}) {
     // F11, then Alt-Enter: full screen and back; neither is a key of the station.
@@ -544,11 +572,11 @@ TEST_F(XvfbWindow, ResizesAndGoesFullScreenAndBackWithThePictureUndistorted) {
     PushKeyDown(sym, mod);
     ASSERT_TRUE(WaitForFrameSize(*window, 1280, 800));
     EXPECT_TRUE(window->full_screen());
-    ExpectPicture(TakeScreenshot(), 1280, 800, Scaling::kSmooth);
+    ExpectPicture(*window, 1280, 800, Scaling::kSmooth);
     PushKeyDown(sym, mod);
     ASSERT_TRUE(WaitForFrameSize(*window, 1000, 600));
     EXPECT_FALSE(window->full_screen());
-    ExpectPicture(TakeScreenshot(), 1000, 600, Scaling::kSmooth);
+    ExpectPicture(*window, 1000, 600, Scaling::kSmooth);
   }
   EXPECT_FALSE(host().keyboard.Available());
 
@@ -557,7 +585,7 @@ TEST_F(XvfbWindow, ResizesAndGoesFullScreenAndBackWithThePictureUndistorted) {
   window = MakeSdlWindowDriver({});
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitForFrameSize(*window, 1000, 600));
-  ExpectPicture(TakeScreenshot(), 1000, 600, Scaling::kSmooth);
+  ExpectPicture(*window, 1000, 600, Scaling::kSmooth);
 }
 
 }  // namespace

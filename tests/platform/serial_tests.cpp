@@ -10,12 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/serial.h"
+#include "real_time.h"
 
 namespace zolt::platform {
 namespace {
@@ -45,25 +44,19 @@ class PtyPair : public ::testing::Test {
 
   std::string ReadAtTnc(size_t count) {
     std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+    testing::WaitUntil([&] {
       pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
       char buffer[256];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
+      const ssize_t n = poll(&p, 1, 0) > 0 ? read(master_, buffer, sizeof buffer) : 0;
       if (n > 0) got.append(buffer, static_cast<size_t>(n));
-    }
+      return got.size() >= count;
+    });
     return got;
   }
 
   // The pty delivers asynchronously; wait (bounded) until `count` characters wait.
   static void WaitFor(SerialPort& port, int count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (port.Available() < count && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{port.WaitHandle(), POLLIN, 0};
-      poll(&p, 1, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testing::WaitUntil([&] { return port.Available() >= count; });
   }
 
   int master_ = -1;
