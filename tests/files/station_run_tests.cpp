@@ -116,15 +116,21 @@ pid_t StartDemo(const path& log, const path& dir = {}) {
   return pid;
 }
 
-// Long enough for the simulator's first stations to be heard.
-void LetTheDemonstrationRun() { std::this_thread::sleep_for(std::chrono::seconds(5)); }
+// Until the simulator's first stations have been heard: they come 2 s and
+// 5 s after the station opens its TNC, which a busy machine may take long
+// to reach.
+void LetTheDemonstrationRun(pid_t pid) {
+  EXPECT_TRUE(zolt::testing::WaitUntil([&] { return scripts::HoldsAPseudoTerminal(pid); }))
+      << "the station never opened its TNC";
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+}
 
 // Runs the demonstration in `dir` until SIGTERM; returns the wait status.
 int DemoUntilTerminated(const path& dir) {
   const pid_t pid = StartDemo(dir / "stderr.txt", dir);
-  LetTheDemonstrationRun();
+  LetTheDemonstrationRun(pid);
   ::kill(pid, SIGTERM);
-  return WaitFor(pid, 20);
+  return WaitFor(pid, zolt::testing::kPatience_s);
 }
 
 TEST(StationRun, TerminatedDemonstrationKeepsItsStationsTwiceOver) {
@@ -156,11 +162,12 @@ TEST(StationRun, DemonstrationsAtOnceEachHaveTheirOwnDirectory) {
   } else {
     ::unsetenv("XDG_STATE_HOME");
   }
-  LetTheDemonstrationRun();
+  zolt::testing::WaitUntil([&] { return scripts::HoldsAPseudoTerminal(first); });
+  LetTheDemonstrationRun(second);
   ::kill(first, SIGTERM);
   ::kill(second, SIGTERM);
-  EXPECT_EQ(WaitFor(first, 20), 0);
-  EXPECT_EQ(WaitFor(second, 20), 0);
+  EXPECT_EQ(WaitFor(first, zolt::testing::kPatience_s), 0);
+  EXPECT_EQ(WaitFor(second, zolt::testing::kPatience_s), 0);
   std::vector<path> dirs;
   for (const auto& entry : fs::directory_iterator(home / ".local" / "state" / "zolt"))
     dirs.push_back(entry.path());

@@ -23,6 +23,8 @@ namespace {
 
 using testing::LinkTest;
 using testing::ReadFile;
+using zolt::testing::kPatience_s;
+using zolt::testing::WaitUntil;
 using zolt::testing::kSimulator;
 using zolt::testing::Simulator;
 
@@ -52,17 +54,14 @@ class FeedTest : public LinkTest {
     std::ofstream(path) << text;
     return path.string();
   }
-  // Runs reception until `done` holds, at most timeout_s.
+  // Runs reception until `done` holds.
   template <typename Done>
-  bool ReceiveUntil(Done done, double timeout_s) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (std::chrono::steady_clock::now() < end) {
+  bool ReceiveUntil(Done done) {
+    return WaitUntil([&] {
       decode::ReceiveLines();
       decode::ReceiveFeedLines();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return done();
+    });
   }
 };
 
@@ -71,7 +70,9 @@ TEST_F(FeedTest, LogsInAndTakesTheTrafficAsRadioLines) {
   const auto log = dir_ / "server.log";
   const std::string long_line = "W3LNG>ZOLT:" + std::string(3000, 'x');
   ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", log.string(), "--open-timeout", "20", "--traffic",
-                            Traffic("+1 # aprsc-like note\n"
+                            // Long after the station's set-up, which flushes
+                            // what comes before it is done.
+                            Traffic("+3 # aprsc-like note\n"
                                     "+0.05 W3ABC>ZOLT,TCPIP*,qAC,T2TEST:!3858.70N/07629.50W-Feed one\n"
                                     "+0.05 " + long_line + "\n"
                                     "+0.05 \x01\x02\xff\xfe garbage\n"
@@ -81,7 +82,7 @@ TEST_F(FeedTest, LogsInAndTakesTheTrafficAsRadioLines) {
   ASSERT_TRUE(OpenTncPort());
   InitTnc();
   FlushTncInput();  // as the start-up does
-  ASSERT_TRUE(ReceiveUntil([] { return station.feed_status == "# last note"; }, 5)) << station.feed_status;
+  ASSERT_TRUE(ReceiveUntil([] { return station.feed_status == "# last note"; })) << station.feed_status;
   EXPECT_NE(ReadFile(log).find(" login user N0CALL pass -1 vers ZOLT 6.5 filter r/38.98/-76.49/50\n"),
             std::string::npos)
       << ReadFile(log);
@@ -98,17 +99,19 @@ TEST_F(FeedTest, AServerThatClosesIsLoggedInAgainAfterGrowingWaits) {
   Simulator server;
   const auto log = dir_ / "server.log";
   ASSERT_TRUE(server.Start({"--feed-server", "0", "--close-after", "1", "--log", log.string(), "--open-timeout", "20",
-                            "--traffic", Traffic("+0.05 W3ABC>ZOLT:>status\n"), "--loop"}));
+                            "--traffic", Traffic("+0.5 W3ABC>ZOLT:>status\n"), "--loop"}));
   station.feed_filter = "m/100";
   station.tnc_port = "feed:" + server.path();
   ASSERT_TRUE(OpenTncPort());
+  // The state changes only while the link is read, at most once a read: the
+  // server closes half a second after each login, long after the read that
+  // connected has seen the connection up.
   std::vector<std::string> states;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-  while (std::chrono::steady_clock::now() < end && states.size() < 5) {
+  WaitUntil([&] {
     platform::host().tnc_port->Available();
     if (states.empty() || states.back() != station.feed_link_state) states.push_back(station.feed_link_state);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return states.size() >= 5;
+  });
   const std::string name = "feed feed:" + server.path();
   EXPECT_EQ(states, (std::vector<std::string>{name + " up", name + " lost, retry in 1 s", name + " up",
                                               name + " lost, retry in 2 s", name + " up"}));
@@ -124,9 +127,11 @@ TEST_F(FeedTest, AServerThatClosesIsLoggedInAgainAfterGrowingWaits) {
 TEST_F(FeedTest, BesideARadioTncBothFillTheTablesAndOwnPacketsGoToBoth) {
   Simulator radio, server;
   const auto radio_log = dir_ / "radio.log", server_log = dir_ / "server.log";
-  ASSERT_TRUE(radio.Start({"--log", radio_log.string(), "--open-timeout", "20", "--traffic",
+  // Each plays its station again and again: the set-up's flush, however
+  // late it comes, loses neither for good.
+  ASSERT_TRUE(radio.Start({"--log", radio_log.string(), "--open-timeout", "20", "--loop", "--traffic",
                            Traffic("+1 W3RAD>ZOLT,RELAY*:!3858.70N/07629.50W-On the radio\n")}));
-  ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", server_log.string(), "--open-timeout", "20",
+  ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", server_log.string(), "--open-timeout", "20", "--loop",
                             "--traffic", Traffic("+1 W3NET>ZOLT,TCPIP*:!3859.70N/07629.50W-On the feed\n")}));
   station.tnc_port = radio.path();
   station.feed_link = "feed:" + server.path();
@@ -134,11 +139,13 @@ TEST_F(FeedTest, BesideARadioTncBothFillTheTablesAndOwnPacketsGoToBoth) {
   OpenPorts();
   FlushTncInput();  // as the start-up does
   ASSERT_TRUE(platform::host().feed_port);
-  ASSERT_TRUE(ReceiveUntil([] { return station.posit_count == 2; }, 5))
+  ASSERT_TRUE(ReceiveUntil([] { return station.posit_count == 2; }))
       << station.view_ring[0] << "\n" << station.view_ring[1] << "\n" << station.feed_link_state;
   ASSERT_TRUE(SendBeacon(true));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_NE(ReadFile(radio_log).find(" N0CALL>ZOLT,RELAY:@141020/ZOLT 6.5 on line.\n"), std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadFile(radio_log).find(" N0CALL>ZOLT,RELAY:@141020/ZOLT 6.5 on line.\n") != std::string::npos;
+  })) << ReadFile(radio_log);
+  WaitUntil([&] { return ReadFile(server_log).find(":@141020/ZOLT 6.5 on line.\n") != std::string::npos; });
   const std::string logged = ReadFile(server_log);
   EXPECT_NE(logged.find(" login user N0CALL pass 13023 vers ZOLT 6.5 filter r/38.98/-76.49/50\n"),
             std::string::npos)

@@ -24,6 +24,8 @@ namespace zolt::link {
 namespace {
 
 using testing::LinkTest;
+using zolt::testing::kPatience_s;
+using zolt::testing::WaitUntil;
 
 const char* const kGpsfake = "/usr/bin/gpsfake";
 // The receiver captures in the shared folder beside the source tree.
@@ -40,6 +42,18 @@ int FreePort() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
   ::close(fd);
   return ntohs(address.sin_port);
+}
+
+// Whether something listens on the loopback port (a connection is taken).
+bool Listening(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const bool taken = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return taken;
 }
 
 // gpsfake playing the log again and again, one sentence each 20 ms (a
@@ -87,15 +101,12 @@ class GpsdTest : public LinkTest {
     station.aux_interval = 3;
   }
   // Main loop passes until the own record holds the receiver's position.
-  bool FixArrives(double timeout_s) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (std::chrono::steady_clock::now() < end) {
+  static bool FixArrives() {
+    return WaitUntil([] {
       core::MainLoopPass();
       const std::string own(station.posit_list[0].view());
-      if (own.find("3747.0") != std::string::npos && own.find("17518.8") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+      return own.find("3747.0") != std::string::npos && own.find("17518.8") != std::string::npos;
+    });
   }
 };
 
@@ -103,25 +114,25 @@ TEST_F(GpsdTest, GpsdGivesTheOwnFixAndAfterARestartGivesItAgain) {
   const int port = FreePort();
   Gpsfake gpsd;
   ASSERT_TRUE(gpsd.Start(port));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // gpsd comes up
+  ASSERT_TRUE(WaitUntil([&] { return Listening(port); })) << "gpsd never came up";
   station.aux_port = "gpsd:127.0.0.1:" + std::to_string(port);
   station.gps_on = base::kTrue;
   ASSERT_TRUE(OpenAuxPort());
-  ASSERT_TRUE(FixArrives(15)) << station.posit_list[0].view() << "\n" << station.gps_link_state;
+  ASSERT_TRUE(FixArrives()) << station.posit_list[0].view() << "\n" << station.gps_link_state;
   EXPECT_EQ(station.gps_seen, base::kTrue);
 
   // gpsd restarts: the station notices it has gone, and finds the new one.
   gpsd.Stop();
   station.posit_list[0].Assign("N0CALL    141020 @141020/3858.70N/07629.50W-Annapolis");
-  const auto lost_by = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (station.gps_link_state.find(" up") != std::string::npos && std::chrono::steady_clock::now() < lost_by) {
+  EXPECT_TRUE(WaitUntil([] {
     core::MainLoopPass();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(station.gps_link_state.find(" up"), std::string::npos) << station.gps_link_state;
+    return station.gps_link_state.find(" up") == std::string::npos;
+  })) << station.gps_link_state;
   Gpsfake again;
   ASSERT_TRUE(again.Start(port));
-  EXPECT_TRUE(FixArrives(20)) << station.posit_list[0].view() << "\n" << station.gps_link_state;
+  // The station's waits between tries grow while gpsd starts.
+  ASSERT_TRUE(WaitUntil([&] { return Listening(port); })) << "gpsd never came up again";
+  EXPECT_TRUE(FixArrives()) << station.posit_list[0].view() << "\n" << station.gps_link_state;
 }
 
 }  // namespace

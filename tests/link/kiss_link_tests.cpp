@@ -23,6 +23,8 @@ namespace {
 
 using testing::LinkTest;
 using testing::ReadFile;
+using zolt::testing::kPatience_s;
+using zolt::testing::WaitUntil;
 using zolt::testing::kSimulator;
 using zolt::testing::Simulator;
 
@@ -53,23 +55,35 @@ class KissLinkTest : public LinkTest {
     if (way == Way::kKissTcp) return "kiss-tcp:" + sim.path();
     return sim.path();
   }
-  std::string Traffic(const std::vector<std::string>& lines) {
+  // The lines played again and again (the station's set-up flushes what
+  // comes before it is done, however long that takes on a busy machine).
+  std::string LoopedTraffic(const std::vector<std::string>& lines) {
     const auto path = dir_ / "traffic.txt";
     std::ofstream out(path);
-    // The first after the station's set-up, which flushes what came before.
-    out << "+2 " << lines[0] << "\n";
+    out << "+1 " << lines[0] << "\n";
     for (size_t i = 1; i < lines.size(); ++i) out << "+0.02 " << lines[i] << "\n";
     return path.string();
   }
-  // Lines from the TNC until `count` have come or timeout_s has passed.
-  std::vector<std::string> ReadLines(size_t count, double timeout_s) {
+  // Lines from the TNC until `count` have come or timeout_s has passed;
+  // with `first`, those before a line equal to it are passed over.
+  std::vector<std::string> ReadLines(size_t count, double timeout_s, const std::string& first = "") {
     std::vector<std::string> lines;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
     while (lines.size() < count && std::chrono::steady_clock::now() < end) {
       std::string line;
-      if (ReadTncLine(line)) lines.push_back(line);
+      if (!ReadTncLine(line)) continue;
+      if (lines.empty() && !first.empty() && line != first) continue;
+      lines.push_back(line);
     }
     return lines;
+  }
+  // Pumps the TNC link until `done` holds (a link's state changes as it is read).
+  template <typename Done>
+  bool PumpUntil(Done done) {
+    return WaitUntil([&] {
+      platform::host().tnc_port->Available();
+      return done();
+    });
   }
   // The packet lines of a simulator log, without their time stamps.
   static std::vector<std::string> Packets(const std::string& log) {
@@ -97,11 +111,11 @@ TEST_F(KissLinkTest, FramesOfEveryAddressFormArriveAsMonitorLines) {
   for (const WayCase& way : kKissWays) {
     SCOPED_TRACE(way.name);
     Simulator sim;
-    station.tnc_port = Start(sim, way.way, {"--traffic", Traffic(traffic)});
+    station.tnc_port = Start(sim, way.way, {"--traffic", LoopedTraffic(traffic), "--loop"});
     ASSERT_TRUE(OpenTncPort());
     InitTnc();
     FlushTncInput();
-    const std::vector<std::string> lines = ReadLines(traffic.size(), 10);
+    const std::vector<std::string> lines = ReadLines(traffic.size(), kPatience_s, traffic[0]);
     // "ZOLT-0" is how no SSID reads back: a text TNC prints it as "ZOLT".
     std::vector<std::string> expected = traffic;
     expected[5 + 14].replace(expected[5 + 14].find("ZOLT-0"), 6, "ZOLT");
@@ -127,7 +141,7 @@ TEST_F(KissLinkTest, OwnPacketsReachTheTncAsTheLinesATextTncWouldSend) {
     ASSERT_TRUE(SendObject('+', 1, true));
     SendTnc(":W3ABC    :hello there{7");
     SendTnc(":W3ABC    :ack3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    WaitUntil([&] { return ReadFile(log).find(":ack3\n") != std::string::npos; });
     platform::host().tnc_port.reset();
     logged[static_cast<int>(way)] = Packets(ReadFile(log));
   }
@@ -153,10 +167,15 @@ TEST_F(KissLinkTest, HfTimingGoesAsAKissParameterAndNoCommandGoesOnTheAir) {
   station.hf_band = base::kTrue;
   ASSERT_TRUE(OpenTncPort());
   InitTnc();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A packet after the set-up: once it is logged, all that came before is.
+  SendTnc("after the set-up");
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(log).find(":after the set-up\n") != std::string::npos; }))
+      << ReadFile(log);
   const std::string logged = ReadFile(log);
   EXPECT_NE(logged.find("# TXDELAY 50\n"), std::string::npos) << logged;
-  EXPECT_TRUE(Packets(logged).empty()) << logged;
+  const std::vector<std::string> packets = Packets(logged);
+  ASSERT_EQ(packets.size(), 1u) << logged;
+  EXPECT_TRUE(packets[0].ends_with(":after the set-up")) << logged;
 }
 
 TEST_F(KissLinkTest, ASoftwareTncThatRestartsIsConnectedAgain) {
@@ -165,34 +184,30 @@ TEST_F(KissLinkTest, ASoftwareTncThatRestartsIsConnectedAgain) {
   const std::string address = first.path();
   ASSERT_TRUE(OpenTncPort());
   SendCtrlC();
-  EXPECT_EQ(ReadLines(2, 2).back(), "cmd:");
+  const std::vector<std::string> answer = ReadLines(2, kPatience_s);
+  ASSERT_EQ(answer.size(), 2u);
+  EXPECT_EQ(answer.back(), "cmd:");
   first.Signal(SIGTERM);
-  ASSERT_EQ(first.WaitExit(3), 0);
+  ASSERT_EQ(first.WaitExit(kPatience_s), 0);
 
   // Gone: the station notices and the TNC no longer answers.
-  const auto lost_by = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (station.tnc_link_state.find(" up") != std::string::npos && std::chrono::steady_clock::now() < lost_by) {
-    platform::host().tnc_port->Available();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(station.tnc_link_state.find(" up"), std::string::npos) << station.tnc_link_state;
+  EXPECT_TRUE(PumpUntil([] { return station.tnc_link_state.find(" up") == std::string::npos; }))
+      << station.tnc_link_state;
 
   Simulator second;
   const auto log = dir_ / "second.log";
   ASSERT_TRUE(second.Start({"--kiss-tcp", address.substr(address.find(':') + 1), "--log", log.string(),
                             "--open-timeout", "20"}));
-  const auto back_by = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-  while (station.tnc_link_state.find(" up") == std::string::npos && std::chrono::steady_clock::now() < back_by) {
-    platform::host().tnc_port->Available();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_NE(station.tnc_link_state.find(" up"), std::string::npos) << station.tnc_link_state;
+  // The waits between tries grow while the new one starts; a busy machine
+  // may take several.
+  ASSERT_TRUE(PumpUntil([] { return station.tnc_link_state.find(" up") != std::string::npos; }))
+      << station.tnc_link_state;
   SendCtrlC();
   SendTnc("MYCALL N0CALL");
   SendTnc("conv");
   SendTnc("back again");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_NE(ReadFile(log).find("N0CALL>ZOLT:back again\n"), std::string::npos) << ReadFile(log);
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(log).find("N0CALL>ZOLT:back again\n") != std::string::npos; }))
+      << ReadFile(log);
 }
 
 }  // namespace

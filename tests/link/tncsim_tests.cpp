@@ -28,6 +28,7 @@ namespace {
 
 using testing::LinkTest;
 using testing::ReadFile;
+using zolt::testing::kPatience_s;
 using zolt::testing::kSimulator;
 using zolt::testing::Simulator;
 
@@ -72,13 +73,13 @@ TEST_F(SimulatorTest, StationInitialisesReadsThePathAndBeaconsThroughTheSimulato
 
   ASSERT_TRUE(SendBeacon(true));
   EXPECT_FALSE(testing::ShowsText(1, 60, " *TNC not respondng*"));
-  EXPECT_TRUE(LineArrives("N0CALL>ZOLT,RELAY*:@141020/ZOLT 6.5 on line.", 3)) << "digipeater echo";
+  EXPECT_TRUE(LineArrives("N0CALL>ZOLT,RELAY*:@141020/ZOLT 6.5 on line.", kPatience_s)) << "digipeater echo";
   const std::string logged = ReadFile(log);
   EXPECT_NE(logged.find(" N0CALL>ZOLT,RELAY:@141020/ZOLT 6.5 on line.\n"), std::string::npos) << logged;
   EXPECT_NE(logged.find("# MYCALL N0CALL"), std::string::npos);
 
   sim.Signal(SIGTERM);
-  EXPECT_EQ(sim.WaitExit(3), 0);
+  EXPECT_EQ(sim.WaitExit(kPatience_s), 0);
 }
 
 TEST_F(SimulatorTest, AnswersCtrlCWithCmdAndPlaysTraffic) {
@@ -90,7 +91,7 @@ TEST_F(SimulatorTest, AnswersCtrlCWithCmdAndPlaysTraffic) {
   station.tnc_port = sim.path();
   ASSERT_TRUE(OpenTncPort());
   std::vector<std::string> seen;
-  ASSERT_TRUE(LineArrives("*** CONNECTED to W3XYZ", 3, &seen));
+  ASSERT_TRUE(LineArrives("*** CONNECTED to W3XYZ", kPatience_s, &seen));
   ASSERT_GE(seen.size(), 2u);
   const std::string& report = seen[seen.size() - 2];
   ASSERT_EQ(report.size(), 23u + 6 + 24) << report;
@@ -98,12 +99,12 @@ TEST_F(SimulatorTest, AnswersCtrlCWithCmdAndPlaysTraffic) {
   EXPECT_TRUE(std::all_of(report.begin() + 23, report.begin() + 29, ::isdigit)) << "{time} became DDHHMM";
   EXPECT_EQ(report.substr(29), "/3858.70N/07629.50W-Home");
   SendCtrlC();
-  std::string answer;
-  ReadTncLine(answer);
-  if (answer.empty()) ReadTncLine(answer);
-  EXPECT_EQ(answer, "cmd:");
+  std::vector<std::string> answer;
+  ASSERT_TRUE(LineArrives("cmd:", kPatience_s, &answer));
+  EXPECT_EQ(answer.back(), "cmd:");
+  EXPECT_LE(answer.size(), 2u) << "no more than the line end before the prompt";
   SendTnc("D");
-  EXPECT_TRUE(LineArrives("*** DISCONNECTED", 2));
+  EXPECT_TRUE(LineArrives("*** DISCONNECTED", kPatience_s));
 }
 
 TEST_F(SimulatorTest, TwoStationsHearEachOtherOnASharedChannel) {
@@ -117,7 +118,7 @@ TEST_F(SimulatorTest, TwoStationsHearEachOtherOnASharedChannel) {
   station.tnc_port = b.path();
   ASSERT_TRUE(OpenTncPort());
   station_a->Write("\x03MYCALL W3AAA\rUN ZOLT VIA RELAY\rconv\r:N0CALL   :hello from A{1\r");
-  EXPECT_TRUE(LineArrives("W3AAA>ZOLT,RELAY::N0CALL   :hello from A{1", 3));
+  EXPECT_TRUE(LineArrives("W3AAA>ZOLT,RELAY::N0CALL   :hello from A{1", kPatience_s));
 }
 
 TEST_F(SimulatorTest, EndsWhenTheStationClosesTheTerminalForGood) {
@@ -129,13 +130,13 @@ TEST_F(SimulatorTest, EndsWhenTheStationClosesTheTerminalForGood) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(sim.WaitExit(0), -1) << "runs while the terminal is open";
   platform::host().tnc_port.reset();
-  EXPECT_EQ(sim.WaitExit(5), 0);
+  EXPECT_EQ(sim.WaitExit(kPatience_s), 0);
 }
 
 TEST_F(SimulatorTest, EndsWhenNobodyOpensTheTerminal) {
   Simulator sim;
   ASSERT_TRUE(sim.Start({"--open-timeout", "0.3"}));
-  EXPECT_EQ(sim.WaitExit(5), 0);
+  EXPECT_EQ(sim.WaitExit(kPatience_s), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // TopoJSON decoding, the map files and map list it writes, read back the way
 // the station reads them, and the committed default map set.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -101,8 +102,10 @@ std::string Slurp(const fs::path& path) {
 class MkmapRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("mkmap_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // Of this process alone: the same test of another build or work tree
+    // may run at the same moment.
+    dir_ = fs::temp_directory_path() / ("mkmap_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

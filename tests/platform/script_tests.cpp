@@ -1,5 +1,6 @@
 // The script language of headless runs and the driver that plays it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -54,7 +55,7 @@ TEST(ScriptParse, KeepsTypedTextAsWrittenAndSkipsComments) {
 // A script file is checked whole before anything runs, then played a
 // command at a time from the file, with the line numbers of the file.
 TEST(ScriptLoad, ChecksTheWholeFileThenPlaysItInOrder) {
-  const std::string path = ::testing::TempDir() + "zolt-script-load.zs";
+  const std::string path = ::testing::TempDir() + "zolt-script-load-" + std::to_string(::getpid()) + ".zs";
   const auto write = [&](const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -9,12 +9,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/shell.h"
+#include "real_time.h"
 
 namespace zolt::platform {
 namespace {
@@ -73,23 +73,23 @@ class ShellInTerminal : public ::testing::Test {
       const bool restored = (after.c_lflag & (ICANON | ECHO)) == 0 && (after.c_oflag & OPOST) == 0;
       _exit(restored ? result : 99);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // All the terminal showed is read until every holder of it has closed
+    // it (a read then fails); only then is the child's end taken.
     int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    const bool ended = testing::WaitUntil([&] {
       pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 50) > 0) {
+      while (poll(&p, 1, 0) > 0) {
         char buffer[256];
         const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n > 0) shown.append(buffer, static_cast<size_t>(n));
+        if (n <= 0) return waitpid(child, &status, WNOHANG) == child;
+        shown.append(buffer, static_cast<size_t>(n));
       }
-      if (waitpid(child, &status, WNOHANG) == child) {
-        close(master);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-      }
-    }
+      return false;
+    });
+    close(master);
+    if (ended) return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    close(master);
     return -4;
   }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "../platform/real_time.h"
+
 namespace zolt::scripts {
 
 namespace fs = std::filesystem;
@@ -44,6 +46,20 @@ inline fs::path FreshDir(const std::string& name) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
+}
+
+// Whether the process holds a pseudo-terminal beyond its standard streams:
+// a station running the demonstration has opened its simulator's TNC.
+inline bool HoldsAPseudoTerminal(pid_t pid) {
+  std::error_code error;
+  for (fs::directory_iterator fd(fs::path("/proc") / std::to_string(pid) / "fd", error), end; !error && fd != end;
+       fd.increment(error)) {
+    const std::string number = fd->path().filename().string();
+    if (number == "0" || number == "1" || number == "2") continue;
+    if (fs::read_symlink(fd->path(), error).string().starts_with("/dev/pts/")) return true;
+    error.clear();  // a descriptor closed meanwhile
+  }
+  return false;
 }
 
 // A first run with a TNC on port 1 and the default answers to the other

@@ -159,26 +159,20 @@ class TwoStations : public link::testing::LinkTest {
     station.my_call = "N0ZLT    ";
     station.posit_list[0].Assign("N0ZLT     141020 @141020/3858.70N/07629.50W-Annapolis");
   }
-  // Runs this station's reception until `done` holds, at most timeout_s.
+  // Runs this station's reception until `done` holds.
   template <typename Done>
-  bool ReceiveUntil(Done done, double timeout_s) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (std::chrono::steady_clock::now() < end) {
+  bool ReceiveUntil(Done done) {
+    return testing::WaitUntil([&] {
       if (platform::host().tnc_port->Available() > 0) decode::ReceiveLines();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return done();
+    });
   }
   // What the far station hears until a line contains `wanted`.
-  bool FarStationHears(platform::SerialPort& far, const std::string& wanted, double timeout_s) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (std::chrono::steady_clock::now() < end) {
+  bool FarStationHears(platform::SerialPort& far, const std::string& wanted) {
+    return testing::WaitUntil([&] {
       while (far.Available() > 0) heard_ += far.Read(far.Available());
-      if (heard_.find(wanted) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+      return heard_.find(wanted) != std::string::npos;
+    });
   }
   // Messages each way between this station (on a KISS TNC over TCP when
   // `kiss`, else on a text TNC) and W3AAA on a text TNC.
@@ -213,17 +207,17 @@ void TwoStations::Exchange(bool kiss) {
 
   // W3AAA to N0ZLT: stored here, and the acknowledgement reaches W3AAA.
   far->Write("N0ZLT    :hello from A{4\r");
-  ASSERT_TRUE(ReceiveUntil([] { return station.traffic_count == 1; }, 5));
+  ASSERT_TRUE(ReceiveUntil([] { return station.traffic_count == 1; }));
   EXPECT_EQ(station.traffic_lines[1], "W3AAA    :hello from A{4");
-  EXPECT_TRUE(FarStationHears(*far, "N0ZLT>ZOLT:W3AAA    :ack4", 5)) << heard_;
+  EXPECT_TRUE(FarStationHears(*far, "N0ZLT>ZOLT:W3AAA    :ack4")) << heard_;
 
   // N0ZLT answers with S; W3AAA hears it and acknowledges it.
   TypeKeys("S\ranswer from N0ZLT\r");
   core::DispatchKeys();
   ASSERT_EQ(station.out_msg_count, 1);
-  EXPECT_TRUE(FarStationHears(*far, "N0ZLT>ZOLT:W3AAA    :answer from N0ZLT{1", 5)) << heard_;
+  EXPECT_TRUE(FarStationHears(*far, "N0ZLT>ZOLT:W3AAA    :answer from N0ZLT{1")) << heard_;
   far->Write("N0ZLT    :ack1\r");
-  EXPECT_TRUE(ReceiveUntil([] { return station.out_msg_lines[1] == "W3AAA    *ACK* r from N0ZLT{1"; }, 5))
+  EXPECT_TRUE(ReceiveUntil([] { return station.out_msg_lines[1] == "W3AAA    *ACK* r from N0ZLT{1"; }))
       << station.out_msg_lines[1];
 }
 

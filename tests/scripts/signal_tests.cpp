@@ -74,10 +74,12 @@ TEST_P(SignalEnd, EndsTheDemonstrationInOrder) {
   const fs::path dir = FreshDir("signal-" + std::to_string(GetParam()));
   const pid_t pid = StartDemonstration(dir, false);
   ASSERT_GE(pid, 0);
-  // Long enough for the station to open the simulator's TNC and set it up.
-  std::this_thread::sleep_for(std::chrono::seconds(4));
+  // The station runs with the simulator's TNC open and set up (a second
+  // after the opening; a signal during the set-up ends it in order too).
+  ASSERT_TRUE(testing::WaitUntil([&] { return HoldsAPseudoTerminal(pid); })) << ReadFile(dir / "stderr.txt");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   ASSERT_EQ(::kill(pid, GetParam()), 0);
-  const int status = WaitFor(pid, 20);
+  const int status = WaitFor(pid, testing::kPatience_s);
   ASSERT_NE(status, -1) << "the station did not end";
   EXPECT_TRUE(WIFEXITED(status)) << ReadFile(dir / "stderr.txt");
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir / "stderr.txt");
@@ -101,7 +103,7 @@ TEST_P(SignalEnd, SignalAtTheVeryStartEndsInOrderWithNoSimulatorLeft) {
   ASSERT_EQ(::read(exec_seen[0], &byte, 1), 0);  // the end of the pipe: the exec happened
   ::close(exec_seen[0]);
   ASSERT_EQ(::kill(pid, GetParam()), 0);
-  const int status = WaitFor(pid, 20);
+  const int status = WaitFor(pid, testing::kPatience_s);
   ASSERT_NE(status, -1) << "the station did not end";
   EXPECT_TRUE(WIFEXITED(status)) << ReadFile(dir / "stderr.txt");
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir / "stderr.txt");

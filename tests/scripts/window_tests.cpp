@@ -16,9 +16,11 @@ bool HaveCommand(const std::string& name) {
 TEST(RealWindow, ShowsTheVisiblePageStretchedToFourByThree) {
   if (!HaveCommand("xvfb-run") || !HaveCommand("import")) GTEST_SKIP() << "xvfb-run or import missing";
   const fs::path dir = FreshDir("window");
-  WriteFile(dir / "test.zs", "wait 1\nscreenshot page.png\nwait 4\nquit\n");
+  WriteFile(dir / "test.zs", "wait 1\nscreenshot page.png\nwait 60\nquit\n");
   // The script shown in a window plays in real time: once its screenshot is
-  // written the window keeps showing that page for four seconds.
+  // written the window keeps showing that page until the window's own
+  // screenshot has been taken, however long a busy machine needs for it;
+  // then the station is ended as a desktop would end it.
   // The window's libraries (X, D-Bus) keep allocations of their own to the
   // end, so the leak checker of a sanitizer build looks away for this run;
   // the station's own code is leak-checked by every other test.
@@ -26,10 +28,10 @@ TEST(RealWindow, ShowsTheVisiblePageStretchedToFourByThree) {
             std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$PWD/config '") +
                 ZOLT_PROGRAM +
                 "' --dir . --script test.zs --scale 1 2>stderr.txt & pid=$!\n"
-                "for i in $(seq 150); do [ -f page.png ] && break; sleep 0.1; done\n"
-                "sleep 1\nimport -window ZOLT window.png\nwait $pid\n");
+                "for i in $(seq 300); do [ -f page.png ] && break; sleep 0.1; done\n"
+                "sleep 1\nimport -window ZOLT window.png\nkill -TERM $pid\nwait $pid\n");
   const std::string command = "cd '" + dir.string() +
-                              "' && timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' sh capture.sh >/dev/null 2>&1";
+                              "' && timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' sh capture.sh >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "stderr.txt");
 
   const Image page = ReadPng(dir / "page.png");
