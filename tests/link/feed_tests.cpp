@@ -115,13 +115,19 @@ TEST_F(FeedTest, AServerThatClosesIsLoggedInAgainAfterGrowingWaits) {
   const std::string name = "feed feed:" + server.path();
   EXPECT_EQ(states, (std::vector<std::string>{name + " up", name + " lost, retry in 1 s", name + " up",
                                               name + " lost, retry in 2 s", name + " up"}));
-  const std::string logged = ReadFile(log);
-  size_t logins = 0;
-  for (size_t at = 0; (at = logged.find(" login user N0CALL pass -1 vers ZOLT 6.5 filter m/100\n", at)) !=
-                      std::string::npos;
-       ++at)
-    ++logins;
-  EXPECT_EQ(logins, 3u) << logged;
+  // The last login reaches the server's log a moment after the station
+  // saw the connection up.
+  const auto logins = [&] {
+    const std::string logged = ReadFile(log);
+    size_t count = 0;
+    for (size_t at = 0; (at = logged.find(" login user N0CALL pass -1 vers ZOLT 6.5 filter m/100\n", at)) !=
+                        std::string::npos;
+         ++at)
+      ++count;
+    return count;
+  };
+  WaitUntil([&] { return logins() >= 3; });
+  EXPECT_EQ(logins(), 3u) << ReadFile(log);
 }
 
 TEST_F(FeedTest, BesideARadioTncBothFillTheTablesAndOwnPacketsGoToBoth) {
