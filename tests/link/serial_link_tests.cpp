@@ -24,11 +24,9 @@ using testing::AdvanceClock;
 using testing::ClockSeconds;
 using testing::LinkTest;
 using testing::PtyPair;
+using zolt::testing::kHangMargin_s;
 using zolt::testing::kPatience_s;
 using zolt::testing::SecondsSince;
-
-// Upper bounds on real waits catch a reader that hangs, not a slow machine.
-constexpr double kHangMargin_s = 5;
 
 // The reader on real time against a pseudo-terminal, as on a real line.
 class PtyLinkTest : public LinkTest {

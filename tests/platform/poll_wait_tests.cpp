@@ -39,14 +39,10 @@ class FdPort : public SerialPort {
   int fd_;
 };
 
+using testing::kEarlyBound_s;
+using testing::kHangMargin_s;
+using testing::kLongWait_s;
 using testing::SecondsSince;
-
-// A wait that should end early is given far longer than a slow machine
-// needs, and ends well before that; one that must run out keeps its bound
-// below and is allowed this much above (only a hang goes beyond).
-constexpr double kLongWait_s = 30;
-constexpr double kEarlyBound_s = 10;
-constexpr double kHangMargin_s = 5;
 
 struct Pipe {
   Pipe() { EXPECT_EQ(pipe(fds), 0); }

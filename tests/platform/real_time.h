@@ -12,6 +12,14 @@ namespace zolt::testing {
 
 // Only a hang, never a slow machine, runs out of this.
 constexpr double kPatience_s = 20;
+// A wait that must run out keeps its bound below exactly and may take this
+// much longer: upper bounds catch hangs, not slowness.
+constexpr double kHangMargin_s = 5;
+// A wait that something should end early is given kLongWait_s, and must
+// end before kEarlyBound_s: far beyond a busy machine's delay, far below
+// the full wait.
+constexpr double kLongWait_s = 30;
+constexpr double kEarlyBound_s = 10;
 
 inline double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -21,12 +21,9 @@
 namespace zolt::platform {
 namespace {
 
+using testing::kEarlyBound_s;
+using testing::kLongWait_s;
 using testing::SecondsSince;
-
-// A wait that an event should end is given far longer than a busy machine
-// needs to deliver it, and must end well before that.
-constexpr double kLongWait_s = 30;
-constexpr double kEarlyBound_s = 10;
 
 std::string Ext(int scan_code) { return ExtendedKey(scan_code); }
 
