@@ -33,6 +33,8 @@ TEST(ScriptParse, RejectsBadLinesWithFileAndLine) {
       {"wait 1\nclock 2026-01-01 00:00:00\n", "t.zs:2: clock must be the first command"},
       {"screenshot\n", "t.zs:1: screenshot needs a file name"},
       {"quit now\n", "t.zs:1: quit takes no argument"},
+      {"wait 1\ndigipeat 1\n", "t.zs:2: digipeat must come before the other commands"},
+      {"digipeat soon\n", "t.zs:1: bad digipeat, want a number of seconds"},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseError(c.text), c.error) << c.text;
 }
@@ -49,6 +51,17 @@ TEST(ScriptParse, KeepsTypedTextAsWrittenAndSkipsComments) {
   EXPECT_EQ(commands[0].argument, " two blanks ");
   EXPECT_EQ(commands[1].argument, "W3A>ZOLT:!hi ");
   EXPECT_EQ(commands[2].line, 6);
+}
+
+TEST(ScriptParse, SettingsComeBeforeTheCommandsInEitherOrder) {
+  Script s = ParseScript("digipeat 1.5\nclock 2026-12-22 10:00:00\nwait 1\n", "t.zs");
+  EXPECT_EQ(s.start().hour, 10);
+  EXPECT_EQ(s.digipeat_delay_s(), 1.5);
+  ScriptCommand c;
+  ASSERT_TRUE(s.Next(c));
+  EXPECT_EQ(c.verb, "wait");
+  EXPECT_FALSE(s.Next(c));
+  EXPECT_FALSE(ParseScript("wait 1\n", "t.zs").digipeat_delay_s());
 }
 
 // A script file is checked whole before anything runs, then played a
