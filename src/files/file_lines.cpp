@@ -69,7 +69,14 @@ int NotedOnStderr(std::string_view dos_name, int error_number) {
       why = "error " + std::to_string(error_number);
       break;
   }
-  platform::ReportOnStderr(std::string(dos_name) + " was not written: " + why);
+  // A folder that refuses one file refuses the next: its repeats are one
+  // fault, whatever the file.
+  const std::size_t folder_end = dos_name.rfind('\\');
+  const std::string where = folder_end == std::string_view::npos || folder_end == 0
+                                ? std::string("the station directory")
+                                : std::string(dos_name.substr(0, folder_end + 1));
+  platform::ReportOnStderr(std::string(dos_name) + " was not written: " + why,
+                           "writes into " + where + " failed: " + why);
   return error_number;
 }
 
