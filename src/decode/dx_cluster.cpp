@@ -104,8 +104,8 @@ bool IsPrefixRecord(const std::string& line) {
   if (second_comma == 0) return false;
   const std::string_view latitude = Mid(line, first_comma + 1, second_comma - first_comma - 1);
   const std::string_view longitude = MidFrom(line, second_comma + 1);
-  return files::IsNumberText(latitude) && files::IsNumberText(longitude) && std::abs(base::Val(latitude)) <= 90 &&
-         std::abs(base::Val(longitude)) <= 180;
+  return files::IsNumberText(latitude) && files::IsNumberText(longitude) &&
+         std::abs(base::Val(latitude)) <= 90 && std::abs(base::Val(longitude)) <= 180;
 }
 
 // Reads "dxcalls.dat" into entries 1.. up to its "END" record. A missing

@@ -87,7 +87,9 @@ int SiteEntry(float& count, std::string_view callsign, Find find) {
 }
 
 // True when a line of the sites file holds its position fields.
-bool IsSiteLine(const std::string& line) { return IsDigitField(Mid(line, 8, 4)) && IsDigitField(Mid(line, 13, 5)); }
+bool IsSiteLine(const std::string& line) {
+  return IsDigitField(Mid(line, 8, 4)) && IsDigitField(Mid(line, 13, 5));
+}
 
 // Loads a site that lies within the bounds; a line without its position
 // fields is left out.

@@ -134,7 +134,8 @@ int ReadLinesTold(std::string_view dos_name, const std::function<bool(const std:
       base::HandleError(read_error);
       base::station.error_code = 0;
       if (tell)
-        platform::ReportOnStderr(std::string(dos_name) + " was read only in part: " + FileFaultWords(read_error));
+        platform::ReportOnStderr(std::string(dos_name) +
+                                 " was read only in part: " + FileFaultWords(read_error));
       break;
     }
     if (!take(line)) break;
@@ -163,9 +164,9 @@ void DamagedLines::Note(int line_number) {
 
 void DamagedLines::Tell(std::string_view dos_name, std::string_view form) const {
   if (count_ == 0) return;
-  TellDataFileFault(dos_name, "has " + std::to_string(count_) + (count_ == 1 ? " damaged line" : " damaged lines") +
-                                  ", the first line " + std::to_string(first_) + " (want " + std::string(form) +
-                                  ")");
+  TellDataFileFault(dos_name, "has " + std::to_string(count_) +
+                                  (count_ == 1 ? " damaged line" : " damaged lines") + ", the first line " +
+                                  std::to_string(first_) + " (want " + std::string(form) + ")");
 }
 
 int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines,

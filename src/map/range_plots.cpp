@@ -218,7 +218,8 @@ Chart ChartOf(const std::string& line) {
 bool IsChartLine(const std::string& line) {
   const base::Record<24> r(line);
   return !base::Trim(r.Get(1, 6)).empty() && files::IsNumberText(r.Get(8, 5)) &&
-         files::IsNumberText(r.Get(14, 5)) && files::IsNumberText(r.Get(20, 2)) && files::IsNumberText(r.Get(23, 2));
+         files::IsNumberText(r.Get(14, 5)) && files::IsNumberText(r.Get(20, 2)) &&
+         files::IsNumberText(r.Get(23, 2));
 }
 
 // The chart list is read once: its first entry then begins "ALB". The
@@ -241,7 +242,8 @@ void LoadChartList() {
   }
   const bool more = !file.Eof() && file.ReadLine(line) == 0 && !base::Trim(line).empty();
   file.Close();
-  damaged.Tell(kChartFile, "NAME, north and west edges, grid columns and rows in columns 1-6, 8-12, 14-18, 20-21, 23-24");
+  damaged.Tell(kChartFile,
+               "NAME, north and west edges, grid columns and rows in columns 1-6, 8-12, 14-18, 20-21, 23-24");
   if (more) files::TellDataFileFault(kChartFile, "holds more than 37 charts: the rest are not read");
 }
 

@@ -185,7 +185,8 @@ std::string ShowSent(const std::string& bytes) {
   return out;
 }
 
-ScriptDriver::ScriptDriver(Script script, std::function<std::string()> dump_text, std::unique_ptr<Driver> window)
+ScriptDriver::ScriptDriver(Script script, std::function<std::string()> dump_text,
+                           std::unique_ptr<Driver> window)
     : script_(std::move(script)), dump_text_(std::move(dump_text)), window_(std::move(window)) {
   if (!script_.digipeat_delay_s()) return;
   digipeat_delay_s_ = *script_.digipeat_delay_s();
@@ -210,9 +211,8 @@ void ScriptDriver::Install(Host& h, Script script, std::function<std::string()> 
   // The first port name opened is the TNC's line, the next the auxiliary
   // device's, whatever the names: the script has one line of each kind.
   // Reopening a name gives the same line.
-  h.open_port = [tnc, aux, self, names = std::vector<std::string>()](const std::string& name, int,
-                                                                     int& error_number) mutable
-      -> std::unique_ptr<SerialPort> {
+  h.open_port = [tnc, aux, self, names = std::vector<std::string>()](
+                    const std::string& name, int, int& error_number) mutable -> std::unique_ptr<SerialPort> {
     error_number = 0;
     auto known = std::find(names.begin(), names.end(), name);
     if (known == names.end()) {

@@ -9,7 +9,8 @@ StderrReports::StderrReports(std::function<void(std::string_view line)> write) :
 
 void StderrReports::TellCount(Seen& seen) {
   if (seen.untold == 0) return;
-  write_(seen.fault + " (" + std::to_string(seen.untold) + (seen.untold == 1 ? " more time)" : " more times)"));
+  write_(seen.fault + " (" + std::to_string(seen.untold) +
+         (seen.untold == 1 ? " more time)" : " more times)"));
   seen.untold = 0;
 }
 

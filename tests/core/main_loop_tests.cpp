@@ -14,14 +14,14 @@
 namespace zolt::core {
 namespace {
 
-using base::Record80;
 using base::kOutMsgBound;
 using base::kTrue;
+using base::Record80;
 using platform::host;
 using testing::LoopFixture;
 using testing::PixelAt;
-using zolt::testing::FramedRowShows;
 using testing::ShowsText;
+using zolt::testing::FramedRowShows;
 
 TEST(FormatToGo, CountdownTexts) {
   const struct {

@@ -92,7 +92,9 @@ TEST_F(History, MissingFolderIsToldOnceThenItsFailuresAreCounted) {
   int told = 1;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     int more = 0;
-    ASSERT_EQ(std::sscanf(lines[i].c_str(), "zolt: writes into HSTS\\ failed: its folder is missing (%d more", &more), 1)
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "zolt: writes into HSTS\\ failed: its folder is missing (%d more",
+                          &more),
+              1)
         << lines[i];
     told += more;
   }

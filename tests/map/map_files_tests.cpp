@@ -16,8 +16,8 @@ namespace zolt::map {
 namespace {
 
 using base::State;
-using testing::MapTest;
 using testing::FramedRowShows;
+using testing::MapTest;
 using testing::ShowsText;
 
 // A tiny map: one segment of two points in colour 15.
@@ -302,7 +302,8 @@ TEST_F(MapSlots, LoadingShowsItsNoticeAndAMissingFileFallsBackToSlotZero) {
   LoadMapList();
   bool notice = false, reported = false;
   driver_->on_sleep = [&] {
-    notice = FramedRowShows(25, 1, "   ******   LOADING  NEW  MAP  (GONE.MAP)  INTO  ON-LINE  MEMORY   ******   ");
+    notice =
+        FramedRowShows(25, 1, "   ******   LOADING  NEW  MAP  (GONE.MAP)  INTO  ON-LINE  MEMORY   ******   ");
     reported = ShowsText(1, 52, "MAPS\\GONE.MAP-NotFound");
   };
   station.current_map = 2;
@@ -382,7 +383,8 @@ TEST_F(MapFile, StoringStopsAtTheSlotCapacityWithANotice) {
   WriteMap("A.MAP", MapText(0, 0, 100, body));
   std::string notices;
   driver_->on_sleep = [&] {
-    if (FramedRowShows(25, 1, " Map file has more than 3000 vector records: the rest is left out ")) notices += "v";
+    if (FramedRowShows(25, 1, " Map file has more than 3000 vector records: the rest is left out "))
+      notices += "v";
     if (FramedRowShows(25, 1, " Map file has more than 99 labels: the rest is left out ")) notices += "l";
   };
   LoadMapList();

@@ -21,8 +21,8 @@ namespace {
 
 using platform::ExtendedKey;
 using platform::host;
-using testing::MapTest;
 using testing::FramedRowShows;
+using testing::MapTest;
 using testing::ShowsText;
 
 constexpr int kYellow = 14;

@@ -12,9 +12,9 @@ namespace zolt::map {
 namespace {
 
 using platform::host;
+using testing::FramedRowShows;
 using testing::InstallTestHost;
 using testing::LineHasColour;
-using testing::FramedRowShows;
 using testing::ShowsText;
 using testing::TypeKeys;
 

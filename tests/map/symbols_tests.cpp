@@ -18,8 +18,8 @@ namespace {
 
 using platform::host;
 using platform::Page;
-using testing::InstallTestHost;
 using testing::FramedRowShows;
+using testing::InstallTestHost;
 using testing::ShowsText;
 using testing::TypeKeys;
 

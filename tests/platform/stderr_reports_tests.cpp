@@ -1,11 +1,11 @@
 // Reports on standard error: each fault told once, its repeats counted and
 // told at most once a minute and at the end, none lost.
-#include "platform/stderr_reports.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/stderr_reports.h"
 
 namespace zolt::platform {
 namespace {
@@ -54,7 +54,8 @@ TEST(StderrReports, ANamedFaultGathersItsTextsAndTheTableNeverSilencesANewFault)
   said.reports.Report("HSTS\\TK221405.HST was not written: its folder is missing", kFault, 0);
   said.reports.Report("HSTS\\TK221406.HST was not written: its folder is missing", kFault, 10);
   said.reports.Report("HSTS\\TK221407.HST was not written: its folder is missing", kFault, 20);
-  for (std::size_t i = 0; i <= StderrReports::kKept; ++i) said.reports.Report("fault " + std::to_string(i), "", 30);
+  for (std::size_t i = 0; i <= StderrReports::kKept; ++i)
+    said.reports.Report("fault " + std::to_string(i), "", 30);
   said.reports.Report("fault 0", "", 31);  // kept: counted
   // Beyond the kept faults, each report is told as it comes.
   said.reports.Report("fault " + std::to_string(StderrReports::kKept), "", 32);

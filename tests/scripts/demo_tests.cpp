@@ -24,9 +24,7 @@ std::string DemoScript(const fs::path& dir) {
 // The missing-digipeat warning frames the bottom row in light red from the
 // left edge; its frame's bottom edge is the page's last pixel line (where
 // the "Pos:" printed later over the first columns does not cover it).
-bool ShowsDigipeatWarning(const Image& screen) {
-  return screen.Count(48, 349, 400, 349, 255, 85, 85) == 353;
-}
+bool ShowsDigipeatWarning(const Image& screen) { return screen.Count(48, 349, 400, 349, 255, 85, 85) == 353; }
 
 TEST(DemoScript, OwnPacketsComeBackDigipeatedOnlyWhereTheChannelHasADigipeater) {
   const struct {

@@ -159,17 +159,29 @@ TEST(StationDataScript, DataFileFaultsAreToldOnStandardError) {
     std::vector<std::string> told;
   } cases[] = {
       {"dx-missing", "dxcalls.dat", "", kSpot, {"dxcalls.dat was not read: it is missing"}},
-      {"dx-oversized", "dxcalls.dat", oversized + "END,0,0\r\n", kSpot,
+      {"dx-oversized",
+       "dxcalls.dat",
+       oversized + "END,0,0\r\n",
+       kSpot,
        {"dxcalls.dat holds more than 450 records: the rest are not read"}},
-      {"dx-cut-short", "dxcalls.dat", "JA,36,-138\r\nVK,far south,-132\r\nW,40,", kSpot,
+      {"dx-cut-short",
+       "dxcalls.dat",
+       "JA,36,-138\r\nVK,far south,-132\r\nW,40,",
+       kSpot,
        {"dxcalls.dat has 2 damaged lines, the first line 2 (want NAME,LATITUDE,LONGITUDE in whole degrees)",
         "dxcalls.dat ends without its END record: it may have been cut short"}},
       {"nws-missing", "NWSposns.dat", "", kSites, {"NWSposns.dat was not read: it is missing"}},
-      {"nws-damaged", "NWSposns.dat", "KBWI   3911 07640  Baltimore\r\nKXXX   39N1 0764W  Nowhere\r\n", kSites,
+      {"nws-damaged",
+       "NWSposns.dat",
+       "KBWI   3911 07640  Baltimore\r\nKXXX   39N1 0764W  Nowhere\r\n",
+       kSites,
        {"NWSposns.dat has 1 damaged line, the first line 2"}},
       {"obs-missing", "NWSDATA.TXT", "", kObservations, {"NWSDATA.TXT was not read: it is missing"}},
       {"cap-missing", "CAPGRID.dat", "", kCharts, {"CAPGRID.dat was not read: it is missing"}},
-      {"cap-damaged", "CAPGRID.dat", "ALBUQ  36    1O9   28 16\r\n" + charts, kCharts,
+      {"cap-damaged",
+       "CAPGRID.dat",
+       "ALBUQ  36    1O9   28 16\r\n" + charts,
+       kCharts,
        {"CAPGRID.dat has 1 damaged line, the first line 1", "CAPGRID.dat holds more than 37 charts"}},
   };
   for (const auto& c : cases) {
@@ -180,7 +192,8 @@ TEST(StationDataScript, DataFileFaultsAreToldOnStandardError) {
       if (!c.content.empty()) WriteFile(dir / c.file, c.content);
     });
     ASSERT_EQ(run.exit_status, 0) << run.errors;
-    for (const std::string& told : c.told) EXPECT_NE(run.errors.find("zolt: " + told), std::string::npos) << run.errors;
+    for (const std::string& told : c.told)
+      EXPECT_NE(run.errors.find("zolt: " + told), std::string::npos) << run.errors;
   }
 }
 
