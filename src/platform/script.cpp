@@ -207,7 +207,7 @@ void ScriptDriver::Install(Host& h, Script script, std::function<std::string()> 
   auto driver = std::make_unique<ScriptDriver>(std::move(script), std::move(dump_text), std::move(window));
   auto tnc = driver->tnc_;
   auto aux = driver->aux_;
-  ScriptDriver* self = driver.get();  // lives in the host as long as its ports
+  ScriptDriver* self = driver.get();  // the host keeps it for the whole run
   // The first port name opened is the TNC's line, the next the auxiliary
   // device's, whatever the names: the script has one line of each kind.
   // Reopening a name gives the same line.

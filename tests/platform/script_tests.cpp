@@ -170,5 +170,23 @@ TEST_F(ScriptDriverTest, PortsKeepTheirLinesAcrossReopening) {
   EXPECT_EQ(aux->Available(), 0);
 }
 
+// With `digipeat`, the TNC line answers as a text TNC and each packet sent
+// through a path comes back repeated by its first digipeater, after the
+// delay and not before; a packet with no digipeater in its path does not.
+TEST_F(ScriptDriverTest, DigipeatedLineRepeatsEachOwnPacketAfterItsDelay) {
+  Play("digipeat 2\nwait 10\ntnc W1AW>ZOLT,RELAY*:heard\nwait 10\n");
+  int err = -1;
+  auto tnc = host().open_port("COM1:", 9600, err);
+  tnc->Write("\x03MYCALL N0ZLT\rUN ZOLT VIA RELAY,WIDE\rconv\r@221405/own position\r");
+  EXPECT_EQ(tnc->Read(1000), "\r\ncmd:cmd:cmd:");
+  host().driver->Idle(1);
+  EXPECT_EQ(tnc->Read(1000), "") << "not before its delay";
+  host().driver->Idle(1);
+  EXPECT_EQ(tnc->Read(1000), "N0ZLT>ZOLT,RELAY*,WIDE:@221405/own position\r\n");
+  tnc->Write("\x03UN ZOLT\rconv\rdirect\r");
+  while (!host().quit_requested) host().driver->Idle(1);
+  EXPECT_EQ(tnc->Read(1000), "\r\ncmd:cmd:W1AW>ZOLT,RELAY*:heard\r\n");
+}
+
 }  // namespace
 }  // namespace zolt::platform
