@@ -48,27 +48,6 @@ class ScratchFile {
   std::string name_;
 };
 
-}  // namespace
-
-std::string FileFaultWords(int error_number) {
-  switch (error_number) {
-    case platform::file_error::kNotFound:
-      return "it is missing";
-    case platform::file_error::kDiskFull:
-      return "the disk is full";
-    case platform::file_error::kPermission:
-      return "permission denied";
-    case platform::file_error::kPathNotFound:
-      return "its folder is missing";
-    case platform::file_error::kBadName:
-      return "the name is refused";
-    default:
-      return "error " + std::to_string(error_number);
-  }
-}
-
-namespace {
-
 // What a failed write lost, on standard error whatever the display.
 int NotedOnStderr(std::string_view dos_name, int error_number) {
   if (error_number == 0) return 0;
@@ -107,10 +86,6 @@ int WriteOpened(platform::StationDir& dir, std::string_view dos_name, platform::
 // Without a station directory no folder on the way exists.
 int NoStationDir() { return Reported(platform::file_error::kPathNotFound); }
 
-}  // namespace
-
-namespace {
-
 // ReadLines, its failures also told on standard error when `tell` is set.
 int ReadLinesTold(std::string_view dos_name, const std::function<bool(const std::string& line)>& take,
                   bool tell) {
@@ -145,6 +120,23 @@ int ReadLinesTold(std::string_view dos_name, const std::function<bool(const std:
 }
 
 }  // namespace
+
+std::string FileFaultWords(int error_number) {
+  switch (error_number) {
+    case platform::file_error::kNotFound:
+      return "it is missing";
+    case platform::file_error::kDiskFull:
+      return "the disk is full";
+    case platform::file_error::kPermission:
+      return "permission denied";
+    case platform::file_error::kPathNotFound:
+      return "its folder is missing";
+    case platform::file_error::kBadName:
+      return "the name is refused";
+    default:
+      return "error " + std::to_string(error_number);
+  }
+}
 
 int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& take) {
   return ReadLinesTold(dos_name, take, false);
