@@ -23,7 +23,6 @@ namespace {
 
 using testing::LinkTest;
 using testing::ReadFile;
-using zolt::testing::kPatience_s;
 using zolt::testing::WaitUntil;
 using zolt::testing::kSimulator;
 using zolt::testing::Simulator;

@@ -24,7 +24,6 @@ namespace zolt::link {
 namespace {
 
 using testing::LinkTest;
-using zolt::testing::kPatience_s;
 using zolt::testing::WaitUntil;
 
 const char* const kGpsfake = "/usr/bin/gpsfake";
@@ -74,10 +73,17 @@ class Gpsfake {
     posix_spawnattr_destroy(&attributes);
     return rc == 0;
   }
+  // gpsfake is asked to end, and ends its gpsd. (Asked at once, gpsd may end
+  // first, and gpsfake then waits for it for ever.) One that has not ended
+  // after a while is killed with its group.
   void Stop() {
     if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    ::kill(pid_, SIGTERM);
+    constexpr double kEndPatience_s = 10;
+    if (!WaitUntil([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, kEndPatience_s)) {
+      ::kill(-pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
     pid_ = -1;
   }
   ~Gpsfake() { Stop(); }
