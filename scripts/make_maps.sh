@@ -125,22 +125,26 @@ done
 # near a state line may be shown on either map), small towns at ranges 8
 # and 16.
 # A map's 99 names go to its counties first, so a state of 90 counties or
-# more is split into parts of at most 64 counties (halved by where they lie,
+# more is split into parts of at most 56 counties (halved by where they lie,
 # across the longer side): parts 1 to N-1 are maps of their own (TX1.MAP ...),
-# each fitted to its counties and 34 miles beyond, so that every view of
-# range 32 centred in the part lies within it and is shown on it. The last
+# each fitted to its counties and 8 miles beyond; the station shows a view
+# that lies within a part on it, the smaller map. (A wider margin would catch
+# more views at the part's edge, but also more of the views near the
+# neighbouring parts and states, whose towns the part has no room for.) The last
 # part is named on the state map, which keeps the whole state for the wider
-# ranges and names the state's cities of 200,000 or more first. The towns of
-# a part: the largest of each of its counties first, then the others by
-# population, from range 32 at least (where nothing is in the way); then the
-# largest town of each county around the part (a view near its edge may be
-# shown on it), the other towns, and the places beyond the counties. ----
+# ranges and names the state's own cities of 50,000 or more that show from
+# range 64 (those of its neighbours are named on their own maps). The towns
+# of a part: the cities of 50,000 or more that show from range 64, the largest
+# town of each of its counties, then the largest town of each county around
+# it (a view near its edge may be shown on it), the other towns by
+# population, all from range 32 at least where nothing is in the way, and
+# the places beyond the counties. ----
 COUNTY_COUNTS=$(node -e '
   const topo = require(process.argv[1]);
   const count = {};
   for (const g of topo.objects.counties.geometries) count[g.id.slice(0, 2)] = (count[g.id.slice(0, 2)] || 0) + 1;
   for (const [fips, n] of Object.entries(count)) console.log(fips + " " + n);' "$US")
-MAX_PART_COUNTIES=64
+MAX_PART_COUNTIES=56
 SPLIT_FROM=90
 parts_of() {  # FIPS: the number of parts the state is split into (1: not split)
   local n
@@ -156,7 +160,7 @@ STATES="01:AL:Alabama 02:AK:Alaska 04:AZ:Arizona 05:AR:Arkansas 06:CA:California
 41:OR:Oregon 42:PA:Pennsylvania 44:RI:Rhode_Island 45:SC:South_Carolina 46:SD:South_Dakota
 47:TN:Tennessee 48:TX:Texas 49:UT:Utah 50:VT:Vermont 51:VA:Virginia 53:WA:Washington
 54:WV:West_Virginia 55:WI:Wisconsin 56:WY:Wyoming 72:PR:Puerto_Rico"
-PART_TOWNS=(
+SEATS_AND_TOWNS=(
   --layer "$PLACES,within=largest,labelfrom=32"
   --layer "$US@counties,nodraw,reach=0"
   --layer "$PLACES,within=largest,labelfrom=32"
@@ -178,29 +182,30 @@ for entry in $STATES; do
   SPLIT_STATES="$SPLIT_STATES $code"
   for ((part = 1; part < parts; part++)); do
     "$MKMAP" map --out "$MAPS/$code$part.MAP" --title "${name//_/ }, part $part of $parts of its counties" \
-      --margin 34 "${US_LAYERS[@]}" \
+      --margin 8 "${US_LAYERS[@]}" \
       --layer "$US@counties,class=county" \
       --layer "$US@counties,select=id^$fips,part=$part/$parts,nodraw,fit,label=name" \
-      "${PART_TOWNS[@]}"
+      --layer "$PLACES,select=country=US,minpop=50000,reach=0,labelmin=64" \
+      "${SEATS_AND_TOWNS[@]}"
   done
   "$MKMAP" map --out "$MAPS/$code.MAP" --title "${name//_/ } with its counties" "${US_LAYERS[@]}" \
     --layer "$US@states,select=id=$fips,nodraw,fit,label=name" \
     --layer "$US@counties,select=id^$fips,class=county" \
     --layer "$US@counties,class=county,reach=15,priority=3" \
     --layer "$US@counties,select=id^$fips,part=$parts/$parts,nodraw,label=name" \
-    --layer "$PLACES,select=admin1=$code,minpop=200000,labelmin=64" \
-    "${PART_TOWNS[@]}"
+    --layer "$PLACES,select=admin1=$code,minpop=50000,labelmin=64" \
+    "${SEATS_AND_TOWNS[@]}"
 done
 
 # ---- the larger cities with their towns: a map of 48 miles around each city
 # of 200,000 people or more (the largest first, none within 60 miles of one
-# before; in a state split into parts only the cities of 250,000 or more,
+# before; in a state split into parts only the cities of 300,000 or more,
 # its parts naming the towns around the others) holds the counties and the
 # towns around it; views of range 32 and less near the city are shown on it. ----
 CITIES=$NM/cities1000/cities1000.txt
 awk -F'\t' -v split_states="$SPLIT_STATES" '
   BEGIN { n = split(split_states, codes, " "); for (i = 1; i <= n; i++) in_split[codes[i]] = 1 }
-  $9 == "US" && $15 >= (($11 in in_split) ? 250000 : 200000) && $8 !~ /^PPL[XHQW]$/ {
+  $9 == "US" && $15 >= (($11 in in_split) ? 300000 : 200000) && $8 !~ /^PPL[XHQW]$/ {
     print $15 "\t" $5 "\t" $6 "\t" $3
   }' "$CITIES" |
   sort -t$'\t' -k1,1nr -k4,4 |
