@@ -742,7 +742,8 @@ TEST(MkmapDefaultSet, ZoomFromTheWorldToTheCountiesHasAFittingDrawnMapAtEveryRan
         // ... and over the 48 states the regional maps hold every view from
         // 1024 to 256 with a map of twice the view's range, and the state
         // maps or the smallest regional maps every view below.
-        if (state.name.starts_with("AK") || state.name.starts_with("HI") || state.name.starts_with("PR")) continue;
+        const std::string code = state.name.substr(0, 2);
+        if (code == "AK" || code == "HI" || code == "PR") continue;
         if (range <= 1024 && range >= 256) {
           EXPECT_LE(m->range, 2 * range) << county.text << " in " << state.name << " at " << range << ": " << m->name;
         } else if (range <= 128) {

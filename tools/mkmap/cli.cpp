@@ -249,7 +249,8 @@ bool ParseLayer(const std::string& text, Sources& sources, Layer& layer, std::st
       const std::vector<std::string> of = Split(value, '/');
       double index = 0, count = 0;
       if (of.size() != 2 || !ParseNumber(of[0], index) || !ParseNumber(of[1], count) || count < 1 ||
-          count > 99 || index < 1 || index > count || index != std::floor(index) || count != std::floor(count)) {
+          count > 99 || index < 1 || index > count || index != std::floor(index) ||
+          count != std::floor(count)) {
         error = "layer " + layer.path + ": part must be I/N, whole numbers with 1 <= I <= N <= 99";
         return false;
       }

@@ -858,8 +858,10 @@ LonLat CentreOf(const Feature& f) {
   return {(b.lon_lo + b.lon_hi) / 2, (b.lat_lo + b.lat_hi) / 2};
 }
 
-void SplitParts(std::vector<std::pair<LonLat, Feature>>& items, std::size_t first, std::size_t last, int count,
-                std::vector<std::pair<std::size_t, std::size_t>>& parts) {
+// Splits items[first, last) into `count` parts, appending each part's range
+// of indices to `parts` in order.
+void SplitParts(std::vector<std::pair<LonLat, Feature>>& items, std::size_t first, std::size_t last,
+                int count, std::vector<std::pair<std::size_t, std::size_t>>& parts) {
   if (count <= 1 || last - first <= 1) {
     parts.push_back({first, last});
     return;
