@@ -53,7 +53,7 @@ constexpr std::string_view kSecondPrefixes[] = {"GP", "WX", "SP", "TE", "DR"};
 // The character that starts an ARNAV burst's information field.
 constexpr char kStx = '\x02';
 
-int Rounded(float value) { return static_cast<int>(std::lround(value)); }
+int Rounded(float value) { return static_cast<int>(base::RoundHalfAway(value)); }
 
 // Compared character by character: the heads are a few characters long,
 // and a general compare would call the library for each on every line.
@@ -222,7 +222,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   }
   const int info_length = static_cast<int>(line.size()) - colon;
   // 14.
-  if (base::Upper(info(1, 6)) == "?ZOLT?") {
+  if (base::UpperIs(info(1, 6), "?ZOLT?")) {
     AnswerQuery(line, colon, 1);
     return;
   }
@@ -429,7 +429,7 @@ Header ParseHeader(const std::string& line) {
   if (IsBeaconPrefix(h.dest_prefix)) h.accepted = true;
   // 9.
   if (base::On(s.spcl_mode)) {
-    h.accepted = Mid(line, dest, 4) == "SPCL" || base::Upper(Mid(line, h.colon + 10, 4)) == ":ACK";
+    h.accepted = Mid(line, dest, 4) == "SPCL" || base::UpperIs(Mid(line, h.colon + 10, 4), ":ACK");
   }
   // 10.
   if (!base::On(s.beacons_only)) h.accepted = true;

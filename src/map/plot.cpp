@@ -40,7 +40,7 @@ int Round(double v) {
   constexpr double kFar = 1e6;
   if (!(v > -kFar)) return -static_cast<int>(kFar);
   if (v > kFar) return static_cast<int>(kFar);
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(base::RoundHalfAway(v));
 }
 
 float FieldValue(const Record80& record, int column, int width) {
