@@ -163,7 +163,7 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
 
   const int latest = static_cast<int>(base::RoundHalfAway(s.latest_index));
   if (latest > 0 && latest <= base::kStationBound) {
-    auto& entry = s.latest_list[latest];
+    auto&& entry = s.latest_list[latest];
     const std::string_view trimmed = entry.Trimmed();
     if (EndsWith(trimmed, "NEW")) {
       beacon.assign(time_prefix);

@@ -134,7 +134,7 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
 
   const int latest = Rounded(s.latest_index);
   if (!base::On(s.beacon_pending) || latest <= 0 || latest > base::kStationBound) return;
-  auto& entry = s.latest_list[latest];
+  auto&& entry = s.latest_list[latest];
   const int tail = length - colon;
   if (Right(beacon, tail) == Right(entry.Trimmed(), tail)) same_text = true;
   s.last_tag = "BCN:";
