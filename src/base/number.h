@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,18 @@ inline bool SameText(std::string_view text, std::string_view other) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] != other[i]) return false;
   return true;
+}
+
+// Sets a text the state keeps (a tag, a trace) to `value`. A value no
+// longer than the text is written over it in place: tags are set several
+// times for every received line, nearly always to one of the same length.
+inline void SetText(std::string& text, std::string_view value) {
+  if (value.size() > text.size()) {
+    text.assign(value);
+    return;
+  }
+  if (!value.empty()) std::memmove(text.data(), value.data(), value.size());
+  text.resize(value.size());
 }
 
 // Upper-case copy of a text (ASCII letters only).

@@ -149,7 +149,7 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
   s.beacon_pending = base::kFalse;
   FindPosit(source);
   s.posit_pending = base::kTrue;
-  s.last_tag = "Pos:";
+  base::SetText(s.last_tag, "Pos:");
   // The comment is the time prefix and the line from column C + offset on.
   // Its last `tail` characters are that part of the line, so the comment
   // itself is only built when it becomes the beacon text.

@@ -162,7 +162,7 @@ void AddLatest(std::string_view callsign) {
   auto& s = station;
   std::string_view text = "NEW";
   if (base::SameText(s.last_tag, "DX")) text = "DXcluster user";
-  else s.last_tag = "Add:";
+  else base::SetText(s.last_tag, "Add:");
   int count = CountWithin(s.latest_count, kListSize) + 1;
   if (count >= kListSize) {
     DropOldestLatest();
@@ -178,7 +178,7 @@ void AddLatest(std::string_view callsign) {
 void AddPosit(std::string_view callsign) {
   auto& s = station;
   int count = CountWithin(s.posit_count, kListSize) + 1;
-  s.last_tag = "Add:";
+  base::SetText(s.last_tag, "Add:");
   if (count >= kListSize) {
     DropOldestPosit();
     count = kListSize - 1;

@@ -108,6 +108,11 @@ TEST(Helpers, IntZeroPadAndTrim) {
   EXPECT_FALSE(base::UpperIs("?ZOLT", "?ZOLT?"));
   EXPECT_FALSE(base::UpperIs("{ack", ":ACK"));
   EXPECT_EQ(Trim("  x y  "), "x y");
+  std::string tag = "Finished RcvPkt";
+  for (const std::string_view value : {"In DoRcvPkt", "Hrd:", "Pos:", "", "Finished RcvPkt", "To?"}) {
+    base::SetText(tag, value);
+    EXPECT_EQ(tag, value);
+  }
 }
 
 // Halves away from zero, exactly as the library rounds, also next to the
