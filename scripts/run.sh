@@ -20,15 +20,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "$*" = "--demo" ]; then
   # No display: the demonstration traffic fed to a headless scripted run.
   script=$(mktemp /tmp/zolt-demo.XXXXXX)
   trap 'rm -f "$script"' EXIT
-  {
-    echo "clock $(date '+%Y-%m-%d %H:%M:%S')"
-    echo "wait 2"
-    sed -n 's/^+[0-9]* /tnc /p' data/demo/traffic.txt |
-      sed "s/{time}/$(date +%d%H%M)/g; s/{utc}/$(date -u +%d%H%M)/g" |
-      awk '{ print; print "wait 3" }'
-    echo "screenshot $here/zolt-demo.png"
-    echo "quit"
-  } >"$script"
+  bash scripts/demo_script.sh "$here/zolt-demo.png" >"$script"
   build/zolt --demo --headless --script "$script"
   echo "No display: the demonstration ran headless; its screen is in $here/zolt-demo.png"
   exit 0

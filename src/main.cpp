@@ -292,9 +292,16 @@ void SetUpHost(const Options& o) {
   if (!h.driver) h.driver = std::make_unique<zolt::platform::HeadlessDriver>();
 }
 
+// Tells, as the program ends by any way, how often each fault reported on
+// standard error came again since its count was last told.
+struct RepeatCountsAtEnd {
+  ~RepeatCountsAtEnd() { host().stderr_reports.Flush(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const RepeatCountsAtEnd repeat_counts_at_end;
   InstallSignalHandlers();
   Options options = ParseOptions(argc, argv);
   FindData(options);

@@ -11,6 +11,7 @@
 #include "decode/dx_cluster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -95,29 +96,54 @@ std::string_view PrefixName(const std::string& line) {
   return base::Trim(comma > 0 ? Mid(line, 1, comma - 1) : std::string_view(line));
 }
 
+// True when a record has its three fields and a place in whole degrees
+// that lies on the globe.
+bool IsPrefixRecord(const std::string& line) {
+  const int first_comma = base::Instr(line, 1, ',');
+  const int second_comma = first_comma > 0 ? base::Instr(line, first_comma + 1, ',') : 0;
+  if (second_comma == 0) return false;
+  const std::string_view latitude = Mid(line, first_comma + 1, second_comma - first_comma - 1);
+  const std::string_view longitude = MidFrom(line, second_comma + 1);
+  return files::IsNumberText(latitude) && files::IsNumberText(longitude) &&
+         std::abs(base::Val(latitude)) <= 90 && std::abs(base::Val(longitude)) <= 180;
+}
+
 // Reads "dxcalls.dat" into entries 1.. up to its "END" record. A missing
 // file is reported by the error handler; a file with more records than the
-// table keeps the first ones and says so on the status row.
+// table keeps the first ones and says so on the status row. Every fault of
+// the file is told on standard error too: the status row is soon written
+// over.
 void LoadPrefixTable() {
   auto& s = station;
   s.dx_prefixes_read = base::kTrue;
   s.dx_prefix_count = 0;
   int count = 0;
+  int line_number = 0;
   bool overflow = false;
+  bool ended = false;
+  files::DamagedLines damaged;
   s.error_code = 0;
-  files::ReadLines(kPrefixFile, [&](const std::string& line) {
+  const int error = files::ReadDataFile(kPrefixFile, [&](const std::string& line) {
     if (count == base::State::kDxPrefixBound) {
       overflow = true;
       return false;
     }
+    ++line_number;
+    if (!IsPrefixRecord(line)) damaged.Note(line_number);
     s.dx_prefix_table[++count] = ReadPrefixRecord(line);
-    return s.dx_prefix_table[count].prefix.Get(1, 3) != kPrefixEnd;
+    ended = s.dx_prefix_table[count].prefix.Get(1, 3) == kPrefixEnd;
+    return !ended;
   });
   s.error_code = 0;
   s.dx_prefix_count = static_cast<float>(count);
-  if (overflow)
+  damaged.Tell(kPrefixFile, "NAME,LATITUDE,LONGITUDE in whole degrees");
+  if (overflow) {
     map::BoxedNotice(s.bottom_row, kLightRed,
                      " dxcalls.dat holds more than 450 records: the rest are not read ");
+    files::TellDataFileFault(kPrefixFile, "holds more than 450 records: the rest are not read");
+  } else if (error == 0 && !ended) {
+    files::TellDataFileFault(kPrefixFile, "ends without its END record: it may have been cut short");
+  }
 }
 
 // A whole degree of jitter or two, so that the stations of one country do

@@ -86,11 +86,18 @@ int SiteEntry(float& count, std::string_view callsign, Find find) {
   return next;
 }
 
+// True when a line of the sites file holds its position fields.
+bool IsSiteLine(const std::string& line) {
+  return IsDigitField(Mid(line, 8, 4)) && IsDigitField(Mid(line, 13, 5));
+}
+
+// Loads a site that lies within the bounds; a line without its position
+// fields is left out.
 void LoadSite(const std::string& line, const SiteBounds& bounds) {
   auto& s = station;
+  if (!IsSiteLine(line)) return;
   const std::string_view latitude = Mid(line, 8, 4);
   const std::string_view longitude = Mid(line, 13, 5);
-  if (!IsDigitField(latitude) || !IsDigitField(longitude)) return;
   const double lat = base::Val(latitude);
   const double lon = base::Val(longitude);
   if (!(lat > bounds.south && lat < bounds.north && lon > bounds.east && lon < bounds.west)) return;
@@ -186,10 +193,15 @@ void GetNWSsites() {
   // 2.
   const SiteBounds bounds = BoundsAroundCursor();
   // 3, 4.
-  files::ReadLines(kSitesFile, [&](const std::string& line) {
+  int line_number = 0;
+  files::DamagedLines damaged;
+  files::ReadDataFile(kSitesFile, [&](const std::string& line) {
+    ++line_number;
+    if (!base::Trim(line).empty() && !IsSiteLine(line)) damaged.Note(line_number);
     LoadSite(line, bounds);
     return true;
   });
+  damaged.Tell(kSitesFile, "ID, latitude DDMM in columns 8-11, longitude DDDMM in columns 13-17");
   // 5.
   ClearStatusRow();
   map::ChooseMap();
@@ -202,7 +214,7 @@ void LoadWXfile() {
   const int first = FirstWeatherStation();
   Observation observation;
   bool opened = false;
-  files::ReadLines(name, [&](const std::string& line) {
+  files::ReadDataFile(name, [&](const std::string& line) {
     if (!opened)
       StatusNotice("Parsing NWS data for all stations in P-List...                                 ");
     opened = true;

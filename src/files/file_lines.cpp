@@ -51,25 +51,15 @@ class ScratchFile {
 // What a failed write lost, on standard error whatever the display.
 int NotedOnStderr(std::string_view dos_name, int error_number) {
   if (error_number == 0) return 0;
-  std::string why;
-  switch (error_number) {
-    case platform::file_error::kDiskFull:
-      why = "the disk is full";
-      break;
-    case platform::file_error::kPermission:
-      why = "permission denied";
-      break;
-    case platform::file_error::kPathNotFound:
-      why = "its folder is missing";
-      break;
-    case platform::file_error::kBadName:
-      why = "the name is refused";
-      break;
-    default:
-      why = "error " + std::to_string(error_number);
-      break;
-  }
-  platform::ReportOnStderr(std::string(dos_name) + " was not written: " + why);
+  const std::string why = FileFaultWords(error_number);
+  // A folder that refuses one file refuses the next: its repeats are one
+  // fault, whatever the file.
+  const std::size_t folder_end = dos_name.rfind('\\');
+  const std::string where = folder_end == std::string_view::npos || folder_end == 0
+                                ? std::string("the station directory")
+                                : std::string(dos_name.substr(0, folder_end + 1));
+  platform::ReportOnStderr(std::string(dos_name) + " was not written: " + why,
+                           "writes into " + where + " failed: " + why);
   return error_number;
 }
 
@@ -96,16 +86,19 @@ int WriteOpened(platform::StationDir& dir, std::string_view dos_name, platform::
 // Without a station directory no folder on the way exists.
 int NoStationDir() { return Reported(platform::file_error::kPathNotFound); }
 
-}  // namespace
-
-int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& take) {
+// ReadLines, its failures also told on standard error when `tell` is set.
+int ReadLinesTold(std::string_view dos_name, const std::function<bool(const std::string& line)>& take,
+                  bool tell) {
   base::SetCurrentFile(dos_name);
   platform::TextFile file;
   const int error = base::Trapped([&] {
     return host().dir ? file.Open(*host().dir, dos_name, platform::FileMode::kInput)
                       : platform::file_error::kNotFound;
   });
-  if (error != 0) return error;
+  if (error != 0) {
+    if (tell) platform::ReportOnStderr(std::string(dos_name) + " was not read: " + FileFaultWords(error));
+    return error;
+  }
   std::string line;
   for (;;) {
     const int read_error = file.ReadLine(line);
@@ -115,12 +108,57 @@ int ReadLines(std::string_view dos_name, const std::function<bool(const std::str
       // to the caller as a failed open.
       base::HandleError(read_error);
       base::station.error_code = 0;
+      if (tell)
+        platform::ReportOnStderr(std::string(dos_name) +
+                                 " was read only in part: " + FileFaultWords(read_error));
       break;
     }
     if (!take(line)) break;
   }
   file.Close();
   return 0;
+}
+
+}  // namespace
+
+std::string FileFaultWords(int error_number) {
+  switch (error_number) {
+    case platform::file_error::kNotFound:
+      return "it is missing";
+    case platform::file_error::kDiskFull:
+      return "the disk is full";
+    case platform::file_error::kPermission:
+      return "permission denied";
+    case platform::file_error::kPathNotFound:
+      return "its folder is missing";
+    case platform::file_error::kBadName:
+      return "the name is refused";
+    default:
+      return "error " + std::to_string(error_number);
+  }
+}
+
+int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& take) {
+  return ReadLinesTold(dos_name, take, false);
+}
+
+int ReadDataFile(std::string_view dos_name, const std::function<bool(const std::string& line)>& take) {
+  return ReadLinesTold(dos_name, take, true);
+}
+
+void TellDataFileFault(std::string_view dos_name, std::string_view fault) {
+  platform::ReportOnStderr(std::string(dos_name) + " " + std::string(fault));
+}
+
+void DamagedLines::Note(int line_number) {
+  if (count_++ == 0) first_ = line_number;
+}
+
+void DamagedLines::Tell(std::string_view dos_name, std::string_view form) const {
+  if (count_ == 0) return;
+  TellDataFileFault(dos_name, "has " + std::to_string(count_) +
+                                  (count_ == 1 ? " damaged line" : " damaged lines") + ", the first line " +
+                                  std::to_string(first_) + " (want " + std::string(form) + ")");
 }
 
 int WriteLines(platform::StationDir& dir, std::string_view dos_name, const std::vector<std::string>& lines,
@@ -159,6 +197,23 @@ float ReadNumber(std::string_view field) {
   const double value = base::Val(field);
   if (std::isnan(value)) return 0;
   return static_cast<float>(std::clamp(value, -kNumberLimit, kNumberLimit));
+}
+
+bool IsNumberText(std::string_view field) {
+  field = base::Trim(field);
+  if (!field.empty() && (field[0] == '-' || field[0] == '+')) field.remove_prefix(1);
+  int digits = 0;
+  int points = 0;
+  for (const char c : field) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0 && points <= 1;
 }
 
 std::vector<float> ReadNumbers(std::string_view text, std::size_t limit) {

@@ -20,6 +20,32 @@ namespace zolt::files {
 // far taken. Returns 0 when the file was opened.
 int ReadLines(std::string_view dos_name, const std::function<bool(const std::string& line)>& line);
 
+// The station's data files (call prefixes, chart grid, weather-service sites
+// and observations) are read as ReadLines reads them; a file that cannot be
+// opened or read to its end is also told on standard error, as one line
+// naming the file and the fault ("dxcalls.dat was not read: it is missing").
+int ReadDataFile(std::string_view dos_name, const std::function<bool(const std::string& line)>& line);
+
+// The reason of a failed file operation in words ("it is missing").
+std::string FileFaultWords(int error_number);
+
+// Tells a fault of a data file's content on standard error: the name, a
+// blank and the fault ("dxcalls.dat holds more than 450 records: ...").
+void TellDataFileFault(std::string_view dos_name, std::string_view fault);
+
+// The damaged lines of a data file, counted as it is read and told as one
+// line when the reading is done: how many, the first one, and the form a
+// line should have.
+class DamagedLines {
+ public:
+  void Note(int line_number);
+  void Tell(std::string_view dos_name, std::string_view form) const;
+
+ private:
+  int count_ = 0;
+  int first_ = 0;
+};
+
 // Writes `lines` as the whole new content of a DOS file. The lines go to a
 // scratch file in the same folder first, which is put on the disk and then
 // renamed onto the file: a failed write leaves the old file as it was, and
@@ -46,6 +72,11 @@ int AppendLines(std::string_view dos_name, const std::vector<std::string>& lines
 // The numeric value of a field, finite and within +-1e9, so that no value
 // read from a file can overflow a later conversion.
 float ReadNumber(std::string_view field);
+
+// True when a field reads as a number and nothing else: blanks around, an
+// optional sign, digits with at most one decimal point (the fields of the
+// data files, which Val would read as 0 whatever they hold).
+bool IsNumberText(std::string_view field);
 
 // The numbers of a text separated by blanks or commas, at most `limit`.
 std::vector<float> ReadNumbers(std::string_view text, std::size_t limit);

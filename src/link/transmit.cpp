@@ -319,8 +319,7 @@ void ShowBeaconText() {
   const auto& beacon = s.latest_list[0];
   PrintInRow(s.bottom_row - 1, 1, base::Fit(" Beacon Text is: " + std::string(beacon.Get(18, 63)), 80));
   PrintInRow(s.bottom_row, 1, base::Fit(beacon.From(81), 80));
-  host().ega.Box(0, (s.bottom_row - 2) * s.row_height - 1, platform::Ega::kWidth - 1, s.bottom_row * s.row_height,
-                 kLightGreen);
+  map::FrameRows(s.bottom_row - 1, s.bottom_row, kLightGreen);
   Present();
 }
 

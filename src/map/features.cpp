@@ -101,7 +101,7 @@ void ShowBorderNotice() {
           " Showing BORDERS of all MAPS in  MAPLIST.MAP file with ranges greater than" +
               base::NumForm(s.border_threshold));
   PrintAt(row + 1, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
-  host().ega.Box(0, RowTop(row) - 1, 639, RowTop(row + 2), kYellow);
+  FrameRows(row, row + 1, kYellow);
 }
 
 void SwapWithAltMap() {

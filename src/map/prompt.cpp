@@ -8,6 +8,7 @@
 
 #include "base/number.h"
 #include "base/state.h"
+#include "map/projection.h"
 #include "platform/host.h"
 
 namespace zolt::map {
@@ -19,9 +20,6 @@ using namespace platform::colour;
 constexpr double kKeyWaitLimit_s = 20.0;
 // Longest single wait between looks at the keyboard and the quit request.
 constexpr double kPollWait_s = 0.5;
-
-// Pixel line where a text row starts (rows count from 1).
-int RowTop(int row) { return (row - 1) * station.row_height; }
 
 void PresentDisplay() {
   if (host().driver) host().driver->Present();
@@ -51,8 +49,11 @@ using platform::PrintInRow;
 
 int PromptRow() { return station.bottom_row - 2; }
 
-void FrameRow(int row, int colour, int x_from, int x_to) {
-  host().ega.Box(x_from, RowTop(row) - 1, x_to, RowTop(row + 1), colour);
+void FrameRow(int row, int colour, int x_from, int x_to) { FrameRows(row, row, colour, x_from, x_to); }
+
+void FrameRows(int first, int last, int colour, int x_from, int x_to) {
+  auto& ega = host().ega;
+  ega.Box(x_from, RowTop(first) - 1, x_to, std::min(RowTop(last + 1), ega.height() - 1), colour);
 }
 
 void PromptBox() {

@@ -51,4 +51,10 @@ void BoxedNotice(int row, int colour, std::string_view text, int x_from = 0, int
 // Frames a text row (one pixel outside it) without printing.
 void FrameRow(int row, int colour, int x_from = 0, int x_to = 639);
 
+// Frames text rows first..last, one pixel outside them. On the last row of
+// a page whose rows fill it (25 rows of 14 or 8 pixels) there is no pixel
+// line below the row: the frame's bottom edge is then the page's last line,
+// so that the frame stays whole.
+void FrameRows(int first, int last, int colour, int x_from = 0, int x_to = 639);
+
 }  // namespace zolt::map

@@ -13,6 +13,7 @@
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
+#include "files/file_lines.h"
 #include "map/map_files.h"
 #include "map/plot.h"
 #include "map/projection.h"
@@ -33,6 +34,7 @@ using platform::host;
 using platform::PrintAt;
 using namespace platform::colour;
 
+constexpr std::string_view kChartFile = "CAPGRID.dat";
 constexpr float kChartCell_deg = 0.25f;
 constexpr int kRingsColour = kLightGrey;
 constexpr uint16_t kDashed = 0x00FF;
@@ -212,18 +214,37 @@ Chart ChartOf(const std::string& line) {
   return c;
 }
 
-// The chart list is read once: its first entry then begins "ALB".
+// True when a chart line holds a name and its four numbers in their columns.
+bool IsChartLine(const std::string& line) {
+  const base::Record<24> r(line);
+  return !base::Trim(r.Get(1, 6)).empty() && files::IsNumberText(r.Get(8, 5)) &&
+         files::IsNumberText(r.Get(14, 5)) && files::IsNumberText(r.Get(20, 2)) &&
+         files::IsNumberText(r.Get(23, 2));
+}
+
+// The chart list is read once: its first entry then begins "ALB". The
+// screen says nothing of a missing or damaged file (the grid is only left
+// without its charts); standard error tells the fault.
 void LoadChartList() {
   State& s = station;
   if (s.chart_list[0].starts_with("ALB") || !host().dir) return;
   platform::TextFile file;
-  if (file.Open(*host().dir, "CAPGRID.dat", platform::FileMode::kInput) != 0) return;
+  if (const int error = file.Open(*host().dir, kChartFile, platform::FileMode::kInput); error != 0) {
+    files::TellDataFileFault(kChartFile, "was not read: " + files::FileFaultWords(error));
+    return;
+  }
+  files::DamagedLines damaged;
+  std::string line;
   for (int i = 0; i <= State::kChartBound && !file.Eof(); ++i) {
-    std::string line;
     if (file.ReadLine(line) != 0) break;
+    if (!IsChartLine(line)) damaged.Note(i + 1);
     s.chart_list[i] = line.substr(0, 24);
   }
+  const bool more = !file.Eof() && file.ReadLine(line) == 0 && !base::Trim(line).empty();
   file.Close();
+  damaged.Tell(kChartFile,
+               "NAME, north and west edges, grid columns and rows in columns 1-6, 8-12, 14-18, 20-21, 23-24");
+  if (more) files::TellDataFileFault(kChartFile, "holds more than 37 charts: the rest are not read");
 }
 
 // Lines every eighth of a degree across the page: quarter degrees solid,

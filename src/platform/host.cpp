@@ -9,9 +9,16 @@ namespace zolt::platform {
 
 int Driver::RunShell(const std::string& notice) { return RunUserShell(notice); }
 
-void ReportOnStderr(std::string_view text) {
-  std::fprintf(stderr, "zolt: %.*s\n", static_cast<int>(text.size()), text.data());
+void WriteStderrLine(std::string_view line) {
+  std::fprintf(stderr, "zolt: %.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
+}
+
+void ReportOnStderr(std::string_view text, std::string_view fault) {
+  Host& h = host();
+  // The time source, not the PC clock: setting the clock from a GPS must
+  // not make a minute of repeats look longer or shorter.
+  h.stderr_reports.Report(text, fault, h.clock ? h.clock->source().NowSeconds() : 0.0);
 }
 
 void PrintAt(int row, int column, std::string_view text) {

@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/serial.h"
 #include "platform/speaker.h"
+#include "platform/stderr_reports.h"
 
 namespace zolt::platform {
 
@@ -58,6 +59,9 @@ struct WindowInput {
   int wheel_steps = 0;  // of a wheel turn: positive turned away from the user
 };
 
+// Writes "zolt: " and the line on standard error.
+void WriteStderrLine(std::string_view line);
+
 struct Host {
   std::unique_ptr<Clock> clock;
   Ega ega;
@@ -86,6 +90,8 @@ struct Host {
   std::unique_ptr<Driver> driver;
   // Set when the user closed the window or a signal asked the program to end.
   std::atomic<bool> quit_requested = false;
+  // What ReportOnStderr has written, for counting repeats.
+  StderrReports stderr_reports{WriteStderrLine};
 };
 
 // The one host of this process (inline: it is reached for every drawing
@@ -96,8 +102,11 @@ inline Host& host() {
 }
 
 // A line for the user on standard error ("zolt: " and the text), whatever
-// the display: failures that lose data are never only on the screen.
-void ReportOnStderr(std::string_view text);
+// the display: failures that lose data are never only on the screen. The
+// same fault again (the text, or `fault` when given) is counted and its
+// count told now and then (see stderr_reports.h);
+// host().stderr_reports.Flush() tells the rest at the end.
+void ReportOnStderr(std::string_view text, std::string_view fault = {});
 
 // Text at a row and column of the drawing page: PrintAt goes on past column
 // 80 into the next row as Print does; PrintInRow cuts the text at column 80.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace zolt::platform {
@@ -41,18 +42,25 @@ bool ParseSeconds(const std::string& text, double& out) {
 }
 
 // A port handed to the program that forwards to the script's line, so that
-// closing and reopening the port keeps what was fed and written.
+// closing and reopening the port keeps what was fed and written. What is
+// written is also shown to `written`, when given (the simulated TNC).
 class ScriptPort : public SerialPort {
  public:
-  explicit ScriptPort(std::shared_ptr<MemorySerialPort> line) : line_(std::move(line)) {}
+  ScriptPort(std::shared_ptr<MemorySerialPort> line, std::function<void(std::string_view)> written)
+      : line_(std::move(line)), written_(std::move(written)) {}
   int Available() override { return line_->Available(); }
   std::string Read(int max_chars) override { return line_->Read(max_chars); }
-  bool Write(std::string_view data) override { return line_->Write(data); }
+  bool Write(std::string_view data) override {
+    const bool taken = line_->Write(data);
+    if (written_) written_(data);
+    return taken;
+  }
   void SetModemControl(uint8_t value) override { line_->SetModemControl(value); }
   uint8_t ModemControl() const override { return line_->ModemControl(); }
 
  private:
   std::shared_ptr<MemorySerialPort> line_;
+  std::function<void(std::string_view)> written_;
 };
 
 }  // namespace
@@ -61,14 +69,14 @@ namespace {
 
 const ClockReading kDefaultStart{2000, 1, 1, 12, 0, 0, 0.0};
 
-enum class LineKind { kNothing, kClock, kCommand };
+enum class LineKind { kNothing, kSetting, kCommand };
 
-// Reads one line of a script: a blank line or a comment is nothing, the
-// clock sets `start`, anything else is a command. `any_command` tells
-// whether a command came before (the clock must come first). Throws
-// ScriptError for a bad line.
+// Reads one line of a script: a blank line or a comment is nothing, `clock`
+// and `digipeat` are settings of the run, anything else is a command.
+// `any_command` tells whether a command came before (the settings must come
+// first). Throws ScriptError for a bad line.
 LineKind ParseLine(std::string& raw, int line_number, const std::string& file_name, bool any_command,
-                   ScriptCommand& command, ClockReading& start) {
+                   ScriptCommand& command, ScriptSetting& setting) {
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   const std::string_view trimmed = TrimBlanks(raw);
   if (trimmed.empty() || trimmed[0] == '#') return LineKind::kNothing;
@@ -87,8 +95,15 @@ LineKind ParseLine(std::string& raw, int line_number, const std::string& file_na
   const std::string& a = command.argument;
   if (v == "clock") {
     if (any_command) Reject(file_name, line_number, "clock must be the first command");
-    if (!ParseClock(a, start)) Reject(file_name, line_number, "bad clock, want YYYY-MM-DD HH:MM:SS");
-    return LineKind::kClock;
+    if (!ParseClock(a, setting.start)) Reject(file_name, line_number, "bad clock, want YYYY-MM-DD HH:MM:SS");
+    return LineKind::kSetting;
+  }
+  if (v == "digipeat") {
+    if (any_command) Reject(file_name, line_number, "digipeat must come before the other commands");
+    double delay_s = 0;
+    if (!ParseSeconds(a, delay_s)) Reject(file_name, line_number, "bad digipeat, want a number of seconds");
+    setting.digipeat_delay_s = delay_s;
+    return LineKind::kSetting;
   }
   if (v == "wait") {
     if (!ParseSeconds(a, command.seconds))
@@ -106,53 +121,53 @@ LineKind ParseLine(std::string& raw, int line_number, const std::string& file_na
 }
 
 // Checks every line of a script, then rewinds it for playing; returns the
-// start of the clock.
-ClockReading CheckScript(std::istream& in, const std::string& file_name) {
-  ClockReading start = kDefaultStart;
+// settings of the run.
+ScriptSetting CheckScript(std::istream& in, const std::string& file_name) {
+  ScriptSetting setting{kDefaultStart, std::nullopt};
   std::string raw;
   ScriptCommand command;
   int line_number = 0;
   bool any_command = false;
   while (std::getline(in, raw)) {
     ++line_number;
-    if (ParseLine(raw, line_number, file_name, any_command, command, start) != LineKind::kNothing)
+    if (ParseLine(raw, line_number, file_name, any_command, command, setting) == LineKind::kCommand)
       any_command = true;
   }
   in.clear();
   in.seekg(0);
-  return start;
+  return setting;
 }
 
 }  // namespace
 
-Script::Script(std::string file_name, std::unique_ptr<std::istream> source, ClockReading start)
-    : file_name_(std::move(file_name)), source_(std::move(source)), start_(start) {}
+Script::Script(std::string file_name, std::unique_ptr<std::istream> source, ScriptSetting setting)
+    : file_name_(std::move(file_name)), source_(std::move(source)), setting_(setting) {}
 Script::Script(Script&&) noexcept = default;
 Script& Script::operator=(Script&&) noexcept = default;
 Script::~Script() = default;
 
 bool Script::Next(ScriptCommand& command) {
-  // The lines were checked before the run and the clock taken then.
-  ClockReading clock = start_;
+  // The lines were checked before the run and the settings taken then.
+  ScriptSetting setting = setting_;
   while (source_ && std::getline(*source_, raw_)) {
     ++line_number_;
-    if (ParseLine(raw_, line_number_, file_name_, false, command, clock) == LineKind::kCommand) return true;
+    if (ParseLine(raw_, line_number_, file_name_, false, command, setting) == LineKind::kCommand) return true;
   }
   return false;
 }
 
 Script ParseScript(const std::string& text, const std::string& file_name) {
   auto in = std::make_unique<std::istringstream>(text);
-  const ClockReading start = CheckScript(*in, file_name);
-  return Script(file_name, std::move(in), start);
+  const ScriptSetting setting = CheckScript(*in, file_name);
+  return Script(file_name, std::move(in), setting);
 }
 
 Script LoadScript(const std::string& path) {
   auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!*in) throw ScriptError(path + ": cannot read the script");
-  const ClockReading start = CheckScript(*in, path);
+  const ScriptSetting setting = CheckScript(*in, path);
   if (!*in) throw ScriptError(path + ": cannot read the script");
-  return Script(path, std::move(in), start);
+  return Script(path, std::move(in), setting);
 }
 
 std::string ShowSent(const std::string& bytes) {
@@ -170,8 +185,21 @@ std::string ShowSent(const std::string& bytes) {
   return out;
 }
 
-ScriptDriver::ScriptDriver(Script script, std::function<std::string()> dump_text, std::unique_ptr<Driver> window)
-    : script_(std::move(script)), dump_text_(std::move(dump_text)), window_(std::move(window)) {}
+ScriptDriver::ScriptDriver(Script script, std::function<std::string()> dump_text,
+                           std::unique_ptr<Driver> window)
+    : script_(std::move(script)), dump_text_(std::move(dump_text)), window_(std::move(window)) {
+  if (!script_.digipeat_delay_s()) return;
+  digipeat_delay_s_ = *script_.digipeat_delay_s();
+  TncModel::Hooks hooks;
+  hooks.print = [this](std::string_view bytes) { tnc_->Feed(bytes); };
+  hooks.transmit = [this](const std::string& monitor_line) {
+    const std::string echo = tnc_model_->DigipeatedLine(monitor_line.substr(monitor_line.find(':') + 1));
+    if (!echo.empty()) echoes_.push_back({elapsed_s_ + digipeat_delay_s_, echo});
+  };
+  hooks.connected_send = [](const std::string&) {};
+  hooks.log = [](const std::string&) {};
+  tnc_model_ = std::make_unique<TncModel>(std::move(hooks));
+}
 
 void ScriptDriver::Install(Host& h, Script script, std::function<std::string()> dump_text,
                            std::unique_ptr<Driver> window) {
@@ -179,19 +207,20 @@ void ScriptDriver::Install(Host& h, Script script, std::function<std::string()> 
   auto driver = std::make_unique<ScriptDriver>(std::move(script), std::move(dump_text), std::move(window));
   auto tnc = driver->tnc_;
   auto aux = driver->aux_;
+  ScriptDriver* self = driver.get();  // the host keeps it for the whole run
   // The first port name opened is the TNC's line, the next the auxiliary
   // device's, whatever the names: the script has one line of each kind.
   // Reopening a name gives the same line.
-  h.open_port = [tnc, aux, names = std::vector<std::string>()](const std::string& name, int,
-                                                               int& error_number) mutable
-      -> std::unique_ptr<SerialPort> {
+  h.open_port = [tnc, aux, self, names = std::vector<std::string>()](
+                    const std::string& name, int, int& error_number) mutable -> std::unique_ptr<SerialPort> {
     error_number = 0;
     auto known = std::find(names.begin(), names.end(), name);
     if (known == names.end()) {
       names.push_back(name);
       known = names.end() - 1;
     }
-    return std::make_unique<ScriptPort>(known == names.begin() ? tnc : aux);
+    if (known != names.begin()) return std::make_unique<ScriptPort>(aux, nullptr);
+    return std::make_unique<ScriptPort>(tnc, [self](std::string_view bytes) { self->TncWritten(bytes); });
   };
   // A scripted run reaches no network: every connection is refused, and a
   // link named in its configuration stays down.
@@ -204,6 +233,28 @@ void ScriptDriver::Install(Host& h, Script script, std::function<std::string()> 
 
 void ScriptDriver::Advance(double seconds) {
   static_cast<VirtualTimeSource&>(host().clock->source()).Advance(seconds);
+  elapsed_s_ += seconds;
+  HearDueEchoes();
+}
+
+void ScriptDriver::TncWritten(std::string_view bytes) {
+  if (tnc_model_) tnc_model_->Input(bytes);
+}
+
+void ScriptDriver::Heard(const std::string& line) {
+  if (tnc_model_) {
+    tnc_model_->Heard(line);
+  } else {
+    tnc_->Feed(line);
+    tnc_->Feed("\r");
+  }
+}
+
+void ScriptDriver::HearDueEchoes() {
+  while (!echoes_.empty() && echoes_.front().due_s <= elapsed_s_) {
+    tnc_model_->Heard(echoes_.front().line);
+    echoes_.pop_front();
+  }
 }
 
 void ScriptDriver::Sleep(double seconds) {
@@ -276,8 +327,7 @@ void ScriptDriver::RunNextCommands() {
       for (const char ch : c.argument) h.keyboard.Push(Key(1, ch));
       return;
     } else if (c.verb == "tnc") {
-      tnc_->Feed(c.argument);
-      tnc_->Feed("\r");
+      Heard(c.argument);
       return;
     } else if (c.verb == "aux") {
       aux_->Feed(c.argument);

@@ -9,9 +9,11 @@
 // without `quit` ends the run as `quit` would.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/serial.h"
+#include "platform/tnc_model.h"
 
 namespace zolt::platform {
 
@@ -35,25 +38,37 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What the lines before the first command set for the whole run: the start
+// of the virtual PC clock (`clock`) and, with `digipeat SECONDS`, the delay
+// after which a digipeater repeats each own packet on the TNC line.
+struct ScriptSetting {
+  ClockReading start;
+  std::optional<double> digipeat_delay_s;
+};
+
 // A checked script, read a command at a time: a scripted week of traffic
 // is a quarter of a million lines, so its text is never held whole.
 class Script {
  public:
-  Script(std::string file_name, std::unique_ptr<std::istream> source, ClockReading start);
+  Script(std::string file_name, std::unique_ptr<std::istream> source, ScriptSetting setting);
   Script(Script&&) noexcept;
   Script& operator=(Script&&) noexcept;
   ~Script();
 
   const std::string& file_name() const { return file_name_; }
   // Start of the virtual PC clock (the `clock` command, or a fixed default).
-  const ClockReading& start() const { return start_; }
+  const ClockReading& start() const { return setting_.start; }
+  // Set by `digipeat`: the TNC line is then a simulated TNC on a channel
+  // where the first digipeater of its path repeats each packet this long
+  // after it was sent.
+  const std::optional<double>& digipeat_delay_s() const { return setting_.digipeat_delay_s; }
   // The next command; false at the end of the script.
   bool Next(ScriptCommand& command);
 
  private:
   std::string file_name_;
   std::unique_ptr<std::istream> source_;
-  ClockReading start_;
+  ScriptSetting setting_;
   int line_number_ = 0;
   std::string raw_;  // the line being read
 };
@@ -93,7 +108,13 @@ class ScriptDriver : public Driver {
   MemorySerialPort& aux_line() { return *aux_; }
 
  private:
+  // A line heard on the channel, as the TNC line receives it.
+  void Heard(const std::string& line);
+  // Bytes the station wrote to its TNC; the simulated TNC, when there is
+  // one, answers them and puts its packets on the air.
+  void TncWritten(std::string_view bytes);
   void Advance(double seconds);
+  void HearDueEchoes();
   // Runs commands up to the next one that hands the program work.
   void RunNextCommands();
   void RunLook(const ScriptCommand& command);
@@ -108,6 +129,16 @@ class ScriptDriver : public Driver {
   std::unique_ptr<Driver> window_;
   std::shared_ptr<MemorySerialPort> tnc_ = std::make_shared<MemorySerialPort>();
   std::shared_ptr<MemorySerialPort> aux_ = std::make_shared<MemorySerialPort>();
+
+  // The simulated TNC and its digipeater (the `digipeat` setting).
+  struct Echo {
+    double due_s;  // on the run's elapsed virtual time
+    std::string line;
+  };
+  std::unique_ptr<TncModel> tnc_model_;
+  double digipeat_delay_s_ = 0;
+  double elapsed_s_ = 0;
+  std::deque<Echo> echoes_;
 };
 
 }  // namespace zolt::platform

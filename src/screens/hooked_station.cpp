@@ -134,7 +134,7 @@ void ShowHooked(int index) {
   PrintInRow(top + 2, 1, beacon);
   // 8-9.
   ShowHeardDetails(top, latest);
-  host().ega.Box(0, map::RowTop(top) - 1, 639, map::RowTop(top + 3), colour);
+  map::FrameRows(top, top + 2, colour);
   // 10.
   if (hooked) {
     map::BoxedNotice(s.bottom_row, kYellow,

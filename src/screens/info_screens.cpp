@@ -39,12 +39,6 @@ void Present() {
   if (host().driver) host().driver->Present();
 }
 
-// A frame one pixel outside text rows first..last, across the screen.
-void FrameRows(int first, int last, int colour) {
-  const int h = station.row_height;
-  host().ega.Box(0, (first - 1) * h - 1, 639, last * h, colour);
-}
-
 void PrintLines(int first_row, std::initializer_list<std::string_view> lines) {
   int row = first_row;
   for (std::string_view line : lines) PrintAt(row++, 1, line);
@@ -259,7 +253,7 @@ void ShowStatusLines() {
   const int row = station.bottom_row - 2;
   PrintInRow(row, 1, base::Fit(SettingsLineText(), platform::Ega::kColumns));
   ShowControlsLine();
-  FrameRows(row, row + 1, kLightRed);
+  map::FrameRows(row, row + 1, kLightRed);
   Present();
 }
 
@@ -375,7 +369,7 @@ void SimplifiedHelp() {
                  "     M - MAP FUNCTIONS      O - OPERATIONS      W - WEATHER Functions",
                  "     F1- HELP MENU !!!      alt-S SETUP menu", "",
                  " This screen will NOT show again, unless you select NEW on the F1-HELP menu."});
-  FrameRows(2, 19, kWhite);
+  map::FrameRows(2, 19, kWhite);
   PrintAt(25, 1, " Hit any key to continue...");
   Present();
   map::KeyWait();
@@ -451,7 +445,7 @@ void DigiHelp() {
                     " send mobile stations via WIDE so that any WIDE that hears them repeats."});
   }
   PrintLines(18, {" The OPS-DIGI command keeps up to 13 paths, each selected by one key."});
-  FrameRows(1, 19, kYellow);
+  map::FrameRows(1, 19, kYellow);
   Present();
 }
 

@@ -63,6 +63,7 @@ inline StepDriver& InstallTestHost(const platform::ClockReading& start = Reading
   h.speaker = std::make_unique<platform::RecordingSpeaker>();
   h.keyboard.Clear();
   h.quit_requested = false;
+  h.stderr_reports.Clear();
   h.tnc_port.reset();
   h.aux_port.reset();
   h.open_port = nullptr;

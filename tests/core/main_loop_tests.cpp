@@ -14,13 +14,14 @@
 namespace zolt::core {
 namespace {
 
-using base::Record80;
 using base::kOutMsgBound;
 using base::kTrue;
+using base::Record80;
 using platform::host;
 using testing::LoopFixture;
 using testing::PixelAt;
 using testing::ShowsText;
+using zolt::testing::FramedRowShows;
 
 TEST(FormatToGo, CountdownTexts) {
   const struct {
@@ -574,7 +575,7 @@ TEST_F(StatusRow, MissingDigipeatIsReportedOncePerTransmission) {
   s.last_sent_time = Now() - 13;
   s.last_digi_heard = Now() - 40;
   StatusLine();
-  EXPECT_TRUE(ShowsText(bottom, 1, " ZOLT did not see a DIGIpeat of your last packet...  "));
+  EXPECT_TRUE(FramedRowShows(bottom, 1, " ZOLT did not see a DIGIpeat of your last packet...  "));
   EXPECT_EQ(PixelAt(0, (bottom - 1) * s.row_height + 3), 12);
   EXPECT_EQ(s.last_sent_time, Now() + 900);
 }

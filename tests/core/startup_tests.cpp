@@ -23,14 +23,15 @@
 namespace zolt::core {
 namespace {
 
-using base::ArmErrorEntry;
 using base::ArmedErrorEntry;
+using base::ArmErrorEntry;
 using base::ErrorEntry;
 using base::Fit;
+using base::kTrue;
 using base::Record80;
 using base::SetRowGeometry;
-using base::kTrue;
 using platform::host;
+using testing::FramedRowShows;
 using testing::InstallTestHost;
 using testing::LineHasColour;
 using testing::ShowsText;
@@ -473,7 +474,8 @@ TEST_F(Start, OpeningScreenShowsItsNotices) {
     if (driver_->idle_calls == 1)
       notices_shown =
           ShowsText(15, 10, "LOW res 25 line mode.  Hit any ZOLT command to continue...") &&
-          ShowsText(25, 1, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**") &&
+          FramedRowShows(25, 1,
+                         " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**") &&
           LineHasColour(host().ega.page(0), 24 * 14 - 1, 0, 639, 12);
     host().keyboard.Push("\r");
   };

@@ -252,7 +252,8 @@ TEST_F(DxCluster, OversizedTableKeepsItsFirst450Records) {
   WriteFile("dxcalls.dat", table + "END,0,0\r\n");
   EXPECT_FALSE(DxPrefixLookup("#4").empty());
   EXPECT_EQ(station.dx_prefix_count, 450);
-  EXPECT_TRUE(zolt::testing::ShowsText(station.bottom_row, 1, " dxcalls.dat holds more than 450 records"));
+  EXPECT_TRUE(
+      zolt::testing::FramedRowShows(station.bottom_row, 1, " dxcalls.dat holds more than 450 records"));
 }
 
 // Lines of any shape in DX mode: nothing placed without a position, no

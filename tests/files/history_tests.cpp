@@ -3,6 +3,8 @@
 // list overflow, the periodic tasks and the orderly quit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,37 @@ TEST_F(History, TrackHistoryWithLoggingOffOnlyStartsTheMemoryAgain) {
   EXPECT_EQ(station.track_index, 0);
   WriteTrackHistory(true);  // nothing left to write
   EXPECT_TRUE(FilesIn("HSTS").empty());
+}
+
+// An hour of track histories into a missing folder: the first failure is
+// told with its file, the rest are counted and told at most once a minute,
+// and every one of them is in a count by the end of the run.
+TEST_F(History, MissingFolderIsToldOnceThenItsFailuresAreCounted) {
+  fs::remove_all(root() / "HSTS");
+  constexpr int kWrites = 240;  // one each 15 seconds
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < kWrites; ++i) {
+    FillTrack(3);
+    WriteTrackHistory(false);
+    driver_->Sleep(15);
+  }
+  host().stderr_reports.Flush();
+  std::istringstream said(::testing::internal::GetCapturedStderr());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(said, line);) lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "zolt: HSTS\\TK221405.HST was not written: its folder is missing");
+  EXPECT_LE(lines.size(), 62u) << "at most one count a minute";
+  int told = 1;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    int more = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "zolt: writes into HSTS\\ failed: its folder is missing (%d more",
+                          &more),
+              1)
+        << lines[i];
+    told += more;
+  }
+  EXPECT_EQ(told, kWrites);
 }
 
 TEST_F(History, TwoHistoriesInOneMinuteKeepBoth) {

@@ -16,6 +16,7 @@ namespace zolt::map {
 namespace {
 
 using base::State;
+using testing::FramedRowShows;
 using testing::MapTest;
 using testing::ShowsText;
 
@@ -301,7 +302,8 @@ TEST_F(MapSlots, LoadingShowsItsNoticeAndAMissingFileFallsBackToSlotZero) {
   LoadMapList();
   bool notice = false, reported = false;
   driver_->on_sleep = [&] {
-    notice = ShowsText(25, 1, "   ******   LOADING  NEW  MAP  (GONE.MAP)  INTO  ON-LINE  MEMORY   ******   ");
+    notice =
+        FramedRowShows(25, 1, "   ******   LOADING  NEW  MAP  (GONE.MAP)  INTO  ON-LINE  MEMORY   ******   ");
     reported = ShowsText(1, 52, "MAPS\\GONE.MAP-NotFound");
   };
   station.current_map = 2;
@@ -381,8 +383,9 @@ TEST_F(MapFile, StoringStopsAtTheSlotCapacityWithANotice) {
   WriteMap("A.MAP", MapText(0, 0, 100, body));
   std::string notices;
   driver_->on_sleep = [&] {
-    if (ShowsText(25, 1, " Map file has more than 3000 vector records: the rest is left out ")) notices += "v";
-    if (ShowsText(25, 1, " Map file has more than 99 labels: the rest is left out ")) notices += "l";
+    if (FramedRowShows(25, 1, " Map file has more than 3000 vector records: the rest is left out "))
+      notices += "v";
+    if (FramedRowShows(25, 1, " Map file has more than 99 labels: the rest is left out ")) notices += "l";
   };
   LoadMapList();
   const State::MapSlot& slot = station.map_slots[0];

@@ -21,6 +21,7 @@ namespace {
 
 using platform::ExtendedKey;
 using platform::host;
+using testing::FramedRowShows;
 using testing::MapTest;
 using testing::ShowsText;
 
@@ -319,10 +320,10 @@ TEST_F(Projection, PlusAndMinusStepThroughStationsWithTheOffScreenNote) {
   EXPECT_EQ(station.found_index, 1);
   EXPECT_EQ(station.hooked_index, -1);  // a cursor station, not hooked
   EXPECT_NEAR(station.cursor_lat, 1 / 60.0f, 1e-5f);
-  EXPECT_FALSE(ShowsText(25, 1, note));  // 1/60 degree is on screen at range 64
+  EXPECT_FALSE(FramedRowShows(25, 1, note));  // 1/60 degree is on screen at range 64
   Press("+");
   EXPECT_EQ(station.found_index, 2);
-  EXPECT_TRUE(ShowsText(25, 1, note));
+  EXPECT_TRUE(FramedRowShows(25, 1, note));
   Press("+");
   EXPECT_EQ(station.found_index, 0);  // wraps to the own station
   Press("-");

@@ -12,6 +12,7 @@ namespace zolt::map {
 namespace {
 
 using platform::host;
+using testing::FramedRowShows;
 using testing::InstallTestHost;
 using testing::LineHasColour;
 using testing::ShowsText;
@@ -168,7 +169,7 @@ TEST(MenuPrompt, ShowsTheMenuOnTheBottomRowAndBlanksItAfterTheAnswer) {
   bool shown = false;
   bool framed = false;
   driver.on_idle = [&] {
-    shown = ShowsText(25, 1, " FILE CMDs: Append, Load ? _" + std::string(40, ' '));
+    shown = FramedRowShows(25, 1, " FILE CMDs: Append, Load ? _" + std::string(40, ' '));
     framed = LineHasColour(host().ega.page(0), 24 * 14 - 1, 0, 639, kYellow);
     host().keyboard.Push("l");
   };
@@ -189,7 +190,7 @@ TEST(BoxedNotice, PrintsTheTextAndFramesItsRowInTheNoticeColour) {
   InstallTestHost();
   UseTextRows(25);
   BoxedNotice(25, 12, " **|  Packet Processing is SUSPENDED");
-  EXPECT_TRUE(ShowsText(25, 1, " **|  Packet Processing is SUSPENDED"));
+  EXPECT_TRUE(FramedRowShows(25, 1, " **|  Packet Processing is SUSPENDED"));
   EXPECT_TRUE(LineHasColour(host().ega.page(0), 24 * 14 - 1, 0, 639, 12));
 
   BoxedNotice(22, 10, "Nothing found...", 0, 128);
@@ -197,7 +198,49 @@ TEST(BoxedNotice, PrintsTheTextAndFramesItsRowInTheNoticeColour) {
   EXPECT_EQ(host().ega.page(0).At(129, 21 * 14 - 1), 0);
 
   BoxedNotice(25, 4, "Track Memory is", 416, 639);
-  EXPECT_TRUE(ShowsText(25, 53, "Track Memory is"));
+  EXPECT_TRUE(FramedRowShows(25, 53, "Track Memory is"));
+}
+
+// A page whose text rows fill it has no pixel line below its bottom row:
+// the frames there close on the page's last line instead of off the page.
+TEST(FrameRows, FramesOnTheBottomRowStayWithinThePage) {
+  struct Case {
+    platform::DisplayMode mode;
+    int rows, frame_top_y, frame_bottom_y;
+  } const cases[] = {
+      {platform::DisplayMode::kEga, 25, 335, 349},
+      {platform::DisplayMode::kEga, 43, 335, 344},
+      {platform::DisplayMode::kCga, 25, 191, 199},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    SCOPED_TRACE(c.frame_bottom_y);
+    auto& driver = InstallTestHost();
+    host().ega.SetMode(c.mode);
+    UseTextRows(c.rows);
+    const auto& page = host().ega.page(0);
+    BoxedNotice(c.rows, 12, " **|  Packet Processing is SUSPENDED");
+    EXPECT_TRUE(LineHasColour(page, c.frame_top_y, 0, 639, 12));
+    EXPECT_TRUE(LineHasColour(page, c.frame_bottom_y, 0, 639, 12));
+    EXPECT_EQ(page.At(0, c.frame_bottom_y - 1), 12);
+    EXPECT_EQ(page.At(639, c.frame_bottom_y - 1), 12);
+
+    ClearFramedRow(c.rows);
+    EXPECT_TRUE(LineHasColour(page, c.frame_bottom_y, 0, 639, 0));
+
+    bool menu_framed = false;
+    driver.on_idle = [&] {
+      menu_framed = LineHasColour(page, c.frame_bottom_y, 0, 639, kYellow);
+      host().keyboard.Push("l");
+    };
+    EXPECT_EQ(MenuPrompt("FILE CMDs: Append, Load"), "L");
+    EXPECT_TRUE(menu_framed);
+
+    // Two rows framed together, down to the bottom row (the beacon text).
+    FrameRows(c.rows - 1, c.rows, 10);
+    EXPECT_TRUE(LineHasColour(page, c.frame_bottom_y, 0, 639, 10));
+    EXPECT_EQ(page.At(0, c.frame_top_y - host().ega.row_height()), 10);
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ namespace {
 
 using base::Record80;
 using platform::host;
+using testing::FramedRowShows;
 using testing::ShowsText;
 using namespace platform::colour;
 
@@ -225,7 +226,7 @@ TEST_P(ChannelLoadNotice, ShowsLoadsAboveThirtyPercentInTheirColour) {
   ChannelLoad();
   const int row = s.bottom_row;
   const std::string notice = " Channel Load is at " + std::to_string(c.percent) + " % ";
-  EXPECT_EQ(ShowsText(row, 53, notice), c.colour != 0);
+  EXPECT_EQ(FramedRowShows(row, 53, notice), c.colour != 0);
   EXPECT_EQ(PixelAt(416, RowTop(row) + 4), c.colour);
   EXPECT_EQ(s.packet_count, 0);
   EXPECT_FLOAT_EQ(s.load_time, now);

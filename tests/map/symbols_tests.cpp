@@ -18,6 +18,7 @@ namespace {
 
 using platform::host;
 using platform::Page;
+using testing::FramedRowShows;
 using testing::InstallTestHost;
 using testing::ShowsText;
 using testing::TypeKeys;
@@ -293,7 +294,7 @@ TEST(SymbolMenu, ShowsEachMenuOnTheBottomRowAndWaitsAtMostTwentySeconds) {
   FillGlyphTable();
   std::vector<bool> shown;
   driver.on_idle = [&] {
-    shown.push_back(ShowsText(25, 2, "MOBILES:  Air Balloon"));
+    shown.push_back(FramedRowShows(25, 2, "MOBILES:  Air Balloon"));
     if (shown.size() == 1) TypeKeys("B");
   };
   TypeKeys("M");

@@ -226,7 +226,7 @@ TEST_F(InfoScreens, ReadmeViewerPagesAndScrollsUntilQ) {
       checked_first_page = true;
       EXPECT_TRUE(ShowsText(1, 1, "line 1 "));
       EXPECT_TRUE(ShowsText(22, 1, "line 22 "));
-      EXPECT_TRUE(ShowsText(25, 2, "F1(HELP)-FILES:", 15, 0));
+      EXPECT_TRUE(FramedRowShows(25, 2, "F1(HELP)-FILES:", 15, 0));
       keys.Push(platform::ExtendedKey(platform::scan::kDown));
       keys.Push(platform::ExtendedKey(platform::scan::kPgDn));
       keys.Push("q");

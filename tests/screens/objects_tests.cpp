@@ -24,6 +24,7 @@ namespace {
 using base::Record80;
 using base::station;
 using platform::host;
+using testing::FramedRowShows;
 using testing::ShowsText;
 
 constexpr const char* kPosition = "3900.00N/07630.00W";
@@ -399,7 +400,7 @@ TEST_F(Objects, PanelShowsTheStationItsBeaconAndHourlyCounts) {
   EXPECT_TRUE(ShowsText(22, 42, " Heard: 03  . "));
   EXPECT_TRUE(ShowsText(23, 1, " Pos:!221405/3900.00N/07630.00W-"));
   EXPECT_TRUE(testing::FramedRowShows(24, 1, " Bcn:Hello from K1AB"));
-  EXPECT_TRUE(ShowsText(25, 1, " HOOKED CMDS:"));
+  EXPECT_TRUE(FramedRowShows(25, 1, " HOOKED CMDS:"));
   station.hooked_index = -1;
   ShowHooked(1);
   EXPECT_TRUE(ShowsText(22, 1, " Cursr@ K1AB"));

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -135,6 +136,65 @@ TEST(StationDataScript, FilesViewerShowsAShippedDocument) {
   // on the bottom row (a missing file leaves neither).
   EXPECT_GT(shot.Count(0, 0, 639, 20 * 14, 0xFF, 0xFF, 0xFF), 5000);
   EXPECT_GT(shot.Count(0, 24 * 14 - 1, 639, 24 * 14 - 1, 0x55, 0xFF, 0xFF), 600);
+}
+
+// A missing, oversized or damaged data file is told on standard error as
+// one line naming the file and the fault, beside what the screen shows.
+TEST(StationDataScript, DataFileFaultsAreToldOnStandardError) {
+  const std::string kSpot =
+      "key C\nkey D\nkey Space\nwait 2\n"
+      "tnc W3LPL>KB3XYZ:DX de W3LPL:     14025.0  JH1ABC       cq contest              1200Z\nwait 1\n";
+  const std::string kSites = "key W\nkey G\nwait 2\n";
+  const std::string kObservations = "key W\nkey L\nkey Enter\nwait 2\n";
+  const std::string kCharts = "key M\nkey P\nkey C\nwait 1\n";
+  std::string oversized;
+  for (int i = 0; i < 460; ++i) oversized += "Q" + std::to_string(100 + i) + ",10,10\r\n";
+  std::string charts;
+  for (int i = 0; i < 38; ++i) charts += "ALBUQ  36    109   28 16\r\n";
+  const struct {
+    const char* name;
+    const char* file;
+    std::string content;  // empty: the file is missing
+    std::string action;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"dx-missing", "dxcalls.dat", "", kSpot, {"dxcalls.dat was not read: it is missing"}},
+      {"dx-oversized",
+       "dxcalls.dat",
+       oversized + "END,0,0\r\n",
+       kSpot,
+       {"dxcalls.dat holds more than 450 records: the rest are not read"}},
+      {"dx-cut-short",
+       "dxcalls.dat",
+       "JA,36,-138\r\nVK,far south,-132\r\nW,40,",
+       kSpot,
+       {"dxcalls.dat has 2 damaged lines, the first line 2 (want NAME,LATITUDE,LONGITUDE in whole degrees)",
+        "dxcalls.dat ends without its END record: it may have been cut short"}},
+      {"nws-missing", "NWSposns.dat", "", kSites, {"NWSposns.dat was not read: it is missing"}},
+      {"nws-damaged",
+       "NWSposns.dat",
+       "KBWI   3911 07640  Baltimore\r\nKXXX   39N1 0764W  Nowhere\r\n",
+       kSites,
+       {"NWSposns.dat has 1 damaged line, the first line 2"}},
+      {"obs-missing", "NWSDATA.TXT", "", kObservations, {"NWSDATA.TXT was not read: it is missing"}},
+      {"cap-missing", "CAPGRID.dat", "", kCharts, {"CAPGRID.dat was not read: it is missing"}},
+      {"cap-damaged",
+       "CAPGRID.dat",
+       "ALBUQ  36    1O9   28 16\r\n" + charts,
+       kCharts,
+       {"CAPGRID.dat has 1 damaged line, the first line 1", "CAPGRID.dat holds more than 37 charts"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = RunScript(c.name, kSetUp + c.action + "quit\n", "", [&](const fs::path& dir) {
+      fs::copy(fs::path(ZOLT_SOURCE_DIR) / "data" / "station", dir, fs::copy_options::recursive);
+      fs::remove(dir / c.file);
+      if (!c.content.empty()) WriteFile(dir / c.file, c.content);
+    });
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    for (const std::string& told : c.told)
+      EXPECT_NE(run.errors.find("zolt: " + told), std::string::npos) << run.errors;
+  }
 }
 
 }  // namespace

@@ -36,12 +36,12 @@
 #include <vector>
 
 #include "kiss_model.h"
-#include "tnc_model.h"
+#include "platform/tnc_model.h"
 
 namespace {
 
 using zolt::tncsim::KissModel;
-using zolt::tncsim::TncModel;
+using zolt::platform::TncModel;
 
 constexpr const char* kUsage =
     "usage: zolt-tncsim [options]\n"

@@ -4,7 +4,7 @@
 // for BEACON EVERY 0). Every command line ends with the prompt "cmd:" and
 // no line end, as a TNC leaves it; an answer comes before it on its own
 // line. Ctrl-C always brings the command prompt on a new line.
-#include "tnc_model.h"
+#include "platform/tnc_model.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-namespace zolt::tncsim {
+namespace zolt::platform {
 namespace {
 
 constexpr char kCtrlC = 3;
@@ -245,4 +245,4 @@ void TncModel::Execute(const std::string& command_line) {
   Prompt();
 }
 
-}  // namespace zolt::tncsim
+}  // namespace zolt::platform

@@ -1,7 +1,8 @@
-// The simulated TNC itself: a TAPR-2 style command interpreter with its
-// settings, converse mode and a connected state, fed the bytes the station
-// writes and answering with the bytes a TNC would print. It knows nothing
-// of pseudo-terminals, files or time; tncsim.cpp does the I/O around it.
+// The simulated TNC: a TAPR-2 style command interpreter with its settings,
+// converse mode and a connected state, fed the bytes the station writes and
+// answering with the bytes a TNC would print. It knows nothing of
+// pseudo-terminals, files or time; the TNC simulator (tools/tncsim) and a
+// scripted run's digipeated TNC line (script.h) do the I/O around it.
 #pragma once
 
 #include <functional>
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zolt::tncsim {
+namespace zolt::platform {
 
 class TncModel {
  public:
@@ -62,4 +63,4 @@ class TncModel {
   std::map<std::string, std::string> settings_;
 };
 
-}  // namespace zolt::tncsim
+}  // namespace zolt::platform
