@@ -125,7 +125,10 @@ void DecodeSentence(const std::string& line, int colon, std::string_view callsig
 void StoreBeacon(std::string& line, int length, int colon, const std::string& source, std::string_view path) {
   auto& s = station;
   base::SetText(s.last_tag, "ZOL:");
-  std::string beacon(MidFrom(line, colon + 1));
+  // One buffer for the information text of every line, kept from line to
+  // line, so a busy channel costs no allocation per line for it.
+  static std::string beacon;
+  beacon.assign(MidFrom(line, colon + 1));
   bool same_text = false;
   s.beacon_pending = base::kTrue;
 
