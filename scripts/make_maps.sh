@@ -123,7 +123,34 @@ done
 # since near a state line the neighbour's map may be the one shown), then the
 # towns within its range by population, its own and its neighbours' (views
 # near a state line may be shown on either map), small towns at ranges 8
-# and 16 ----
+# and 16.
+# A map's 99 names go to its counties first, so a state of 90 counties or
+# more is split into parts of at most 56 counties (halved by where they lie,
+# across the longer side): parts 1 to N-1 are maps of their own (TX1.MAP ...),
+# each fitted to its counties and 8 miles beyond; the station shows a view
+# that lies within a part on it, the smaller map. (A wider margin would catch
+# more views at the part's edge, but also more of the views near the
+# neighbouring parts and states, whose towns the part has no room for.) The last
+# part is named on the state map, which keeps the whole state for the wider
+# ranges and names the state's own cities of 50,000 or more that show from
+# range 64 (those of its neighbours are named on their own maps). The towns
+# of a part: the cities of 50,000 or more that show from range 64, the largest
+# town of each of its counties, then the largest town of each county around
+# it (a view near its edge may be shown on it), the other towns by
+# population, all from range 32 at least where nothing is in the way, and
+# the places beyond the counties. ----
+COUNTY_COUNTS=$(node -e '
+  const topo = require(process.argv[1]);
+  const count = {};
+  for (const g of topo.objects.counties.geometries) count[g.id.slice(0, 2)] = (count[g.id.slice(0, 2)] || 0) + 1;
+  for (const [fips, n] of Object.entries(count)) console.log(fips + " " + n);' "$US")
+MAX_PART_COUNTIES=56
+SPLIT_FROM=90
+parts_of() {  # FIPS: the number of parts the state is split into (1: not split)
+  local n
+  n=$(awk -v f="$1" '$1 == f {print $2}' <<<"$COUNTY_COUNTS")
+  if [ "${n:-0}" -ge $SPLIT_FROM ]; then echo $(((n + MAX_PART_COUNTIES - 1) / MAX_PART_COUNTIES)); else echo 1; fi
+}
 STATES="01:AL:Alabama 02:AK:Alaska 04:AZ:Arizona 05:AR:Arkansas 06:CA:California 08:CO:Colorado
 09:CT:Connecticut 10:DE:Delaware 11:DC:District_of_Columbia 12:FL:Florida 13:GA:Georgia 15:HI:Hawaii
 16:ID:Idaho 17:IL:Illinois 18:IN:Indiana 19:IA:Iowa 20:KS:Kansas 21:KY:Kentucky 22:LA:Louisiana
@@ -133,24 +160,56 @@ STATES="01:AL:Alabama 02:AK:Alaska 04:AZ:Arizona 05:AR:Arkansas 06:CA:California
 41:OR:Oregon 42:PA:Pennsylvania 44:RI:Rhode_Island 45:SC:South_Carolina 46:SD:South_Dakota
 47:TN:Tennessee 48:TX:Texas 49:UT:Utah 50:VT:Vermont 51:VA:Virginia 53:WA:Washington
 54:WV:West_Virginia 55:WI:Wisconsin 56:WY:Wyoming 72:PR:Puerto_Rico"
+SEATS_AND_TOWNS=(
+  --layer "$PLACES,within=largest,labelfrom=32"
+  --layer "$US@counties,nodraw,reach=0"
+  --layer "$PLACES,within=largest,labelfrom=32"
+  --layer "$PLACES,within,labelfrom=32"
+  --layer "$PLACES,reach=0,labelmin=8"
+)
+SPLIT_STATES=""
 for entry in $STATES; do
   IFS=: read -r fips code name <<<"$entry"
+  parts=$(parts_of "$fips")
+  if [ "$parts" -eq 1 ]; then
+    "$MKMAP" map --out "$MAPS/$code.MAP" --title "${name//_/ } with its counties" "${US_LAYERS[@]}" \
+      --layer "$US@states,select=id=$fips,nodraw,fit,label=name" \
+      --layer "$US@counties,select=id^$fips,class=county,label=name" \
+      --layer "$US@counties,class=county,reach=15,priority=3" \
+      --layer "$PLACES,reach=0,labelmin=8"
+    continue
+  fi
+  SPLIT_STATES="$SPLIT_STATES $code"
+  for ((part = 1; part < parts; part++)); do
+    "$MKMAP" map --out "$MAPS/$code$part.MAP" --title "${name//_/ }, part $part of $parts of its counties" \
+      --margin 8 "${US_LAYERS[@]}" \
+      --layer "$US@counties,class=county" \
+      --layer "$US@counties,select=id^$fips,part=$part/$parts,nodraw,fit,label=name" \
+      --layer "$PLACES,select=country=US,minpop=50000,reach=0,labelmin=64" \
+      "${SEATS_AND_TOWNS[@]}"
+  done
   "$MKMAP" map --out "$MAPS/$code.MAP" --title "${name//_/ } with its counties" "${US_LAYERS[@]}" \
     --layer "$US@states,select=id=$fips,nodraw,fit,label=name" \
-    --layer "$US@counties,select=id^$fips,class=county,label=name" \
+    --layer "$US@counties,select=id^$fips,class=county" \
     --layer "$US@counties,class=county,reach=15,priority=3" \
-    --layer "$PLACES,reach=0,labelmin=8"
+    --layer "$US@counties,select=id^$fips,part=$parts/$parts,nodraw,label=name" \
+    --layer "$PLACES,select=admin1=$code,minpop=50000,labelmin=64" \
+    "${SEATS_AND_TOWNS[@]}"
 done
 
-# ---- the larger cities with their towns: a state map's 99 names go to its
-# counties first, which leaves few for towns in states of many counties. A map
-# of 48 miles around each city of 200,000 people or more (the largest first,
-# none within 60 miles of one before) holds the counties and towns around it;
-# views of range 32 and less near the city are shown on it. ----
+# ---- the larger cities with their towns: a map of 48 miles around each city
+# of 200,000 people or more (the largest first, none within 60 miles of one
+# before; in a state split into parts only the cities of 300,000 or more,
+# its parts naming the towns around the others) holds the counties and the
+# towns around it; views of range 32 and less near the city are shown on it. ----
 CITIES=$NM/cities1000/cities1000.txt
-awk -F'\t' '$9 == "US" && $15 >= 200000 && $8 !~ /^PPL[XHQW]$/ {print $15 "\t" $5 "\t" $6 "\t" $3}' "$CITIES" |
+awk -F'\t' -v split_states="$SPLIT_STATES" '
+  BEGIN { n = split(split_states, codes, " "); for (i = 1; i <= n; i++) in_split[codes[i]] = 1 }
+  $9 == "US" && $15 >= (($11 in in_split) ? 300000 : 200000) && $8 !~ /^PPL[XHQW]$/ {
+    print $15 "\t" $5 "\t" $6 "\t" $3
+  }' "$CITIES" |
   sort -t$'\t' -k1,1nr -k4,4 |
-  awk -F'\t' '{
+  awk -F'\t' 'BEGIN { n = 0 } {
     for (i = 0; i < n; i++) {
       dy = ($2 - lat[i]) * 60; dx = ($3 - lon[i]) * 60 * cos($2 * 3.14159265 / 180)
       if (dx * dx + dy * dy < 60 * 60) next

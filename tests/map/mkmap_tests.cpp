@@ -452,6 +452,19 @@ TEST_F(MkmapRun, BadInputEndsWithAMessageAndNoFile) {
        "places2.txt: not a usable GeoNames table: line 2: 3 tab-separated fields"},
       {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--layer", places + ",minpop=lots"},
        "minpop must be a number"},
+      {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--layer", topo + ",part=3/2"},
+       "part must be I/N"},
+      {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--layer", topo + ",part=1"},
+       "part must be I/N"},
+      {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--layer",
+        places + ",within=most"},
+       "unknown option \"within=most\""},
+      {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--layer",
+        places + ",labelfrom=0"},
+       "labelfrom must be a number of miles above 0"},
+      {{"map", "--out", Path("X.MAP"), "--centre", "1N,1E", "--range", "10", "--margin", "8", "--layer",
+        topo},
+       "--margin widens an area fitted to its layers"},
       {{"frobnicate"}, "unknown command frobnicate"},
   };
   for (const auto& c : cases) {
@@ -578,6 +591,94 @@ TEST_F(MkmapRun, ListHoldsTheDefaultViewAndGoesFromLargeAreasToSmall) {
 
 // ---- the committed default map set ----
 
+// Square areas on a grid, named by column and row ("A3": column 0, row 3).
+Feature GridArea(int column, int row, double lon0, double lat0, double side) {
+  Feature area;
+  area.properties["name"] = std::string(1, static_cast<char>('A' + column)) + std::to_string(row);
+  const double lon = lon0 + column * side, lat = lat0 - row * side;
+  area.lines = area.rings = {
+      {{lon, lat - side}, {lon + side, lat - side}, {lon + side, lat}, {lon, lat}, {lon, lat - side}}};
+  return area;
+}
+
+std::string Names(const std::vector<Feature>& features) {
+  std::vector<std::string> names;
+  for (const Feature& f : features) names.push_back(f.properties.at("name"));
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names) out += n + " ";
+  return out;
+}
+
+// A state of many counties split into parts by where they lie: each part
+// is as near an equal share as the counts allow, the parts together hold
+// every county once, and a part is a compact block (across the longer side,
+// north before south and west before east).
+TEST(MkmapParts, CountiesSplitIntoCompactNearlyEqualBlocks) {
+  std::vector<Feature> wide, tall;  // 6 x 2 and 2 x 6 counties of 0.5 degrees
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 2; ++r) wide.push_back(GridArea(c, r, -90, 40, 0.5));
+  for (int c = 0; c < 2; ++c)
+    for (int r = 0; r < 6; ++r) tall.push_back(GridArea(c, r, -90, 40, 0.5));
+  const struct {
+    const std::vector<Feature>* counties;
+    int count;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {&wide, 1, {"A0 A1 B0 B1 C0 C1 D0 D1 E0 E1 F0 F1 "}},
+      {&wide, 2, {"A0 A1 B0 B1 C0 C1 ", "D0 D1 E0 E1 F0 F1 "}},
+      {&wide, 3, {"A0 A1 B0 B1 ", "C0 C1 D0 D1 ", "E0 E1 F0 F1 "}},
+      {&tall, 2, {"A0 A1 A2 B0 B1 B2 ", "A3 A4 A5 B3 B4 B5 "}},
+  };
+  for (const auto& c : cases) {
+    std::string all;
+    for (int i = 1; i <= c.count; ++i) {
+      const std::vector<Feature> part = PartOf(*c.counties, i, c.count);
+      EXPECT_EQ(Names(part), c.parts[i - 1]) << "part " << i << " of " << c.count;
+      all += Names(part);
+    }
+    EXPECT_EQ(all.size(), Names(*c.counties).size());
+    EXPECT_TRUE(PartOf(*c.counties, c.count + 1, c.count).empty());
+  }
+}
+
+// The towns of a map's part: the largest town of each of its counties
+// first, then the others by population, all from at least the range asked
+// for; places outside the part's counties are left to a later layer.
+TEST(MkmapParts, PartsNameTheLargestTownOfEachCountyFirst) {
+  MapRequest request;
+  request.fit_margin_mi = 30;
+  Layer counties, seats, towns;
+  for (int c = 0; c < 4; ++c) counties.features.push_back(GridArea(c, 0, -84, 40.5, 0.5));
+  counties.label_property = seats.label_property = towns.label_property = "name";
+  counties.features = PartOf(counties.features, 1, 2);  // A0 and B0: 83.0W to 84.0W
+  counties.fit = true;
+  counties.draw = seats.draw = towns.draw = false;
+  auto place = [](const std::string& name, double lon, double lat, int people) {
+    Feature f;
+    f.properties = {{"name", name}, {"population", std::to_string(people)}};
+    f.points = {{lon, lat}};
+    return f;
+  };
+  seats.features = {place("Bigtown", -83.9, 40.3, 90000), place("Villa", -83.6, 40.1, 1200),
+                    place("Second", -83.75, 40.4, 20000), place("Hamlet", -83.3, 40.2, 1100),
+                    place("Outside", -82.7, 40.3, 500000)};
+  seats.within = seats.within_largest = true;
+  seats.label_from = 32;
+  towns = seats;
+  towns.within_largest = false;
+  request.layers = {counties, seats, towns};
+  StationMap map;
+  std::string error;
+  ASSERT_TRUE(MakeMap(request, map, error)) << error;
+  std::string names;
+  for (const MapLabel& l : map.labels) names += l.text + "(" + std::to_string(int(l.range)) + ") ";
+  // Half the part's width (a degree of longitude at 40.25N), and the margin.
+  EXPECT_NEAR(map.range_mi, 30 * std::cos(40.25 / 57.29578) + 30, 0.1);
+  // Bigtown and Villa lie in A0, Hamlet in B0; Outside in neither.
+  EXPECT_EQ(names, "A0(32) B0(32) Bigtown(256) Hamlet(32) Second(64) Villa(32) ");
+}
+
 struct ListedMap {
   std::string name;
   float lat, lon, range;
@@ -631,13 +732,19 @@ TEST(MkmapDefaultSet, EveryListedMapFitsASlot) {
   for (std::size_t i = 1; i < maps.size(); ++i) EXPECT_GE(maps[i - 1].range, maps[i].range) << maps[i].name;
 }
 
+// The maps that name counties: a state's ("OH.MAP") and the parts of a
+// state of very many counties ("TX1.MAP").
+bool IsCountyMap(const std::string& name) {
+  return name.size() == 6 || (name.size() == 7 && std::isdigit(static_cast<unsigned char>(name[2])));
+}
+
 TEST(MkmapDefaultSet, ZoomFromTheWorldToTheCountiesHasAFittingDrawnMapAtEveryRange) {
   std::string problem;
   const std::vector<ListedMap> maps = CommittedSet(problem);
   ASSERT_FALSE(maps.empty());
   int counties = 0, on_a_county_map = 0;
   for (const ListedMap& state : maps) {
-    if (state.name.size() != 6) continue;  // the state maps: "OH.MAP"
+    if (!IsCountyMap(state.name)) continue;
     for (const Label& county : state.map.labels) {
       if (county.range > 64) continue;  // the state's own label and its cities
       ++counties;
@@ -648,7 +755,8 @@ TEST(MkmapDefaultSet, ZoomFromTheWorldToTheCountiesHasAFittingDrawnMapAtEveryRan
         // ... and over the 48 states the regional maps hold every view from
         // 1024 to 256 with a map of twice the view's range, and the state
         // maps or the smallest regional maps every view below.
-        if (state.name == "AK.MAP" || state.name == "HI.MAP" || state.name == "PR.MAP") continue;
+        const std::string code = state.name.substr(0, 2);
+        if (code == "AK" || code == "HI" || code == "PR") continue;
         if (range <= 1024 && range >= 256) {
           EXPECT_LE(m->range, 2 * range) << county.text << " in " << state.name << " at " << range << ": " << m->name;
         } else if (range <= 128) {
@@ -656,12 +764,12 @@ TEST(MkmapDefaultSet, ZoomFromTheWorldToTheCountiesHasAFittingDrawnMapAtEveryRan
         }
       }
       const std::string& at_8 = Choose(maps, county.lat, county.lon, 8)->name;
-      if (at_8.size() == 6 || at_8.starts_with("METRO")) ++on_a_county_map;
+      if (IsCountyMap(at_8) || at_8.starts_with("METRO")) ++on_a_county_map;
     }
   }
   EXPECT_GT(counties, 2500);
-  // At range 8 nearly every county and town is seen on a state map or on the
-  // map around a city (they all draw the county lines of their whole area).
+  // At range 8 nearly every county and town is seen on a state map, a part
+  // of one or the map around a city (they all draw the county lines of their whole area).
   EXPECT_GT(on_a_county_map, counties * 98 / 100);
 }
 

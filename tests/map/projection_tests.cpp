@@ -385,10 +385,12 @@ TEST(MapScreenshots, ShippedMapSetFitsEveryRange) {
   LoadMapList();
   const auto folder = std::filesystem::path(ZOLT_BINARY_DIR) / "map-shots";
   std::filesystem::create_directories(folder);
+  // At range 8 the default view (in Kansas, near Missouri) lies within the
+  // western part of Missouri's counties, the smallest map that holds it.
   struct Case {
     float range;
     const char* map;
-  } const cases[] = {{8192, "WORLD.MAP"}, {1024, "USA.MAP"}, {256, ""}, {64, ""}, {8, "KS.MAP"}};
+  } const cases[] = {{8192, "WORLD.MAP"}, {1024, "USA.MAP"}, {256, ""}, {64, ""}, {8, "MO1.MAP"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.range);
     station.view_range = c.range;

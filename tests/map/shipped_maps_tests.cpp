@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/number.h"
@@ -128,6 +129,63 @@ TEST_F(ShippedMaps, LabelsThatShowTogetherNeverShareATextCell) {
   EXPECT_EQ(overprints, "");
   // The views do show names, from the world down to the towns.
   for (float range = 8192; range >= 8; range /= 2) EXPECT_GE(most_written[range], 10) << range;
+}
+
+// Towns and cities of states with very many counties, rural and urban: a
+// view centred on each, at the ranges a field station uses, is shown on a map
+// that names the place at that range, where the screen shows it.
+TEST_F(ShippedMaps, ManyCountyStatesNameTheirTownsInTheField) {
+  struct Place {
+    const char* state;
+    const char* label;
+    float lat, lon;  // degrees north, degrees west
+    bool city;       // named at range 64 too
+  };
+  static constexpr Place kPlaces[] = {
+      {"TX", "Austin", 30.267f, 97.743f, true},         {"TX", "Lubbock", 33.578f, 101.855f, true},
+      {"TX", "Amarillo", 35.222f, 101.831f, true},      {"TX", "Abilene", 32.449f, 99.733f, true},
+      {"TX", "Midland", 31.997f, 102.078f, true},       {"TX", "San Angelo", 31.464f, 100.437f, true},
+      {"TX", "Del Rio", 29.363f, 100.897f, true},       {"TX", "Alpine", 30.358f, 103.661f, false},
+      {"TX", "Ft. Stockton", 30.894f, 102.879f, false}, {"TX", "Pecos", 31.423f, 103.493f, false},
+      {"TX", "Dalhart", 36.059f, 102.513f, false},      {"TX", "Childress", 34.426f, 100.204f, false},
+      {"GA", "Savannah", 32.084f, 81.100f, true},       {"GA", "Macon", 32.841f, 83.632f, true},
+      {"GA", "Albany", 31.579f, 84.156f, true},         {"GA", "Tifton", 31.450f, 83.508f, false},
+      {"GA", "Waycross", 31.214f, 82.354f, false},      {"KY", "Lexington-F.", 38.050f, 84.459f, true},
+      {"KY", "Bowling Gre.", 36.990f, 86.444f, true},   {"KY", "Paducah", 37.083f, 88.600f, false},
+      {"KY", "Somerset", 37.092f, 84.604f, false},      {"KY", "Elizabethto.", 37.694f, 85.859f, false},
+      {"KS", "Wichita", 37.692f, 97.338f, true},        {"KS", "Salina", 38.840f, 97.611f, true},
+      {"KS", "Dodge City", 37.753f, 100.017f, true},    {"KS", "Hays", 38.879f, 99.327f, true},
+      {"KS", "Garden City", 37.972f, 100.873f, false},  {"NE", "North Platte", 41.124f, 100.765f, true},
+      {"NE", "Kearney", 40.699f, 99.081f, false},       {"MO", "Springfield", 37.215f, 93.298f, true},
+      {"MO", "Joplin", 37.084f, 94.513f, false},        {"MO", "Kirksville", 40.195f, 92.583f, false},
+      {"IA", "Ames", 42.035f, 93.620f, true},           {"IL", "Quincy", 39.936f, 91.410f, false},
+      {"NC", "Asheville", 35.601f, 82.554f, true},      {"TN", "Jackson", 35.615f, 88.814f, true},
+      {"VA", "Roanoke", 37.271f, 79.941f, true},        {"VA", "Wytheville", 36.948f, 81.085f, false},
+      {"VA", "Danville", 36.586f, 79.395f, false},      {"VA", "Harrisonburg", 38.450f, 78.869f, true},
+      {"IN", "Lafayette", 40.417f, 86.875f, true},      {"IN", "Terre Haute", 39.467f, 87.414f, true},
+  };
+  std::string missing;
+  for (const Place& place : kPlaces)
+    for (float range : {64.0f, 32.0f, 16.0f}) {
+      if (range == 64 && !place.city) continue;
+      station.view_lat = place.lat;
+      station.view_long = place.lon;
+      station.view_range = range;
+      ChooseMap();
+      const State::MapSlot& slot = Shown();
+      bool shown = false;
+      for (int i = 1; i <= static_cast<int>(slot.label_count) && !shown; ++i)
+        shown = base::RTrim(slot.label_text[i].view()) == place.label &&
+                std::fabs(slot.label_lat[i] - place.lat) < 0.1f &&
+                std::fabs(slot.label_long[i] - place.lon) < 0.1f && slot.label_range[i] >= range &&
+                LabelCell(ProjectX(slot.label_long[i]), ProjectY(slot.label_lat[i]),
+                          std::string_view(place.label).size(), 0);
+      if (!shown)
+        missing += std::string(place.label) + " (" + place.state + ") at range " +
+                   std::to_string(static_cast<int>(range)) + " on " +
+                   std::string(base::RTrim(slot.loaded_name)) + "\n";
+    }
+  EXPECT_EQ(missing, "");
 }
 
 }  // namespace

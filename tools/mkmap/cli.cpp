@@ -23,12 +23,13 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  zolt-mkmap map --out FILE.MAP [--title TEXT] [--centre LAT,LON --range MILES]\n"
-    "                 [--land-borders FILE[@OBJECT]] [--max-records N] --layer LAYER...\n"
+    "                 [--margin MILES] [--land-borders FILE[@OBJECT]] [--max-records N] --layer LAYER...\n"
     "  zolt-mkmap list --out MAPLIST.ZOL --view LAT,LON,RANGE MAPDIR\n"
     "A LAYER is FILE[@OBJECT] followed by comma-separated options:\n"
     "  class=water|border|county|road  or colour=N (1..15)\n"
     "  arcs=all|inner|outer   select=KEY=V1|V2  select=KEY^PREFIX1|PREFIX2  exclude=KEY=V1|V2\n"
-    "  label=PROPERTY  labelrange=MILES  labelmin=MILES  minpop=N\n"
+    "  label=PROPERTY  labelrange=MILES  labelmin=MILES  labelfrom=MILES  minpop=N  part=I/N\n"
+    "  within  within=largest\n"
     "  fit  nodraw  splitborders  weight=W  reach=MILES  priority=N\n"
     "FILE is GeoJSON, TopoJSON (FILE@OBJECT) or a GeoNames table of places (tab-separated).\n"
     "Angles: 40.5N or 40.5 (north), 83.2W or -83.2 (a plain number is degrees east).\n";
@@ -175,6 +176,7 @@ bool ParseLayer(const std::string& text, Sources& sources, Layer& layer, std::st
   const std::vector<std::string> parts = Split(text, ',');
   layer.path = parts[0];
   double min_population = 0;
+  int part_index = 1, part_count = 1;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::string& opt = parts[i];
     const std::size_t eq = opt.find('=');
@@ -234,6 +236,26 @@ bool ParseLayer(const std::string& text, Sources& sources, Layer& layer, std::st
         return false;
       }
       layer.label_floor = static_cast<float>(number);
+    } else if (key == "labelfrom") {
+      if (!ParseNumber(value, number) || number <= 0) {
+        error = "layer " + layer.path + ": labelfrom must be a number of miles above 0";
+        return false;
+      }
+      layer.label_from = static_cast<float>(number);
+    } else if (key == "within" && (eq == std::string::npos || value == "largest")) {
+      layer.within = true;
+      layer.within_largest = value == "largest";
+    } else if (key == "part") {
+      const std::vector<std::string> of = Split(value, '/');
+      double index = 0, count = 0;
+      if (of.size() != 2 || !ParseNumber(of[0], index) || !ParseNumber(of[1], count) || count < 1 ||
+          count > 99 || index < 1 || index > count || index != std::floor(index) ||
+          count != std::floor(count)) {
+        error = "layer " + layer.path + ": part must be I/N, whole numbers with 1 <= I <= N <= 99";
+        return false;
+      }
+      part_index = static_cast<int>(index);
+      part_count = static_cast<int>(count);
     } else if (key == "minpop") {
       if (!ParseNumber(value, number) || number < 0) {
         error = "layer " + layer.path + ": minpop must be a number of people, 0 or more";
@@ -272,6 +294,7 @@ bool ParseLayer(const std::string& text, Sources& sources, Layer& layer, std::st
   if (const std::size_t at = layer.path.rfind('@'); at != std::string::npos) layer.object = layer.path.substr(at + 1);
   if (!sources.Features(layer.path, layer.features, error)) return false;
   KeepSelected(layer, min_population);
+  if (part_count > 1) layer.features = PartOf(std::move(layer.features), part_index, part_count);
   return true;
 }
 
@@ -309,6 +332,9 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       double n = 0;
       if (!ParseNumber(v, n) || n < 10 || n > kMaxRecords) return Fail(err, "--max-records must be 10 to 3000");
       request.max_records = static_cast<int>(n);
+    } else if (a == "--margin") {
+      if (!ParseNumber(v, request.fit_margin_mi) || request.fit_margin_mi < 0 || request.fit_margin_mi > 1000)
+        return Fail(err, "--margin needs miles from 0 to 1000");
     } else if (a == "--land-borders") {
       if (!sources.Features(v, request.land_borders, error)) return Fail(err, error);
     } else if (a == "--layer") {
@@ -323,6 +349,8 @@ int MapCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (request.layers.empty()) return Fail(err, "map: give at least one --layer");
   if (have_centre != have_range) return Fail(err, "map: --centre and --range go together");
   request.have_area = have_centre;
+  if (request.have_area && request.fit_margin_mi > 0)
+    return Fail(err, "map: --margin widens an area fitted to its layers, not one given by --centre");
   if (!request.have_area && std::none_of(request.layers.begin(), request.layers.end(),
                                          [](const Layer& l) { return l.fit; }))
     return Fail(err, "map: give --centre and --range, or mark a layer with fit");

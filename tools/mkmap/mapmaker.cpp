@@ -692,7 +692,7 @@ class LabelSpread {
   // the way only of area names that can move elsewhere moves them. Otherwise
   // the candidate is left out.
   void Take(const Candidate& c) {
-    if (Full()) return;
+    if (Full() || Holds(c.label)) return;
     for (float range = c.label.range; range >= std::max(c.floor, kSmallestRange); range /= 2) {
       for (MapLabel label : Positions(c, range, area_)) {
         label.range = range;
@@ -715,6 +715,14 @@ class LabelSpread {
     MapLabel label;
     Candidate from;
   };
+  // The same name at the same place, from a layer before (the largest town
+  // of a county is also among the county's towns).
+  bool Holds(const MapLabel& label) const {
+    return std::any_of(taken_.begin(), taken_.end(), [&](const Taken& t) {
+      return t.from.label.text == label.text && t.from.label.lat == label.lat &&
+             t.from.label.lon_west == label.lon_west;
+    });
+  }
   bool Clash(const MapLabel& a, const MapLabel& b) const {
     return Overprint(a, b, std::min(a.range, b.range), area_);
   }
@@ -767,10 +775,19 @@ float PlaceRange(double population) {
   return std::max(kSmallTownRange, PowerOfTwoBelow(population / kPeoplePerMile));
 }
 
+// The area of `areas` that holds `p` (its index), or -1.
+int AreaHolding(const std::vector<Feature>& areas, const LonLat& p) {
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    for (const Line& ring : areas[i].rings)
+      if (ring.size() >= 4 && InsideRing(ring, p)) return static_cast<int>(i);
+  return -1;
+}
+
 // The labels of one layer, largest first: areas by their size, places by
-// their population.
-std::vector<Candidate> LayerLabels(const Layer& layer, const Area& area) {
+// their population. `areas` are the areas a `within` layer keeps to.
+std::vector<Candidate> LayerLabels(const Layer& layer, const Area& area, const std::vector<Feature>& areas) {
   std::vector<std::pair<double, Candidate>> ranked;
+  std::vector<int> holder;  // with `within`: the area each ranked candidate lies in
   for (const Feature& f : layer.features) {
     if (!FeatureSelected(f, layer.select) || Excluded(f, layer.exclude)) continue;
     std::string name;
@@ -781,6 +798,8 @@ std::vector<Candidate> LayerLabels(const Layer& layer, const Area& area) {
     double size_mi = 0;
     if (text.empty() || !PlaceLabel(f, c.anchor, size_mi, c.ring) || !Inside(area, c.anchor)) continue;
     if (layer.reach_mi >= 0 && !WithinReach(area, c.anchor, layer.reach_mi)) continue;
+    const int in_area = layer.within ? AreaHolding(areas, c.anchor) : -1;
+    if (layer.within && in_area < 0) continue;
     const double population = f.lines.empty() ? Population(f) : -1;
     c.label.text = text;
     c.label.lat = static_cast<float>(c.anchor.lat);
@@ -788,13 +807,24 @@ std::vector<Candidate> LayerLabels(const Layer& layer, const Area& area) {
     c.label.range = layer.label_range > 0 ? layer.label_range
                     : population >= 0     ? PlaceRange(population)
                                           : PowerOfTwoBelow(3 * size_mi);
+    if (layer.label_range <= 0) c.label.range = std::max(c.label.range, layer.label_from);
     c.floor = layer.label_floor;
     ranked.push_back({population >= 0 ? population : size_mi, c});
+    holder.push_back(in_area);
   }
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::size_t> order(ranked.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return ranked[a].first > ranked[b].first; });
   std::vector<Candidate> out;
-  for (auto& [rank, c] : ranked) out.push_back(std::move(c));
+  std::vector<bool> area_named(areas.size(), false);
+  for (std::size_t i : order) {
+    if (layer.within_largest) {
+      if (area_named[holder[i]]) continue;
+      area_named[holder[i]] = true;
+    }
+    out.push_back(std::move(ranked[i].second));
+  }
   return out;
 }
 
@@ -802,9 +832,14 @@ std::vector<Candidate> LayerLabels(const Layer& layer, const Area& area) {
 // later ones give way to them.
 std::vector<MapLabel> Labels(const MapRequest& request, const Area& area) {
   LabelSpread spread(area, request.max_labels);
+  static const std::vector<Feature> kNoAreas;
+  const std::vector<Feature>* areas = &kNoAreas;
   for (const Layer& layer : request.layers) {
+    if (std::any_of(layer.features.begin(), layer.features.end(),
+                    [](const Feature& f) { return !f.rings.empty(); }))
+      areas = &layer.features;
     if (layer.label_property.empty()) continue;
-    for (const Candidate& c : LayerLabels(layer, area)) spread.Take(c);
+    for (const Candidate& c : LayerLabels(layer, area, *areas)) spread.Take(c);
   }
   return spread.Labels();
 }
@@ -812,6 +847,53 @@ std::vector<MapLabel> Labels(const MapRequest& request, const Area& area) {
 }  // namespace
 
 int StationMap::Records() const { return RecordsOf(segments); }
+
+namespace {
+
+LonLat CentreOf(const Feature& f) {
+  Bounds b;
+  for (const Line& line : f.lines)
+    for (const LonLat& p : line) b.Add(p);
+  for (const LonLat& p : f.points) b.Add(p);
+  return {(b.lon_lo + b.lon_hi) / 2, (b.lat_lo + b.lat_hi) / 2};
+}
+
+// Splits items[first, last) into `count` parts, appending each part's range
+// of indices to `parts` in order.
+void SplitParts(std::vector<std::pair<LonLat, Feature>>& items, std::size_t first, std::size_t last,
+                int count, std::vector<std::pair<std::size_t, std::size_t>>& parts) {
+  if (count <= 1 || last - first <= 1) {
+    parts.push_back({first, last});
+    return;
+  }
+  Bounds b;
+  for (std::size_t i = first; i < last; ++i) b.Add(items[i].first);
+  const bool across_longitude =
+      (b.lon_hi - b.lon_lo) * Cos((b.lat_lo + b.lat_hi) / 2) > b.lat_hi - b.lat_lo;
+  std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(first),
+                   items.begin() + static_cast<std::ptrdiff_t>(last), [&](const auto& a, const auto& c) {
+                     return across_longitude ? a.first.lon < c.first.lon : a.first.lat > c.first.lat;
+                   });
+  const int first_count = count / 2;
+  const std::size_t middle =
+      first + static_cast<std::size_t>(std::lround(static_cast<double>(last - first) * first_count / count));
+  SplitParts(items, first, middle, first_count, parts);
+  SplitParts(items, middle, last, count - first_count, parts);
+}
+
+}  // namespace
+
+std::vector<Feature> PartOf(std::vector<Feature> features, int index, int count) {
+  std::vector<std::pair<LonLat, Feature>> items;
+  for (Feature& f : features) items.push_back({CentreOf(f), std::move(f)});
+  std::vector<std::pair<std::size_t, std::size_t>> parts;
+  SplitParts(items, 0, items.size(), count, parts);
+  std::vector<Feature> out;
+  if (index < 1 || index > static_cast<int>(parts.size())) return out;
+  for (std::size_t i = parts[index - 1].first; i < parts[index - 1].second; ++i)
+    out.push_back(std::move(items[i].second));
+  return out;
+}
 
 float PowerOfTwoBelow(double miles) {
   float p = 1;
@@ -856,6 +938,8 @@ bool MakeMap(const MapRequest& request, StationMap& out, std::string& error) {
     area.range = request.range_mi;
   } else if (!FitArea(request, area, error)) {
     return false;
+  } else {
+    area.range += request.fit_margin_mi;
   }
   SetBox(area);
 

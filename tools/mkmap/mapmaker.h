@@ -55,6 +55,14 @@ struct Layer {
   // below that.
   float label_range = 0;
   float label_floor = 0;
+  // The least range a label starts from, where its size or population gives
+  // less (a town that is the landmark of a thinly settled part).
+  float label_from = 0;
+  // Places only inside the areas of the last earlier layer that has areas
+  // (the counties of a map's part); with `within_largest`, only the largest
+  // place of each such area.
+  bool within = false;
+  bool within_largest = false;
   bool fit = false;              // the selected features define the map area
   bool split_borders = false;    // parts along land borders take the border colour
   bool draw = true;              // false: the layer only gives labels or the area
@@ -71,6 +79,7 @@ struct MapRequest {
   double range_mi = 0;
   std::vector<Layer> layers;
   std::vector<Feature> land_borders;  // countries whose shared lines are land borders
+  double fit_margin_mi = 0;           // miles added to the range of a fitted area
   int max_records = kMaxRecords;
   int max_labels = kMaxLabels;
 };
@@ -112,6 +121,11 @@ bool FeatureSelected(const Feature& feature, const std::vector<Selector>& select
 // Douglas-Peucker: the points of `line` that keep it within `tolerance` of
 // the original; the end points always stay.
 std::vector<Xy> Simplify(const std::vector<Xy>& line, double tolerance);
+// Part `index` (1-based) of `count` parts into which the features are split
+// by where they lie: halved again and again across the longer side of their
+// centres (north before south, west before east), in shares as near equal as
+// the counts allow.
+std::vector<Feature> PartOf(std::vector<Feature> features, int index, int count);
 // Powers of two from 1 to 8192: the largest not above `miles`.
 float PowerOfTwoBelow(double miles);
 
