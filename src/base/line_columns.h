@@ -4,6 +4,8 @@
 // end is cut, so no test can reach past the text, whatever arrived.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,12 +51,29 @@ inline std::string_view Right(std::string_view text, int n) {
 }
 
 // Control characters (codes below 32 and 127) become blanks: received text
-// that is kept, shown or sent on stays text.
+// that is kept, shown or sent on stays text. Nearly every line holds none,
+// so eight characters at a time are tested for one first.
 inline void BlankControls(std::string& text) {
-  for (char& c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = ' ';
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  const auto blank_some = [](char* first, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto u = static_cast<unsigned char>(first[i]);
+      if (u < 0x20 || u == 0x7F) first[i] = ' ';
+    }
+  };
+  char* chars = text.data();
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, chars + i, sizeof word);
+    // A high bit set where a byte is below 32, or is 127 (the word XOR 127s
+    // has a zero byte there); characters above 127 are never flagged.
+    const uint64_t below_blank = (word - 0x20 * kOnes) & ~word & kHighBits;
+    const uint64_t delete_char = ((word ^ (0x7F * kOnes)) - kOnes) & ~(word ^ (0x7F * kOnes)) & kHighBits;
+    if (below_blank | delete_char) blank_some(chars + i, 8);
   }
+  blank_some(chars + i, text.size() - i);
 }
 
 inline bool EndsWith(std::string_view text, std::string_view tail) {

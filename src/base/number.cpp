@@ -106,6 +106,9 @@ std::string Str(double value) {
   if (f == 0.0f || std::isnan(f)) return " 0";
   std::string out = f < 0 ? "-" : " ";
   if (std::isinf(f)) return out + "1.701412E+38";
+  // A whole number of up to seven digits reads as its digits: the common
+  // case (counts, seconds, degrees) without formatting through the C library.
+  if (std::fabs(f) < 1e7f && f == std::trunc(f)) return out + std::to_string(static_cast<long>(std::fabs(f)));
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.6e", std::fabs(static_cast<double>(f)));
   // buf is "d.dddddde+XX": seven significant digits and the exponent.

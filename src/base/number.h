@@ -3,7 +3,9 @@
 // INT, zero-padded fields and the reseedable uniform random number.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,18 @@ std::string NumForm(double value);
 double Int(double x);
 // Whole number nearest x, halves to even (the rounding of integer fields).
 long RoundHalfEven(double x);
+
+// Whole number nearest x, halves away from zero, as std::lround gives it;
+// inline, without the library call, for the indexes and pixel positions
+// rounded several times for every received line.
+inline long RoundHalfAway(double x) {
+  if (!(x > -1e15 && x < 1e15)) return std::lround(x);
+  long whole = static_cast<long>(x);                      // toward zero
+  const double fraction = x - static_cast<double>(whole);  // exact at this size
+  if (fraction >= 0.5) ++whole;
+  else if (fraction <= -0.5) --whole;
+  return whole;
+}
 
 // The last `width` digits of "000..." + digits of the whole number n
 // (ZeroPad(7, 3) is "007").
@@ -54,8 +68,29 @@ inline bool SameText(std::string_view text, std::string_view other) {
   return true;
 }
 
+// Sets a text the state keeps (a tag, a trace) to `value`. A value no
+// longer than the text is written over it in place: tags are set several
+// times for every received line, nearly always to one of the same length.
+inline void SetText(std::string& text, std::string_view value) {
+  if (value.size() > text.size()) {
+    text.assign(value);
+    return;
+  }
+  if (!value.empty()) std::memmove(text.data(), value.data(), value.size());
+  text.resize(value.size());
+}
+
 // Upper-case copy of a text (ASCII letters only).
 std::string Upper(std::string_view text);
+// Whether the upper-case copy of `text` would be `upper`, compared in place.
+inline bool UpperIs(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) return false;
+  }
+  return true;
+}
 // Text without trailing blanks; without leading blanks.
 std::string_view RTrim(std::string_view text);
 std::string_view LTrim(std::string_view text);

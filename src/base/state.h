@@ -48,9 +48,10 @@ struct ViewKey {
 
 struct State {
   // ---- Station tables ----
-  // The tables that drop their oldest entry when full (StationTable).
-  StationTable<Record80, kStationBound + 1> posit_list{};
-  StationTable<Record120, kStationBound + 1> latest_list{};
+  // The tables that drop their oldest entry when full (StationTable, and
+  // CallsignTable for the two looked up by callsign).
+  CallsignTable<80, kStationBound + 1> posit_list{};
+  CallsignTable<120, kStationBound + 1> latest_list{};
   StationTable<Record80, kStationBound + 1> header_list{};
   StationTable<Record120, kStationBound + 1> all_list{};
   // heard_counts[hour column][station row]; row 0 holds the hour of day.

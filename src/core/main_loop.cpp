@@ -190,23 +190,37 @@ void ObjectStep(float now, bool forced) {
 
 // ---- Status line ----
 
-// The countdowns, and a pending query sent; returns the frame colour of the
-// row's right part.
-int ShowCountdowns(float now) {
-  State& s = station;
-  const bool xmt = On(s.xmt_on);
-  PrintInRow(1, 60, std::string(xmt ? " ToGo:" : " OFF! ") + std::string(15, ' '));
+// The status field, columns 52-80 of row 1, as the user sees it: blank but
+// for the time (columns 52-59) and, with a TNC, the transmit state and the
+// countdowns (columns 60-80).
+constexpr int kStatusColumn = 52;
+constexpr int kCountdownColumn = 60;
+constexpr std::size_t kStatusWidth = platform::Ega::kColumns - kStatusColumn + 1;
+
+// Copies `text` into `field` from the field's `column`, cut at its end, as
+// printing it there would show it.
+void Overlay(std::string& field, int column, std::string_view text) {
+  const std::size_t at = static_cast<std::size_t>(column - kStatusColumn);
+  if (at < field.size()) field.replace(at, std::min(text.size(), field.size() - at), text.substr(0, field.size() - at));
+}
+
+// The countdowns to the next beacon, position, object and message.
+std::string CountdownText(float now) {
+  const State& s = station;
   std::string text = "B" + FormatToGo(s.next_beacon - now) + " P" + FormatToGo(s.next_posit - now);
   text += On(s.object_pending) ? " O" + FormatToGo(s.next_object - now) : std::string(4, ' ');
   float message_due = 0;
   text += screens::NextMessageDue(message_due) ? " M" + FormatToGo(message_due - now) : std::string(4, ' ');
-  PrintInRow(1, 66, text);
-  if (s.query_count > 0) {
-    link::SendPrefix();
-    link::SendTnc(s.query_text);
-    s.query_count -= 1;
-  }
-  return xmt ? kLightRed : kLightMagenta;
+  return text;
+}
+
+// A pending query goes out with the status row's refresh.
+void SendPendingQuery() {
+  State& s = station;
+  if (s.query_count <= 0) return;
+  link::SendPrefix();
+  link::SendTnc(s.query_text);
+  s.query_count -= 1;
 }
 
 // Notices in the middle of the row.
@@ -360,11 +374,20 @@ void StatusLine() {
   const State& s = station;
   const float now = Now();
   int frame_colour = 0;
-  // The whole field first: no tail of an earlier text (" ReDrawing " and
-  // the map's name) stays beside the time.
-  PrintInRow(1, 52, std::string(platform::Ega::kColumns - 51, ' '));
-  if (On(s.tnc_present)) frame_colour = ShowCountdowns(now);
-  PrintInRow(1, 52, "At " + std::string(Field(s.stamp_recv, 3, 4)) + (On(s.zulu_clock) ? "z" : " "));
+  // The whole field is composed first and each cell printed once: no tail
+  // of an earlier text (" ReDrawing " and the map's name) stays beside the
+  // time. The time is printed last, so the cursor stays after it.
+  const std::string time = "At " + std::string(Field(s.stamp_recv, 3, 4)) + (On(s.zulu_clock) ? "z" : " ");
+  std::string field(kStatusWidth, ' ');
+  if (On(s.tnc_present)) {
+    Overlay(field, kCountdownColumn, On(s.xmt_on) ? " ToGo:" : " OFF! ");
+    Overlay(field, kCountdownColumn + 6, CountdownText(now));
+    frame_colour = On(s.xmt_on) ? kLightRed : kLightMagenta;
+  }
+  const int after_time = kStatusColumn + static_cast<int>(time.size());
+  PrintInRow(1, after_time, std::string_view(field).substr(time.size()));
+  if (On(s.tnc_present)) SendPendingQuery();
+  PrintInRow(1, kStatusColumn, time);
   map::FrameRow(1, frame_colour, 404, 639);
   ShowModeNotices();
   DigipeatCheck();

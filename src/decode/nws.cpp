@@ -163,7 +163,7 @@ void ApplyObservation(const std::string& line, int first, Observation& observati
   const bool garbled = ReadObservation(line, observation);
   const int site = MatchingSite(key, first);
   if (site >= 0) {
-    auto& record = s.posit_list[site];
+    auto&& record = s.posit_list[site];
     record.Put(21, 4, Mid(line, 8, 4));
     if (garbled) {
       record.Put(45, 36, "NWS Wx garbled...");
@@ -175,7 +175,7 @@ void ApplyObservation(const std::string& line, int first, Observation& observati
   }
   const int count = std::clamp(static_cast<int>(std::lround(s.latest_count)), 0, base::kStationBound);
   for (int j = 1; j <= count; ++j) {
-    auto& entry = s.latest_list[j];
+    auto&& entry = s.latest_list[j];
     if (entry.Get(1, 4) != key) continue;
     entry.Put(26, static_cast<int>(base::Record120::kLength),
               std::string(Mid(line, 5, 3)) + std::string(MidFrom(line, 13)));

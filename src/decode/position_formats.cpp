@@ -149,21 +149,21 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
   s.beacon_pending = base::kFalse;
   FindPosit(source);
   s.posit_pending = base::kTrue;
-  s.last_tag = "Pos:";
+  base::SetText(s.last_tag, "Pos:");
   // The comment is the time prefix and the line from column C + offset on.
   // Its last `tail` characters are that part of the line, so the comment
   // itself is only built when it becomes the beacon text.
   const std::string_view comment_rest = MidFrom(line, colon + offset);
   const int tail = std::max(0, static_cast<int>(line.size()) - colon - offset + 1);
-  if (std::lround(s.found_index) == -1) AddPosit(source);
+  if (base::RoundHalfAway(s.found_index) == -1) AddPosit(source);
   if (alarm == 12) s.alarm_index = s.found_index;
   // A report for the own callsign (only heard with HearOwn) shows the own
   // weather.
-  if (std::lround(s.found_index) == 0) ShowWx(0);
+  if (base::RoundHalfAway(s.found_index) == 0) ShowWx(0);
 
-  const int latest = static_cast<int>(std::lround(s.latest_index));
+  const int latest = static_cast<int>(base::RoundHalfAway(s.latest_index));
   if (latest > 0 && latest <= base::kStationBound) {
-    auto& entry = s.latest_list[latest];
+    auto&& entry = s.latest_list[latest];
     const std::string_view trimmed = entry.Trimmed();
     if (EndsWith(trimmed, "NEW")) {
       beacon.assign(time_prefix);

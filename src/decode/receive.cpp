@@ -53,7 +53,7 @@ constexpr std::string_view kSecondPrefixes[] = {"GP", "WX", "SP", "TE", "DR"};
 // The character that starts an ARNAV burst's information field.
 constexpr char kStx = '\x02';
 
-int Rounded(float value) { return static_cast<int>(std::lround(value)); }
+int Rounded(float value) { return static_cast<int>(base::RoundHalfAway(value)); }
 
 // Compared character by character: the heads are a few characters long,
 // and a general compare would call the library for each on every line.
@@ -124,8 +124,11 @@ void DecodeSentence(const std::string& line, int colon, std::string_view callsig
 // the LatestList / AllList bookkeeping of a new text.
 void StoreBeacon(std::string& line, int length, int colon, const std::string& source, std::string_view path) {
   auto& s = station;
-  s.last_tag = "ZOL:";
-  std::string beacon(MidFrom(line, colon + 1));
+  base::SetText(s.last_tag, "ZOL:");
+  // One buffer for the information text of every line, kept from line to
+  // line, so a busy channel costs no allocation per line for it.
+  static std::string beacon;
+  beacon.assign(MidFrom(line, colon + 1));
   bool same_text = false;
   s.beacon_pending = base::kTrue;
 
@@ -134,10 +137,10 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
 
   const int latest = Rounded(s.latest_index);
   if (!base::On(s.beacon_pending) || latest <= 0 || latest > base::kStationBound) return;
-  auto& entry = s.latest_list[latest];
+  auto&& entry = s.latest_list[latest];
   const int tail = length - colon;
   if (Right(beacon, tail) == Right(entry.Trimmed(), tail)) same_text = true;
-  s.last_tag = "BCN:";
+  base::SetText(s.last_tag, "BCN:");
   // The entry keeps its own callsign (columns 1-10): after an object was
   // reframed, the source is the object's name, but the entry is the
   // sender's. The rest becomes the receipt stamp and the beacon text.
@@ -148,7 +151,7 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
   if (!base::On(s.dx_mode) && !same_text && (base::On(s.beacons_only) || base::On(s.grid_posits))) {
     AppendAllList(entry);
     CwAnnounce();
-    s.last_tag = "New:";
+    base::SetText(s.last_tag, "New:");
     if (!base::On(s.quiet_on) && host().speaker) host().speaker->Play(platform::Tone{1200, 3});
   }
   if (!same_text) RefreshListLine(entry.view(), " Bcn", Rounded(s.latest_page));
@@ -172,7 +175,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   }
   // 6.
   if (length > kLongestLine) {
-    s.last_tag = "Long";
+    base::SetText(s.last_tag, "Long");
     return;
   }
   // 7. A DX mail directory line ("Z " at columns 46-47) taken by the DX
@@ -191,7 +194,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 9. The second line of a station's raw NMEA packet, for the station whose
   // fix is open. Without an open fix there is no station to give it to.
   if (!own_gps_sentence && StartsWith(line, "$GPVTG,")) {
-    s.last_tag = "LN2:";
+    base::SetText(s.last_tag, "LN2:");
     s.found_index = s.deferred_index;
     const int index = Rounded(s.deferred_index);
     if (index >= 0 && index <= base::kStationBound) DecodeSentence(line, 0, s.posit_list[index].Get(1, 10));
@@ -222,7 +225,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   }
   const int info_length = static_cast<int>(line.size()) - colon;
   // 14.
-  if (base::Upper(info(1, 6)) == "?ZOLT?") {
+  if (base::UpperIs(info(1, 6), "?ZOLT?")) {
     AnswerQuery(line, colon, 1);
     return;
   }
@@ -265,7 +268,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   if (header.dest_prefix == "ID") {
     const bool is_new = latest >= 0 && EndsWith(s.latest_list[latest].Trimmed(), "NEW");
     if (!is_new) {
-      s.last_tag = "ID: ";
+      base::SetText(s.last_tag, "ID: ");
       return;
     }
   }
@@ -278,7 +281,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   if (t == '*' || t == '_') ReframeObject(line, header.source_length, colon, source);
   // 27.
   if (t == '_' && Rounded(s.found_index) == -1) {
-    s.last_tag = "Kld:";
+    base::SetText(s.last_tag, "Kld:");
     return;
   }
   // 28.
@@ -303,7 +306,7 @@ void ReceiveLine(std::string& line) {
   s.posit_pending = base::kFalse;
   s.beacon_pending = base::kFalse;
   s.vtg_done = base::kFalse;
-  s.last_tag = "Hrd:";
+  base::SetText(s.last_tag, "Hrd:");
   for (;;) {
     // 4.
     const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
@@ -382,24 +385,24 @@ void DoRcvPkt(const std::string& received) {
 void DoRcvPktInPlace(std::string& line) {
   auto& s = station;
   // 1.
-  s.trace_text = "In DoRcvPkt";
-  s.last_tag = "Hrd:";
+  base::SetText(s.trace_text, "In DoRcvPkt");
+  base::SetText(s.last_tag, "Hrd:");
   int length = 0;
   ClassifyAndDispatch(line, length);
   // 35.
   if (length > kShortestShown) ShowStatus(2, s.last_tag);
-  s.trace_text = "Finished RcvPkt";
+  base::SetText(s.trace_text, "Finished RcvPkt");
 }
 
 Header ParseHeader(const std::string& line) {
   auto& s = station;
   Header h;
   // 1.
-  s.last_tag = "To?";
+  base::SetText(s.last_tag, "To?");
   // 2.
   h.source_length = Instr(line, 4, '>') - 1;
   if (h.source_length < 3 || h.source_length > 9) {
-    s.last_tag = "No>:";
+    base::SetText(s.last_tag, "No>:");
     return h;
   }
   // 3.
@@ -407,14 +410,14 @@ Header ParseHeader(const std::string& line) {
   h.source = base::Fit(Mid(line, 1, own_length), 10);
   // 4.
   if (h.source == s.posit_list[0].Get(1, 10) && !base::On(s.hear_own)) {
-    s.last_tag = "My:";
+    base::SetText(s.last_tag, "My:");
     s.last_digi_heard = Now();
     return h;
   }
   // 5.
   h.colon = Instr(line, 7, ':');
   if (h.colon < 7 || h.colon > static_cast<int>(line.size()) - 3) {
-    s.last_tag = "Hdr?";
+    base::SetText(s.last_tag, "Hdr?");
     return h;
   }
   const int dest = h.source_length + 2;
@@ -429,7 +432,7 @@ Header ParseHeader(const std::string& line) {
   if (IsBeaconPrefix(h.dest_prefix)) h.accepted = true;
   // 9.
   if (base::On(s.spcl_mode)) {
-    h.accepted = Mid(line, dest, 4) == "SPCL" || base::Upper(Mid(line, h.colon + 10, 4)) == ":ACK";
+    h.accepted = Mid(line, dest, 4) == "SPCL" || base::UpperIs(Mid(line, h.colon + 10, 4), ":ACK");
   }
   // 10.
   if (!base::On(s.beacons_only)) h.accepted = true;

@@ -31,41 +31,19 @@ using base::Record120;
 
 constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/000";
 
-// The index of the first of entries 0..count whose columns 1-10 hold the
-// callsign (cut or padded with blanks to 10 characters), -1 when none. Every
-// line looks a station up several times, so the key is built on the stack
-// and each entry is compared as one 8-byte and one 2-byte word.
-template <std::size_t N, std::size_t Size>
-int FindCallsign(const base::StationTable<base::Record<N>, Size>& list, int count,
-                 std::string_view callsign) {
-  std::array<char, 10> key;
-  key.fill(' ');
-  callsign.copy(key.data(), key.size());
-  uint64_t key_head;
-  uint16_t key_tail;
-  std::memcpy(&key_head, key.data(), sizeof key_head);
-  std::memcpy(&key_tail, key.data() + 8, sizeof key_tail);
-  return list.FindFirst(static_cast<std::size_t>(count), [&](const base::Record<N>& record) {
-    const char* entry = record.view().data();
-    uint64_t head;
-    uint16_t tail;
-    std::memcpy(&head, entry, sizeof head);
-    std::memcpy(&tail, entry + 8, sizeof tail);
-    return head == key_head && tail == key_tail;
-  });
-}
-
-// Sets a record to the callsign (columns 1-10, cut or padded), the receipt
-// stamp and `text`, written in place rather than joined into a new string:
-// on a busy channel a station is added for most lines.
+// The record of a station just heard: the callsign (columns 1-10, cut or
+// padded), the receipt stamp and `text`, written in place rather than
+// joined into a new string: on a busy channel a station is added for most
+// lines.
 template <std::size_t N>
-void AssignStationRecord(base::Record<N>& record, std::string_view callsign, std::string_view text) {
+base::Record<N> StationRecord(std::string_view callsign, std::string_view text) {
   const std::string_view stamp = station.stamp_recv;
   const int stamp_end = 11 + static_cast<int>(stamp.size());
-  record.Blank();
+  base::Record<N> record;
   record.Put(1, 10, callsign);
   record.Put(11, static_cast<int>(stamp.size()), stamp);
   record.Put(stamp_end, static_cast<int>(text.size()), text);
+  return record;
 }
 
 // An index that pointed at `removed` now points one lower when it was above
@@ -169,13 +147,13 @@ using platform::PrintAt;
 }  // namespace
 
 int FindPosit(std::string_view callsign) {
-  const int found = FindCallsign(station.posit_list, CountWithin(station.posit_count, base::kStationBound), callsign);
+  const int found = station.posit_list.Find(static_cast<std::size_t>(CountWithin(station.posit_count, base::kStationBound)), callsign);
   station.found_index = static_cast<float>(found);
   return found;
 }
 
 int FindLatest(std::string_view callsign) {
-  const int found = FindCallsign(station.latest_list, CountWithin(station.latest_count, base::kStationBound), callsign);
+  const int found = station.latest_list.Find(static_cast<std::size_t>(CountWithin(station.latest_count, base::kStationBound)), callsign);
   station.latest_index = static_cast<float>(found);
   return found;
 }
@@ -184,7 +162,7 @@ void AddLatest(std::string_view callsign) {
   auto& s = station;
   std::string_view text = "NEW";
   if (base::SameText(s.last_tag, "DX")) text = "DXcluster user";
-  else s.last_tag = "Add:";
+  else base::SetText(s.last_tag, "Add:");
   int count = CountWithin(s.latest_count, kListSize) + 1;
   if (count >= kListSize) {
     DropOldestLatest();
@@ -192,7 +170,7 @@ void AddLatest(std::string_view callsign) {
   }
   s.latest_count = static_cast<float>(count);
   s.latest_index = static_cast<float>(count);
-  AssignStationRecord(s.latest_list[count], callsign, text);
+  s.latest_list[count] = StationRecord<Record120::kLength>(callsign, text);
   // In DX mode HeaderList holds the DX mail lines, not the stations' headers.
   if (!base::On(s.dx_mode)) s.header_list[count].Blank();
 }
@@ -200,14 +178,14 @@ void AddLatest(std::string_view callsign) {
 void AddPosit(std::string_view callsign) {
   auto& s = station;
   int count = CountWithin(s.posit_count, kListSize) + 1;
-  s.last_tag = "Add:";
+  base::SetText(s.last_tag, "Add:");
   if (count >= kListSize) {
     DropOldestPosit();
     count = kListSize - 1;
   }
   s.posit_count = static_cast<float>(count);
   s.found_index = static_cast<float>(count);
-  AssignStationRecord(s.posit_list[count], callsign, kDefaultPosition);
+  s.posit_list[count] = StationRecord<Record80::kLength>(callsign, kDefaultPosition);
   s.next_xmit[count] = 0;
   s.xmit_interval[count] = 8;
 }

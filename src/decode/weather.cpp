@@ -286,12 +286,12 @@ void EnterWX() {
   if (!AskWeather("Barometric Pressure in tenths of Millibars (last 3 digits)", answer)) return;
   const std::string pressure = answer.empty() ? "" : "/B" + ZeroFilled(answer, 3);
   // 7.
-  auto& own = s.posit_list[0];
+  auto&& own = s.posit_list[0];
   own.Put(44, 13, direction + speed + temperature);
   own.Put(57, 24, dew_point + pressure + rain + "/WX rept");
   // 8.
   if (!AskWeather("Enter any other WX conditions", answer)) return;
-  auto& latest = s.latest_list[0];
+  auto&& latest = s.latest_list[0];
   const std::string callsign(latest.Get(1, 10));
   latest.Assign(callsign + s.stamp_recv + "@" + s.stamp_recv.substr(0, 6) + "/" + answer);
   // 9.

@@ -168,7 +168,7 @@ std::string_view FirstField(std::string_view text) { return text.substr(0, text.
 bool StartsWithMapList(std::string_view name) { return base::Upper(name.substr(0, 7)) == "MAPLIST"; }
 
 void ReadOwnPosition(std::string_view text, State& s) {
-  base::Record80& own = s.posit_list[0];
+  auto&& own = s.posit_list[0];
   own.Assign(text);
   own.Put(11, 6, s.stamp_recv.substr(0, 6));
   s.my_call = std::string(own.Get(1, 9));

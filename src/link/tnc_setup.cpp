@@ -79,7 +79,7 @@ void BandCommands() {
 // A digipeater alias "WIDE" in the own comment would be taken by others as
 // a path request; it is blanked out to "....".
 void MaskWideInOwnComment() {
-  auto& own = station.posit_list[0];
+  auto&& own = station.posit_list[0];
   for (const int column : {45, 53})
     if (base::Upper(own.Get(column, 4)) == "WIDE") own.Put(column, 4, "....");
 }

@@ -105,7 +105,7 @@ std::string AmtorCall(std::string_view record) {
 // Columns 11-16 and 18-25 of the own record from the current stamps.
 void RefreshOwnStamps() {
   base::MakeStamps();
-  auto& own = station.posit_list[0];
+  auto&& own = station.posit_list[0];
   own.Put(11, 6, base::Field(station.stamp_posit, 2, 6));
   own.Put(18, 8, station.stamp_posit);
 }
@@ -329,7 +329,7 @@ void EnterBeaconText() {
   const std::string answer = map::Ask("Enter new Beacon Text... ");
   if (answer.empty()) return;
   base::MakeStamps();
-  auto& beacon = s.latest_list[0];
+  auto&& beacon = s.latest_list[0];
   beacon.Put(1, 17, std::string(base::Fit(s.my_call, 9)) + " " + s.stamp_recv);
   if (beacon.At(25) != ']') beacon.Put(18, 8, s.stamp_posit);
   beacon.Put(26, 95, answer);

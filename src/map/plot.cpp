@@ -40,7 +40,7 @@ int Round(double v) {
   constexpr double kFar = 1e6;
   if (!(v > -kFar)) return -static_cast<int>(kFar);
   if (v > kFar) return static_cast<int>(kFar);
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(base::RoundHalfAway(v));
 }
 
 float FieldValue(const Record80& record, int column, int width) {
@@ -54,8 +54,13 @@ float MotionField(const Record80& record, int column) {
 }
 
 // Hours since the start of the month of a stamp's DDHHMM (characters 2-7).
+// Every plot reads two stamps, whose parts are nearly always two digits:
+// those are read directly, to the same value.
 float StampHours(std::string_view stamp) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   auto part = [&](size_t at) {
+    if (at + 2 <= stamp.size() && is_digit(stamp[at]) && is_digit(stamp[at + 1]))
+      return static_cast<float>((stamp[at] - '0') * 10 + (stamp[at + 1] - '0'));
     return at < stamp.size() ? static_cast<float>(base::Val(stamp.substr(at, 2))) : 0.0f;
   };
   return part(1) * 24 + part(3) + part(5) / 60;

@@ -47,7 +47,7 @@ int Round(double v) {
   constexpr double kFar = 1e6;
   if (!(v > -kFar)) return -static_cast<int>(kFar);
   if (v > kFar) return static_cast<int>(kFar);
-  return static_cast<int>(std::lround(v));
+  return static_cast<int>(base::RoundHalfAway(v));
 }
 
 // Working storage of the bounded fill, kept between fills so that a fill

@@ -264,7 +264,7 @@ void ToggleAlarm(int index) {
 // its kind character starts the own report and stays.
 bool ChangeEntry(const std::string& answer, int index) {
   State& s = station;
-  auto& record = s.posit_list[index];
+  auto&& record = s.posit_list[index];
   const bool kind_change = answer == "Q" || answer == "K" || answer == "U";
   if (kind_change && index == 0) return true;
   if (answer == "Q") {

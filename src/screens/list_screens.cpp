@@ -306,7 +306,7 @@ bool IsPagingKey(int scan_code) {
 
 void SwapLatest(int i, int j) {
   auto& s = station;
-  std::swap(s.latest_list[i], s.latest_list[j]);
+  s.latest_list.Swap(i, j);
   if (!base::On(s.dx_mode)) std::swap(s.header_list[i], s.header_list[j]);
   for (int column = 0; column <= HourIndex(); ++column)
     std::swap(s.heard_counts[column][i], s.heard_counts[column][j]);
@@ -314,7 +314,7 @@ void SwapLatest(int i, int j) {
 
 void SwapPosit(int i, int j) {
   auto& s = station;
-  std::swap(s.posit_list[i], s.posit_list[j]);
+  s.posit_list.Swap(i, j);
   std::swap(s.special_mark[i], s.special_mark[j]);
   std::swap(s.next_xmit[i], s.next_xmit[j]);
   std::swap(s.xmit_interval[i], s.xmit_interval[j]);

@@ -75,7 +75,7 @@ std::string_view WithoutNumber(std::string_view line) {
   return line;
 }
 
-bool IsAcknowledged(std::string_view line) { return base::Upper(base::Field(line, 10, 6)) == kAckMark; }
+bool IsAcknowledged(std::string_view line) { return base::UpperIs(base::Field(line, 10, 6), kAckMark); }
 
 // "SNDR>ADDR": the last four characters of each callsign, cut or padded to 9.
 std::string RouteKey(std::string_view sender, std::string_view addressee) {
@@ -309,7 +309,7 @@ void TakeMessage(const std::string& line, int colon, const std::string& source) 
 
 void LogMail(const std::string& line, int colon, const std::string& source, const std::string& addressee) {
   auto& s = station;
-  if (base::Upper(Mid(line, colon + 10, 4)) == ":ACK") return;
+  if (base::UpperIs(Mid(line, colon + 10, 4), ":ACK")) return;
   const std::string text(Mid(line, colon + 10, kMailTextLength));
   const std::string padded = base::Fit(text, kMailTextLength);
   for (int i = 1; i <= base::kMailRingSlots; ++i)

@@ -229,8 +229,8 @@ void SlaveOption() { Invert(station.hear_own); }
 // report time stamp.
 void RefreshOwnGridReport() {
   auto& s = station;
-  auto& own_posit = s.posit_list[0];
-  auto& own_beacon = s.latest_list[0];
+  auto&& own_posit = s.posit_list[0];
+  auto&& own_beacon = s.latest_list[0];
   if (On(s.grid_posits)) {
     const std::string field = "@" + nav::MaidenheadLocator(s.cursor_lat, s.cursor_long) + "]";
     own_posit.Put(18, 8, field);

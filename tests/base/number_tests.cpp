@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/line_columns.h"
 #include "base/number.h"
 #include "base/record.h"
 
@@ -29,6 +30,8 @@ TEST(NumberForm, PrintsLikeTheStationFiles) {
       {-5, "-5 "},         {0, " 0 "},               {0.5, " .5 "},        {-0.25, "-.25 "},
       {1234567, " 1234567 "}, {12345678, " 1.234568E+07 "}, {1.0 / 3, " .3333333 "},
       {1.0 / 300, " 3.333333E-03 "}, {0.001, " .001 "}, {39.1234567, " 39.12346 "},
+      {9999999, " 9999999 "}, {10000000, " 1E+07 "},  {-1234567, "-1234567 "},   {-10000000, "-1E+07 "},
+      {99, " 99 "},          {-0.0, " 0 "},
   };
   for (const auto& c : cases) EXPECT_EQ(NumForm(c.value), c.text) << c.value;
   EXPECT_EQ("c," + NumForm(38.5) + "," + NumForm(76.25) + "," + NumForm(16), "c, 38.5 , 76.25 , 16 ");
@@ -101,7 +104,44 @@ TEST(Helpers, IntZeroPadAndTrim) {
   EXPECT_EQ(ZeroPad(7, 3), "007");
   EXPECT_EQ(ZeroPad(12345, 3), "345");
   EXPECT_EQ(Upper("ab1c"), "AB1C");
+  EXPECT_TRUE(base::UpperIs("?zOlT?", "?ZOLT?"));
+  EXPECT_FALSE(base::UpperIs("?ZOLT", "?ZOLT?"));
+  EXPECT_FALSE(base::UpperIs("{ack", ":ACK"));
   EXPECT_EQ(Trim("  x y  "), "x y");
+  std::string tag = "Finished RcvPkt";
+  for (const std::string_view value : {"In DoRcvPkt", "Hrd:", "Pos:", "", "Finished RcvPkt", "To?"}) {
+    base::SetText(tag, value);
+    EXPECT_EQ(tag, value);
+  }
+}
+
+// Halves away from zero, exactly as the library rounds, also next to the
+// halves and where a float index is converted.
+TEST(Helpers, RoundsHalvesAwayLikeTheLibrary) {
+  for (const double x : {0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                         static_cast<double>(0.49999997f), static_cast<double>(-1.5000001f), 79.5, 4503599627370495.5,
+                         -1e15, 1e15, 3e18, 1e6 + 0.5, -12345.4999})
+    EXPECT_EQ(base::RoundHalfAway(x), std::lround(x)) << x;
+}
+
+// Each control character becomes a blank wherever it stands against the
+// words the line is tested in; text, blanks and bytes above 127 stay.
+TEST(Helpers, ControlCharactersBecomeBlanksAnywhere) {
+  const std::string text = "W3ABC>ZOLT:!3859.11N/";
+  for (const char control : {'\0', '\x01', '\x1f', '\x7f'}) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      std::string line = text;
+      line[at] = control;
+      BlankControls(line);
+      std::string expected = text;
+      expected[at] = ' ';
+      EXPECT_EQ(line, expected) << "code " << int(static_cast<unsigned char>(control)) << " at " << at;
+    }
+  }
+  std::string kept = "a \x7e\x80\xff\xfe\xa0 z~~ \x9f\x81";
+  const std::string before = kept;
+  BlankControls(kept);
+  EXPECT_EQ(kept, before);
 }
 
 // Trailing blanks go whatever their number and wherever the text's last

@@ -1,12 +1,15 @@
 // The station table's drop of its oldest entry: every reader sees exactly
 // what moving the entries down one place by copying would have left, over
-// many drops with writes in between (the ring wraps several times).
+// many drops with writes in between (the ring wraps several times); and the
+// callsign tables' index, in step with every write.
 #include "base/station_table.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/record.h"
 
@@ -42,24 +45,74 @@ TEST(StationTable, DroppingTheOldestIsAMoveDownOfEveryEntry) {
   ExpectDropsLikeCopies<float, 80>([](int n) { return static_cast<float>(n); });
 }
 
-// The search finds the first match in the tables' order whatever the turn
-// of the ring: duplicates, every limit, entries outside the ring.
-TEST(StationTable, SearchFindsTheFirstMatchInOrder) {
-  StationTable<float, 81> table;
-  for (std::size_t i = 0; i < 81; ++i) table[i] = static_cast<float>(i % 13);
-  for (int round = 0; round < 100; ++round) {
-    table.DropFirst();
-    table[1 + static_cast<std::size_t>(round * 11) % 80] = static_cast<float>(round % 17);
-    for (std::size_t last = 0; last <= 81; last += 3) {
-      for (int wanted = 0; wanted < 17; ++wanted) {
+// The callsign index stays in step with every way of writing the entries:
+// after each write, a lookup of every callsign the entries hold, of others
+// and of a blank one finds what a search of entries 0..last in order finds,
+// with duplicates, every limit and the ring turning many times.
+TEST(CallsignTable, LookupsAgreeWithASearchInOrderAfterEveryWrite) {
+  using Table = CallsignTable<80, 81>;
+  Table table;
+  const auto call = [](int n) { return "K" + std::to_string(n % 23) + (n % 3 ? "-1" : ""); };
+  const auto expect_in_step = [&](const Table& t, int step) {
+    std::vector<std::string> wanted = {"", "NOBODY", "K1-1      X"};
+    for (int n = 0; n < 23; ++n) wanted.push_back(call(n));
+    for (std::size_t i = 0; i < Table::size(); ++i) wanted.emplace_back(t[i].Get(1, 10));
+    for (const std::string& callsign : wanted) {
+      const std::string key = Fit(callsign, 10);
+      for (std::size_t last : {0, 1, 5, 40, 78, 79, 80, 200}) {
         int expected = -1;
-        for (std::size_t i = 0; i <= last && i < 81 && expected < 0; ++i)
-          if (table[i] == static_cast<float>(wanted)) expected = static_cast<int>(i);
-        ASSERT_EQ(table.FindFirst(last, [&](float v) { return v == static_cast<float>(wanted); }), expected)
-            << "value " << wanted << " up to " << last << " after " << round;
+        for (std::size_t i = 0; i <= last && i < Table::size() && expected < 0; ++i)
+          if (t[i].Get(1, 10) == key) expected = static_cast<int>(i);
+        ASSERT_EQ(t.Find(last, callsign), expected)
+            << '"' << callsign << "\" up to " << last << " at step " << step;
       }
     }
+  };
+  for (int step = 0; step < 600; ++step) {
+    const std::size_t i = static_cast<std::size_t>(step * 37) % Table::size();
+    const std::size_t j = static_cast<std::size_t>(step * 11 + 5) % Table::size();
+    switch (step % 9) {
+      case 0: table[i].Assign(call(step) + std::string(12 - call(step).size(), ' ') + "141020 position"); break;
+      case 1: table[i].Put(1, 10, call(step * 5)); break;
+      case 2: table[i].Put(5, 3, "-9Z"); break;  // across the callsign's end
+      case 3: table[i].SetAt(2, static_cast<char>('0' + step % 10)); break;
+      case 4: table[i].Blank(); break;
+      case 5: table[i] = table[j]; break;
+      case 6: table.Swap(i, j); break;
+      case 7: table.DropFirst(); break;
+      default: table[i] = Record80(call(step + 1)); table.DropFirst(); break;
+    }
+    table[j].Put(11, 20, "renewed stamp, text");  // columns past the callsign
+    expect_in_step(table, step);
   }
+  // A copy and a refill keep their own index.
+  Table copy = table;
+  copy[3].Assign("COPYONLY");
+  expect_in_step(copy, -1);
+  expect_in_step(table, -1);
+  EXPECT_EQ(table.Find(80, "COPYONLY"), -1);
+  table.fill(Record80("K1-1"));
+  expect_in_step(table, -2);
+}
+
+// Writes reach the record an entry was taken for, as with a reference to
+// a record, even when the ring has turned since.
+TEST(CallsignTable, AnEntryStaysWithItsRecordWhenTheRingTurns) {
+  CallsignTable<80, 81> table;
+  for (std::size_t i = 0; i < 81; ++i) table[i].Assign("CALL" + std::to_string(i));
+  auto entry = table[10];
+  table.DropFirst();
+  EXPECT_EQ(entry.Get(1, 10), "CALL10    ");
+  entry.Put(1, 10, "MOVED");
+  EXPECT_EQ(table.Find(80, "MOVED"), 9);
+  EXPECT_EQ(std::as_const(table)[9].Get(1, 10), "MOVED     ");
+  // The last entry of the ring keeps its record on a drop, and is found by
+  // it once the entry below, which took the same record, changes.
+  table[79].Assign("LAST");
+  table.DropFirst();
+  table[78].Assign("BELOW");
+  EXPECT_EQ(table.Find(80, "LAST"), 79);
+  EXPECT_EQ(table.Find(80, "BELOW"), 78);
 }
 
 TEST(StationTable, TablesCompareByTheirEntriesInOrder) {

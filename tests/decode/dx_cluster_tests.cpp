@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../base/test_host.h"
@@ -69,7 +70,7 @@ class DxCluster : public DecodeTest {
   // The DX station's record, or none.
   const base::Record80* Posit(const std::string& call) {
     const int i = FindPosit(call);
-    return i > 0 ? &station.posit_list[i] : nullptr;
+    return i > 0 ? &std::as_const(station.posit_list)[i] : nullptr;
   }
 
   std::filesystem::path root_;

@@ -112,7 +112,7 @@ TEST_F(Reception, DgpsCorrectionsGoToTheGpsUnchangedWhenEnabled) {
 TEST_F(Reception, PromptGluedToTheLineIsRemoved) {
   DoRcvPkt("W3ABC>ZOLT:hello world");
   const Record80 header_plain = station.header_list[1];
-  const auto latest_plain = station.latest_list[1];
+  const base::Record120 latest_plain = station.latest_list[1];
   const std::string tag_plain = station.last_tag;
   for (const char* prompt : {"cmd:", "pms:"}) {
     SetUp();

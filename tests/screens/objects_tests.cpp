@@ -471,7 +471,9 @@ TEST_F(Objects, TemporaryBeamHeadingIsCancelledAfterThreeHours) {
   Answer({"45"});
   Keys("\rT");
   Answer({""});
-  map::EnterDfBearing(station.posit_list[0]);
+  base::Record80 own = station.posit_list[0];
+  map::EnterDfBearing(own);
+  station.posit_list[0] = own;
   EXPECT_EQ(base::RTrim(station.posit_list[0].From(52)), "/045/908/DF-BRG/QAL");
   EXPECT_EQ(station.next_posit, base::Now());
   host().driver->Sleep(3 * 3600 - 10);
