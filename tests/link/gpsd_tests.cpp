@@ -2,6 +2,7 @@
 // with a receiver's recorded log, is the station's GPS; gpsd stopped and
 // started again, the fix comes back.
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -43,24 +44,38 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
-// Whether something listens on the loopback port (a connection is taken).
-bool Listening(int port) {
+// Whether gpsd answers on the loopback port: it greets every client with its
+// version report. (A bare connect is not enough: while nothing listens, a
+// connect to a port of the local range can be given that same port as its
+// own and connect to itself.)
+bool GpsdAnswers(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool taken = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  std::string greeting;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    char buffer[512];
+    for (pollfd wait{fd, POLLIN, 0}; greeting.find("VERSION") == std::string::npos && ::poll(&wait, 1, 1000) > 0;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got <= 0) break;
+      greeting.append(buffer, static_cast<size_t>(got));
+    }
+  }
   ::close(fd);
-  return taken;
+  return greeting.find("VERSION") != std::string::npos;
 }
 
 // gpsfake playing the log again and again, one sentence each 20 ms (a
-// receiver's burst a second at 4800 baud comes about as fast).
+// receiver's burst a second at 4800 baud comes about as fast). Its gpsd
+// reads the receiver from the start (-n), as a gpsd serving a real receiver
+// does, rather than only while a client watches: the probe above is a
+// client that comes and goes.
 class Gpsfake {
  public:
   bool Start(int port) {
-    std::vector<std::string> arguments = {kGpsfake, "-q", "-P", std::to_string(port), "-c", "0.02", kReceiverLog};
+    std::vector<std::string> arguments = {kGpsfake, "-q", "-n", "-P", std::to_string(port), "-c", "0.02", kReceiverLog};
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -120,7 +135,7 @@ TEST_F(GpsdTest, GpsdGivesTheOwnFixAndAfterARestartGivesItAgain) {
   const int port = FreePort();
   Gpsfake gpsd;
   ASSERT_TRUE(gpsd.Start(port));
-  ASSERT_TRUE(WaitUntil([&] { return Listening(port); })) << "gpsd never came up";
+  ASSERT_TRUE(WaitUntil([&] { return GpsdAnswers(port); })) << "gpsd never came up";
   station.aux_port = "gpsd:127.0.0.1:" + std::to_string(port);
   station.gps_on = base::kTrue;
   ASSERT_TRUE(OpenAuxPort());
@@ -137,7 +152,7 @@ TEST_F(GpsdTest, GpsdGivesTheOwnFixAndAfterARestartGivesItAgain) {
   Gpsfake again;
   ASSERT_TRUE(again.Start(port));
   // The station's waits between tries grow while gpsd starts.
-  ASSERT_TRUE(WaitUntil([&] { return Listening(port); })) << "gpsd never came up again";
+  ASSERT_TRUE(WaitUntil([&] { return GpsdAnswers(port); })) << "gpsd never came up again";
   EXPECT_TRUE(FixArrives()) << station.posit_list[0].view() << "\n" << station.gps_link_state;
 }
 
