@@ -31,17 +31,24 @@ const char* const kGpsfake = "/usr/bin/gpsfake";
 // The receiver captures in the shared folder beside the source tree.
 const std::string kReceiverLog = std::string(ZOLT_SOURCE_DIR) + "/../shared/realdata/nmea/bu353s4.log";
 
-// A loopback port nothing listens on just now.
+// A loopback port nothing listens on just now, below the range the kernel
+// gives connecting sockets: while gpsd restarts, the station's tries to
+// connect can then never be given the gpsd port as their own and connect to
+// themselves. Tests running at once start their search at different ports.
 int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
+  constexpr int kFirst = 20000, kCount = 12000;
+  for (int i = 0; i < kCount; ++i) {
+    const int port = kFirst + (static_cast<int>(::getpid()) * 7 + i) % kCount;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    if (free) return port;
+  }
+  return 0;
 }
 
 // Whether gpsd answers on the loopback port: it greets every client with its
