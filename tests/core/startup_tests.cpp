@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "../base/scratch_dirs.h"
 #include "../base/test_host.h"
 #include "base/errors.h"
 #include "base/screen_geometry.h"
@@ -353,6 +354,7 @@ std::filesystem::path ShippedStationCopy() {
     std::filesystem::remove_all(path);
     std::filesystem::copy(std::filesystem::path(ZOLT_SOURCE_DIR) / "data" / "station", path,
                           std::filesystem::copy_options::recursive);
+    testing::ScratchDirs::RemoveAtExit(path);
     return path;
   }();
   return dir;

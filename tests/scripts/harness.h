@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../base/scratch_dirs.h"
 #include "../platform/real_time.h"
 
 namespace zolt::scripts {
@@ -45,6 +46,7 @@ inline fs::path FreshDir(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("zolt-script-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  testing::ScratchDirs::RemoveAtExit(dir);
   return dir;
 }
 

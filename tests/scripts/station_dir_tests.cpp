@@ -52,6 +52,8 @@ RunResult RunIn(const fs::path& dir, const std::string& script, const fs::path& 
   run.dir = dir;
   const fs::path out = dir.string() + "-out";
   fs::create_directories(out);
+  testing::ScratchDirs::RemoveAtExit(out);
+  testing::ScratchDirs::RemoveAtExit(state);
   WriteFile(out / "test.zs", script);
   ::setenv("XDG_STATE_HOME", state.c_str(), 1);
   const std::string as_user = user.empty() ? "" : "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups ";
