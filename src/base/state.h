@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -239,7 +240,7 @@ struct State {
   float dx_mode = 0;               // DxMode: HeaderList holds DX mail lines
   // DX cluster. DxUser is "xxxx" while no user line waits for its location.
   std::string dx_user = "xxxx";  // DxUser: callsign of the last "User" line
-  float dx_mail_time = 0;        // DxMailTime: last new DX mail line; 0 after a duplicate or a sort
+  float dx_mail_time = 0;        // DxMailTime: last new DX mail line; 0 once sorted
   static constexpr int kDxPrefixBound = 450;  // DxPrefixTable entries 1..450
   struct DxPrefix {
     Record<3> prefix;  // blank padded; "#" + digit a US call area, "*" + digit a Canadian one
@@ -372,6 +373,13 @@ struct State {
   float new_bulletin = 0;           // NewBulletin: a bulletin came that the B page has not shown
   float bulletin_alert_time = 0;    // BulletinAlertTime: last new-bulletin notice
   float bulletin_separators = 0;    // blank lines the B page put between senders last time
+  // Morse announcements waiting for the speaker: entries 0..count-1, the
+  // first one being played from its character morse_next_character on.
+  static constexpr int kMorseQueueBound = 4;
+  std::array<std::string, kMorseQueueBound> morse_queue{};
+  int morse_queue_count = 0;
+  std::size_t morse_next_character = 0;
+  float morse_dropped = 0;          // announcements dropped unplayed in this run
 
   // ---- files ----
   // Settings kept in the configuration file that no other section holds yet

@@ -48,6 +48,15 @@ class Dumper {
   std::ostringstream out_;
 };
 
+// HeaderList holds the raw headers of LatestList's entries, or in DX mode
+// the DX mail lines, which need not stop at LatestCount: the dump shows
+// every entry up to the last one that holds something.
+int LastHeaderEntry(const State& s) {
+  int last = Index(s.latest_count);
+  for (int i = last + 1; i <= kStationBound; ++i)
+    if (!s.header_list[i].IsBlank()) last = i;
+  return last;
+}
 
 void DumpTables(Dumper& d, const State& s) {
   d.Scalar("PositCount", s.posit_count);
@@ -57,7 +66,7 @@ void DumpTables(Dumper& d, const State& s) {
   d.Entries("XmitInterval", s.xmit_interval, 1, Index(s.posit_count));
   d.Scalar("LatestCount", s.latest_count);
   d.Entries("LatestList", s.latest_list, 0, Index(s.latest_count));
-  d.Entries("HeaderList", s.header_list, 0, Index(s.latest_count));
+  d.Entries("HeaderList", s.header_list, 0, LastHeaderEntry(s));
   d.Scalar("AllCount", s.all_count);
   d.Entries("AllList", s.all_list, 1, Index(s.all_count));
   d.Scalar("TrackIndex", s.track_index);
@@ -202,6 +211,14 @@ void DumpSubsystems(Dumper& d, const State& s) {
   d.Scalar("AllPage", s.all_page);
   d.Scalar("DxMailPage", s.dx_mail_page);
   d.Scalar("DxMailCount", s.dx_mail_count);
+  d.Scalar("DxMailTime", s.dx_mail_time);
+  d.Scalar("DxBand", s.dx_band);
+  d.Scalar("DxUser", s.dx_user);
+  d.Scalar("CwSpeed", s.cw_speed);
+  d.Scalar("CwEnabled", s.cw_enabled);
+  d.Scalar("CwFreqOn", s.cw_freq_on);
+  d.Scalar("ArnavOn", s.arnav_on);
+  d.Scalar("DgpsOn", s.dgps_on);
   d.Scalar("PageLetter", s.page_letter);
   d.Scalar("HelpBoxPosition", s.help_box_position);
   d.Scalar("MagVar", s.mag_var);

@@ -26,6 +26,7 @@
 #include "platform/host.h"
 #include "screens/hooked_station.h"
 #include "screens/messages.h"
+#include "screens/morse.h"
 
 namespace zolt::core {
 namespace {
@@ -275,6 +276,7 @@ void MainLoopPass() {
   decode::ReceiveFeedLines();
   DispatchKeys();
   link::PollAuxiliary();
+  screens::PlayWaitingMorse();
 }
 
 void RunMainLoop() {

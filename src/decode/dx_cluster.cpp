@@ -193,6 +193,15 @@ void PrintSpot(std::string_view spot) {
   PrintInRow(row, 1, Fit(spot, platform::Ega::kColumns));
 }
 
+// The kilohertz of a spot: every digit before the decimal point at
+// column `point`, however many there are (1296200 and 10368100 reach to the
+// left of column 17).
+std::string_view SpotKilohertz(std::string_view spot, int point) {
+  int first = point;
+  while (first > 1 && base::IsOneOf(Col(spot, first - 1), "0123456789")) --first;
+  return Mid(spot, first, point - first);
+}
+
 // The Morse announcement: the DX callsign, and with CwFreqOn " AT" and the
 // frequency in kilohertz without its decimal point.
 std::string SpotMorse(std::string_view spot) {
@@ -200,8 +209,7 @@ std::string SpotMorse(std::string_view spot) {
   if (!base::On(station.cw_freq_on)) return text;
   const int point = base::Instr(spot, 18, '.');
   text += " AT";
-  if (point == 23) text += Mid(spot, 17, 6);
-  if (point == 22) text += Mid(spot, 17, 5);
+  if (point == 22 || point == 23) text += " " + std::string(SpotKilohertz(spot, point));
   if (point == 20) text += std::string(Mid(spot, 17, 3)) + "R" + std::string(Mid(spot, 21, 3));
   return text;
 }
@@ -303,13 +311,16 @@ bool StoreDxMail(const std::string& line, int colon) {
       Col(line, colon + 24) != ' ')
     return false;
   // 2.
+  const float unsorted_since = s.dx_mail_time;
   s.dx_mail_time = base::Now();
   const base::Record80 text(Mid(line + std::string(34, ' '), colon + 1, 80));
-  // 3.
+  // 3. A line already held changes nothing; a re-listing sends the new
+  // lines first and then those held, so new lines stored before it still
+  // wait for their sort.
   int count = DxMailCount();
   for (int i = 1; i <= count; ++i) {
     if (s.header_list[i] == text) {
-      s.dx_mail_time = 0;
+      s.dx_mail_time = unsorted_since;
       return true;
     }
   }

@@ -3,8 +3,13 @@
 // Each table entry is a character and its sign pattern: "-" one unit of
 // tone, a blank one unit of silence. A dot is one unit of tone, a dash
 // three, elements of a character are one unit apart; the blank's pattern
-// is eight units of silence. Every character is followed by three units of
-// silence, so a word gap is 3 + 8 + 3 units.
+// is one unit of silence. Every character is followed by three units of
+// silence, so a word gap is 3 + 1 + 3 = 7 units.
+//
+// Announcements wait in station.morse_queue and are handed to the speaker
+// a character at a time while its sequence has room (PlayWaitingMorse,
+// called by SendMorse and by every pass of the main loop); the speaker
+// plays them in the background, so nothing here ever waits for sound.
 #include "screens/morse.h"
 
 #include <algorithm>
@@ -12,6 +17,8 @@
 #include <string_view>
 
 #include "base/line_columns.h"
+#include "base/number.h"
+#include "base/record.h"
 #include "base/state.h"
 #include "link/serial_link.h"
 #include "platform/ega.h"
@@ -28,7 +35,7 @@ struct MorseSign {
 };
 
 constexpr std::array<MorseSign, 42> kMorseTable = {{
-    {' ', "        "},
+    {' ', " "},
     {'A', "- ---"},
     {'B', "--- - - -"},
     {'C', "--- - --- -"},
@@ -78,20 +85,13 @@ constexpr std::array<MorseSign, 42> kMorseTable = {{
 constexpr double kMorseToneHz = 800;
 constexpr double kMorseSilenceHz = 20000;
 constexpr float kSlowestWpm = 5;
+// One unit at one word per minute, by the standard word "PARIS" of 50 units.
+constexpr double kUnitAtOneWpm_s = 1.2;
 // Units of silence after each character.
 constexpr int kCharacterGapUnits = 3;
-// The speaker's sequence holds at most this much sound from the sender; a
-// longer text waits for the sequence to play down (the speaker drops what
-// would overfill it).
+// The speaker's sequence is given at most this much sound from the sender
+// (the speaker drops what would overfill it); the rest waits in the queue.
 constexpr double kMostQueued_s = 10;
-constexpr double kQueueWait_s = 0.1;
-
-// Waits while the speaker's sequence is full; a closed window ends the wait.
-void WaitForRoom(const platform::Speaker& speaker) {
-  auto& h = host();
-  while (speaker.QueuedSeconds() > kMostQueued_s && h.driver && !h.quit_requested)
-    h.driver->Sleep(kQueueWait_s);
-}
 
 const MorseSign* FindSign(char c) {
   const auto it = std::find_if(kMorseTable.begin(), kMorseTable.end(),
@@ -99,28 +99,61 @@ const MorseSign* FindSign(char c) {
   return it == kMorseTable.end() ? nullptr : &*it;
 }
 
+void PlayCharacter(char c, double unit, platform::Speaker& speaker) {
+  const MorseSign* sign = FindSign(base::UpperChar(c));
+  if (sign == nullptr) return;
+  for (const char element : sign->pattern)
+    speaker.Play(platform::Tone{element == '-' ? kMorseToneHz : kMorseSilenceHz, unit});
+  speaker.Play(platform::Tone{kMorseSilenceHz, kCharacterGapUnits * unit});
+}
+
+void DropFirstAnnouncement() {
+  auto& s = station;
+  for (int i = 1; i < s.morse_queue_count; ++i) s.morse_queue[i - 1] = std::move(s.morse_queue[i]);
+  s.morse_queue[--s.morse_queue_count].clear();
+  s.morse_next_character = 0;
+}
+
+// A full queue makes room by dropping the oldest announcement not yet begun
+// (the one playing is finished), and says so on the status row.
+void DropOldestWaiting() {
+  auto& s = station;
+  for (int i = 2; i < s.morse_queue_count; ++i) s.morse_queue[i - 1] = std::move(s.morse_queue[i]);
+  s.morse_queue[--s.morse_queue_count].clear();
+  s.morse_dropped += 1;
+  link::ShowStatusField(base::Fit(" CW:" + base::Str(s.morse_dropped) + " dropped", 20),
+                        platform::colour::kLightRed);
+}
+
 }  // namespace
 
-double MorseUnitTicks(float speed_wpm) { return 15.0 / std::max(speed_wpm, kSlowestWpm); }
+double MorseUnitTicks(float speed_wpm) {
+  return kUnitAtOneWpm_s / std::max(speed_wpm, kSlowestWpm) * platform::kTicksPerSecond;
+}
 
 void SendMorse(std::string_view text) {
   auto& s = station;
-  // 1.
-  link::ShowStatusField(" Paused - Sending CW", platform::colour::kYellow);
   s.trace_text = "Inside CW";
-  // 2.
+  if (s.cw_speed < kSlowestWpm) s.cw_speed = kSlowestWpm;
+  if (s.morse_queue_count == base::State::kMorseQueueBound) DropOldestWaiting();
+  s.morse_queue[s.morse_queue_count++] = text;
+  PlayWaitingMorse();
+}
+
+void PlayWaitingMorse() {
+  auto& s = station;
+  if (s.morse_queue_count == 0 || !host().speaker) return;
+  auto& speaker = *host().speaker;
   if (s.cw_speed < kSlowestWpm) s.cw_speed = kSlowestWpm;
   const double unit = MorseUnitTicks(s.cw_speed);
-  if (!host().speaker) return;
-  auto& speaker = *host().speaker;
-  // 3.
-  for (const char c : text) {
-    const MorseSign* sign = FindSign(base::UpperChar(c));
-    if (sign == nullptr) continue;
-    WaitForRoom(speaker);
-    for (const char element : sign->pattern)
-      speaker.Play(platform::Tone{element == '-' ? kMorseToneHz : kMorseSilenceHz, unit});
-    speaker.Play(platform::Tone{kMorseSilenceHz, kCharacterGapUnits * unit});
+  while (s.morse_queue_count > 0 && speaker.QueuedSeconds() <= kMostQueued_s) {
+    const std::string& text = s.morse_queue[0];
+    if (s.morse_next_character >= text.size()) {
+      DropFirstAnnouncement();
+      continue;
+    }
+    if (s.morse_next_character == 0) link::ShowStatusField(" Sending CW         ", platform::colour::kYellow);
+    PlayCharacter(text[s.morse_next_character++], unit, speaker);
   }
 }
 

@@ -8,13 +8,18 @@
 namespace zolt::screens {
 
 // The length of one Morse unit in clock ticks at a speed in words per
-// minute; a speed below 5 is sent at 5.
+// minute, by the standard word (1200 ms / wpm); a speed below 5 is sent at 5.
 double MorseUnitTicks(float speed_wpm);
 
-// Sends the text at CwSpeed, character by character (upper-cased); a
-// character the Morse table lacks is skipped without a sound. Returns once
-// every tone has been handed to the speaker, waiting meanwhile while the
-// speaker's sequence is full.
+// Queues the text for sending at CwSpeed, character by character
+// (upper-cased); a character the Morse table lacks is skipped without a
+// sound. Never waits: what the speaker's sequence has no room for yet is
+// handed over by later passes. With four announcements queued, the oldest
+// one not yet begun is dropped (said on the status row).
 void SendMorse(std::string_view text);
+
+// Hands the queued announcements to the speaker while its sequence has
+// room; run on every pass of the main loop.
+void PlayWaitingMorse();
 
 }  // namespace zolt::screens

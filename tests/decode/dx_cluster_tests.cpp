@@ -194,14 +194,31 @@ TEST_F(DxCluster, MailLinesAreStoredOnceAndSortedNewestFirst) {
     ReceiveLines();
   }
   ASSERT_EQ(station.dx_mail_count, 3);
-  EXPECT_EQ(station.dx_mail_time, 0);  // the repeat
+  EXPECT_NE(station.dx_mail_time, 0);  // the repeat leaves the new lines' sort due
   SortDxMail();
+  EXPECT_EQ(station.dx_mail_time, 0);
   EXPECT_EQ(station.header_list[1].Get(1, 4), "1210");
   EXPECT_EQ(station.header_list[2].Get(1, 4), "1203");
   EXPECT_EQ(station.header_list[3].Get(1, 4), "1199");
   const auto sorted = station.header_list;
   SortDxMail();
   EXPECT_EQ(station.header_list, sorted);
+}
+
+// A re-listing sends the new lines first and then those already held: the
+// sort stays due after it, and a repeat alone makes none due.
+TEST_F(DxCluster, MailReListingLeavesTheSortDue) {
+  const auto mail = [](const std::string& number) {
+    return Fit(number + "   W3LPL", 22) + "  " + Fit("1234 ALL", 12) + "-" + Fit("Dec", 8) + "Z DX news";
+  };
+  for (const char* number : {"1199", "1203"}) StoreDxMail(mail(number), 0);
+  SortDxMail();
+  for (const char* number : {"1210", "1211", "1203", "1199"}) StoreDxMail(mail(number), 0);
+  EXPECT_EQ(station.dx_mail_count, 4);
+  EXPECT_NE(station.dx_mail_time, 0);
+  SortDxMail();
+  for (const char* number : {"1211", "1210"}) StoreDxMail(mail(number), 0);
+  EXPECT_EQ(station.dx_mail_time, 0);
 }
 
 // A new cluster user's LatestList entry leaves the mail line of its index

@@ -59,18 +59,30 @@ class Morse : public ::testing::Test {
   }
 };
 
-// At 15 words per minute one unit is one clock tick (1/18.2 s): a dot one
-// unit of tone, a dash three, one unit between elements, three after each
-// character, and a blank eight more.
+// At 15 words per minute one unit is 80 ms (1200 ms / wpm, by the standard
+// word): a dot one unit of tone, a dash three, one unit between elements,
+// three after each character, and a word gap of seven.
 TEST_F(Morse, ElementsAndGapsLastTheirUnits) {
   station.cw_speed = 15;
   SendMorse("de k1/");
   const std::string d = "--- - -", e = "-", k = "--- - ---", one = "- --- --- --- ---",
                     slash = "--- - - --- -";
-  const std::string gap = "   ", blank = "        ";
-  EXPECT_EQ(Units(1 / 18.2), d + gap + e + gap + blank + gap + k + gap + one + gap + slash + gap);
+  const std::string gap = "   ", word_gap = "       ";
+  EXPECT_EQ(Units(0.080), d + gap + e + word_gap + k + gap + one + gap + slash + gap);
   EXPECT_EQ(station.trace_text, "Inside CW");
-  EXPECT_TRUE(testing::ShowsText(1, 60, " Paused - Sending CW"));
+  EXPECT_TRUE(testing::ShowsText(1, 60, " Sending CW"));
+}
+
+// The word "PARIS " lasts 50 units: at 20 words per minute, 3 seconds.
+TEST_F(Morse, StandardWordTimesTheSpeed) {
+  for (const float wpm : {5.0f, 13.0f, 20.0f, 35.0f}) {
+    testing::InstallTestHost();
+    station.cw_speed = wpm;
+    SendMorse("PARIS ");
+    double ticks = 0;
+    for (const platform::Tone& tone : testing::TestSpeaker().tones()) ticks += tone.duration_ticks;
+    EXPECT_NEAR(ticks / platform::kTicksPerSecond, 60.0 / wpm, 1e-6) << wpm;
+  }
 }
 
 // The pitch: 800 Hz, two sign changes a period, over a long dash ("0").
@@ -114,11 +126,22 @@ class PlayingSpeaker : public platform::RecordingSpeaker {
   double end_s_ = 0, most_queued_s_ = 0;
 };
 
-// A text longer than the speaker's sequence holds waits for room: no tone
-// is handed over while the sequence is full, none is lost.
-TEST_F(Morse, LongTextWaitsForTheSpeakerSequence) {
+// Plays the queued Morse as the main loop does, a pass every quarter
+// second, until everything is handed over (or a virtual hour has passed).
+void PassUntilSent() {
+  auto& clock_source = static_cast<platform::VirtualTimeSource&>(platform::host().clock->source());
+  for (int pass = 0; station.morse_queue_count > 0 && pass < 4 * 3600; ++pass) {
+    clock_source.Advance(0.25);
+    PlayWaitingMorse();
+  }
+}
+
+// A text longer than the speaker's sequence is handed over as room comes:
+// sending returns at once, no more than the sequence holds is handed over
+// at a time, and no tone is lost.
+TEST_F(Morse, LongTextIsHandedOverAsTheSpeakerPlays) {
   const std::string text = "cq cq cq de n0call n0call k";
-  station.cw_speed = 5;  // a unit of 3 ticks: this text lasts well over a minute
+  station.cw_speed = 5;  // a unit of 240 ms: this text lasts well over a minute
   SendMorse(text);
   const platform::RecordingSpeaker& all_at_once = testing::TestSpeaker();
   const std::vector<platform::Tone> expected = all_at_once.tones();
@@ -129,24 +152,61 @@ TEST_F(Morse, LongTextWaitsForTheSpeakerSequence) {
   platform::host().speaker = std::move(speaker);
   const double start_s = platform::host().clock->NowSeconds();
   SendMorse(text);
-  EXPECT_GT(platform::host().clock->NowSeconds() - start_s, 30);
+  EXPECT_EQ(platform::host().clock->NowSeconds(), start_s);
+  EXPECT_EQ(station.morse_queue_count, 1);
+  PassUntilSent();
+  EXPECT_EQ(station.morse_queue_count, 0);
   // At most 10 seconds queued when a character starts, and one character
-  // (at most 22 units of 3 ticks) on top.
-  EXPECT_LT(playing.most_queued_s(), 10 + 22 * 3 / 18.2);
+  // (at most 22 units of 240 ms) on top.
+  EXPECT_LT(playing.most_queued_s(), 10 + 22 * 0.240);
   EXPECT_EQ(playing.played(), expected_count);
   EXPECT_EQ(playing.tones(), expected);
 }
 
-// Below 5 words per minute the sender sends at 5 (a unit of 3 ticks).
+// Announcements come faster than they can be said: each waits behind the
+// one before, none holds the caller, and with four waiting the oldest not
+// yet begun is dropped and the status row says so.
+TEST_F(Morse, AnnouncementsQueueAndTheOldestWaitingIsDropped) {
+  station.cw_speed = 15;
+  const std::vector<std::string> texts = {"k1abc", "k2abc", "k3abc", "k4abc", "k5abc", "k6abc"};
+  std::vector<platform::Tone> expected;
+  for (const std::string& text : {texts[0], texts[3], texts[4], texts[5]}) {
+    testing::InstallTestHost();
+    station.cw_speed = 15;
+    SendMorse(text);
+    const std::vector<platform::Tone> tones = testing::TestSpeaker().tones();
+    expected.insert(expected.end(), tones.begin(), tones.end());
+  }
+
+  testing::InstallTestHost();
+  station.cw_speed = 15;
+  auto speaker = std::make_unique<PlayingSpeaker>();
+  const PlayingSpeaker& playing = *speaker;
+  platform::host().speaker = std::move(speaker);
+  // Ten seconds of other sound ahead: the first announcement waits too.
+  platform::host().speaker->Play(platform::Tone{440, 10.5 * platform::kTicksPerSecond});
+  const double start_s = platform::host().clock->NowSeconds();
+  for (const std::string& text : texts) SendMorse(text);
+  EXPECT_EQ(platform::host().clock->NowSeconds(), start_s);
+  EXPECT_EQ(station.morse_queue_count, 4);
+  EXPECT_EQ(station.morse_dropped, 2);
+  EXPECT_TRUE(testing::ShowsText(1, 60, " CW: 2 dropped"));
+  PassUntilSent();
+  std::vector<platform::Tone> said = playing.tones();
+  said.erase(said.begin());  // the other sound
+  EXPECT_EQ(said, expected);
+}
+
+// Below 5 words per minute the sender sends at 5 (a unit of 240 ms).
 TEST_F(Morse, SlowSpeedsAreRaisedToFive) {
   for (const float speed : {0.0f, 3.0f, -2.0f}) {
     testing::InstallTestHost();
     station.cw_speed = speed;
     SendMorse("e");
-    EXPECT_EQ(Units(3 / 18.2), "-   ") << speed;
+    EXPECT_EQ(Units(0.240), "-   ") << speed;
     EXPECT_EQ(station.cw_speed, 5) << speed;
   }
-  EXPECT_DOUBLE_EQ(MorseUnitTicks(30), 0.5);
+  EXPECT_DOUBLE_EQ(MorseUnitTicks(30), 0.04 * platform::kTicksPerSecond);
 }
 
 }  // namespace
