@@ -81,6 +81,22 @@ inline const platform::RecordingSpeaker& TestSpeaker() {
   return static_cast<const platform::RecordingSpeaker&>(*platform::host().speaker);
 }
 
+// A speaker that plays its sequence in real (here: virtual) time.
+class PlayingSpeaker : public platform::RecordingSpeaker {
+ public:
+  void Play(const platform::Tone& tone) override {
+    RecordingSpeaker::Play(tone);
+    end_s_ = std::max(end_s_, Now()) + tone.duration_ticks / platform::kTicksPerSecond;
+    most_queued_s_ = std::max(most_queued_s_, QueuedSeconds());
+  }
+  double QueuedSeconds() const override { return std::max(0.0, end_s_ - Now()); }
+  double most_queued_s() const { return most_queued_s_; }
+
+ private:
+  static double Now() { return platform::host().clock->NowSeconds(); }
+  double end_s_ = 0, most_queued_s_ = 0;
+};
+
 inline void TypeKeys(std::string_view text) {
   for (char c : text) platform::host().keyboard.Push(std::string(1, c));
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -250,6 +251,54 @@ TEST_F(DxCluster, SpotIsAnnouncedInMorseWithItsFrequency) {
   zolt::testing::InstallTestHost();
   screens::SendMorse("K4XYZ  AT 14025");
   EXPECT_EQ(announced, speaker().tones());
+}
+
+// A spot as the cluster prints it whatever the frequency's width: the
+// spotter and its colon in 13 columns, the kilohertz right-aligned in 11
+// with the decimal point at column 23, the DX callsign at 27.
+std::string WideSpotInfo(const std::string& spotter, double kilohertz, const std::string& dx_call) {
+  char frequency[16];
+  std::snprintf(frequency, sizeof frequency, "%11.1f", kilohertz);
+  return Fit("DX de " + spotter + ":", 13) + frequency + "  " + Fit(dx_call, 13) + "cq";
+}
+
+// Every digit of the kilohertz is announced, on the microwave bands too.
+TEST_F(DxCluster, SpotFrequencyIsAnnouncedWithAllItsDigits) {
+  station.cw_enabled = station.cw_freq_on = base::kTrue;
+  const std::vector<std::pair<double, std::string>> cases = {{14025.0, "K4XYZ  AT 14025"},
+                                                             {7025.0, "K4XYZ  AT 7025"},
+                                                             {1296200.0, "K4XYZ  AT 1296200"},
+                                                             {10368100.0, "K4XYZ  AT 10368100"}};
+  for (const auto& [kilohertz, said] : cases) {
+    platform::host().speaker = std::make_unique<platform::RecordingSpeaker>();
+    Receive(WideSpotInfo("N6X", kilohertz, "K4XYZ"));
+    const std::vector<platform::Tone> announced = speaker().tones();
+    platform::host().speaker = std::make_unique<platform::RecordingSpeaker>();
+    screens::SendMorse(said);
+    EXPECT_EQ(announced, speaker().tones()) << said;
+  }
+}
+
+// A busy cluster with the announcements on: every spot is taken at once
+// while the speaker plays (the clock does not move on for the sound), the
+// announcements wait behind one another, and the oldest waiting ones are
+// dropped.
+TEST_F(DxCluster, AnnouncementsNeverHoldReception) {
+  station.cw_enabled = station.cw_freq_on = base::kTrue;
+  auto playing = std::make_unique<zolt::testing::PlayingSpeaker>();
+  platform::host().speaker = std::move(playing);
+  std::string burst;
+  for (int i = 0; i < 8; ++i)
+    burst += "W3LPL>KB3XYZ:" + WideSpotInfo("N6X", 14025.0 + i, "K4X" + std::string(1, 'A' + i)) + "\r";
+  const double start_s = platform::host().clock->NowSeconds();
+  tnc_->Feed(burst);
+  ReceiveLines();
+  EXPECT_EQ(platform::host().clock->NowSeconds(), start_s);
+  EXPECT_EQ(station.all_count, 8);
+  EXPECT_EQ(station.traffic_count, 0);  // spots, not messages to "DX"
+  EXPECT_EQ(station.morse_queue_count, base::State::kMorseQueueBound);
+  EXPECT_GE(station.morse_dropped, 1);
+  EXPECT_TRUE(zolt::testing::ShowsText(1, 60, " CW:"));
 }
 
 TEST_F(DxCluster, MissingTableGivesNoPositionButTheSpotIsListed) {

@@ -110,22 +110,6 @@ TEST_F(Morse, UnknownCharactersAreSkippedAndLowerCaseIsUpper) {
   EXPECT_TRUE(testing::TestSpeaker().tones().empty());
 }
 
-// A speaker that plays its sequence in real (here: virtual) time.
-class PlayingSpeaker : public platform::RecordingSpeaker {
- public:
-  void Play(const platform::Tone& tone) override {
-    RecordingSpeaker::Play(tone);
-    end_s_ = std::max(end_s_, Now()) + tone.duration_ticks / platform::kTicksPerSecond;
-    most_queued_s_ = std::max(most_queued_s_, QueuedSeconds());
-  }
-  double QueuedSeconds() const override { return std::max(0.0, end_s_ - Now()); }
-  double most_queued_s() const { return most_queued_s_; }
-
- private:
-  static double Now() { return platform::host().clock->NowSeconds(); }
-  double end_s_ = 0, most_queued_s_ = 0;
-};
-
 // Plays the queued Morse as the main loop does, a pass every quarter
 // second, until everything is handed over (or a virtual hour has passed).
 void PassUntilSent() {
@@ -147,8 +131,8 @@ TEST_F(Morse, LongTextIsHandedOverAsTheSpeakerPlays) {
   const std::vector<platform::Tone> expected = all_at_once.tones();
   const unsigned long long expected_count = all_at_once.played();
 
-  auto speaker = std::make_unique<PlayingSpeaker>();
-  const PlayingSpeaker& playing = *speaker;
+  auto speaker = std::make_unique<testing::PlayingSpeaker>();
+  const testing::PlayingSpeaker& playing = *speaker;
   platform::host().speaker = std::move(speaker);
   const double start_s = platform::host().clock->NowSeconds();
   SendMorse(text);
@@ -180,8 +164,8 @@ TEST_F(Morse, AnnouncementsQueueAndTheOldestWaitingIsDropped) {
 
   testing::InstallTestHost();
   station.cw_speed = 15;
-  auto speaker = std::make_unique<PlayingSpeaker>();
-  const PlayingSpeaker& playing = *speaker;
+  auto speaker = std::make_unique<testing::PlayingSpeaker>();
+  const testing::PlayingSpeaker& playing = *speaker;
   platform::host().speaker = std::move(speaker);
   // Ten seconds of other sound ahead: the first announcement waits too.
   platform::host().speaker->Play(platform::Tone{440, 10.5 * platform::kTicksPerSecond});
