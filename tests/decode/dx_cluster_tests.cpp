@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -369,6 +370,32 @@ TEST_F(DxCluster, ShippedPrefixTableIsSortedAndPlacesCommonCalls) {
         ReadPositRecord(base::Record80("X         141020 *ByCall/" + position.substr(1) + "c"));
     EXPECT_LE(std::fabs(fix.latitude - p.latitude), 2.01f) << p.call << position;
     EXPECT_LE(std::fabs(fix.longitude - p.longitude), 3.01f) << p.call << position;
+  }
+}
+
+// Callsigns of every continent, kept beside this test with the place of
+// their country or call area: the shipped table puts each within the
+// jitter (2 degrees of latitude, 3 of longitude) and 3 degrees more of its
+// country's middle.
+TEST_F(DxCluster, ShippedPrefixTablePlacesCallsOfEveryContinent) {
+  const std::filesystem::path shipped = ZOLT_SOURCE_DIR "/data/station/dxcalls.dat";
+  platform::host().dir = std::make_unique<platform::StationDir>(shipped.parent_path());
+  std::ifstream in(ZOLT_SOURCE_DIR "/tests/decode/data/dx_calls.csv");
+  ASSERT_TRUE(in.is_open());
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string call, latitude, longitude, place;
+    std::getline(fields, call, ',');
+    std::getline(fields, latitude, ',');
+    std::getline(fields, longitude, ',');
+    std::getline(fields, place);
+    const std::string position = DxPrefixLookup(DxPrefixKey(call));
+    ASSERT_EQ(position.size(), 19u) << call << " (" << place << ") has no place";
+    const PositFix fix =
+        ReadPositRecord(base::Record80("X         141020 *ByCall/" + position.substr(1) + "c"));
+    EXPECT_LE(std::fabs(fix.latitude - std::stof(latitude)), 2 + 3.01f) << call << " (" << place << ") " << position;
+    EXPECT_LE(std::fabs(fix.longitude - std::stof(longitude)), 3 + 3.01f) << call << " (" << place << ") " << position;
   }
 }
 
