@@ -297,9 +297,7 @@ TEST_F(DxCluster, AnnouncementsNeverHoldReception) {
   EXPECT_EQ(platform::host().clock->NowSeconds(), start_s);
   EXPECT_EQ(station.all_count, 8);
   EXPECT_EQ(station.traffic_count, 0);  // spots, not messages to "DX"
-  EXPECT_EQ(station.morse_queue_count, base::State::kMorseQueueBound);
-  EXPECT_GE(station.morse_dropped, 1);
-  EXPECT_TRUE(zolt::testing::ShowsText(1, 60, " CW:"));
+  EXPECT_TRUE(zolt::testing::ShowsText(1, 60, " CW: 4 dropped"));
 }
 
 TEST_F(DxCluster, MissingTableGivesNoPositionButTheSpotIsListed) {
