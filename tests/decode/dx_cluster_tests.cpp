@@ -272,7 +272,7 @@ TEST_F(DxCluster, SpotFrequencyIsAnnouncedWithAllItsDigits) {
                                                              {10368100.0, "K4XYZ  AT 10368100"}};
   for (const auto& [kilohertz, said] : cases) {
     platform::host().speaker = std::make_unique<platform::RecordingSpeaker>();
-    Receive(WideSpotInfo("N6X", kilohertz, "K4XYZ"));
+    Receive(WideSpotInfo("W3LPL", kilohertz, "K4XYZ"));
     const std::vector<platform::Tone> announced = speaker().tones();
     platform::host().speaker = std::make_unique<platform::RecordingSpeaker>();
     screens::SendMorse(said);
@@ -290,14 +290,22 @@ TEST_F(DxCluster, AnnouncementsNeverHoldReception) {
   platform::host().speaker = std::move(playing);
   std::string burst;
   for (int i = 0; i < 8; ++i)
-    burst += "W3LPL>KB3XYZ:" + WideSpotInfo("N6X", 14025.0 + i, "K4X" + std::string(1, 'A' + i)) + "\r";
+    burst += "W3LPL>KB3XYZ:" + WideSpotInfo("W3LPL", 14025.0 + i, "K4X" + std::string(1, 'A' + i)) + "\r";
   const double start_s = platform::host().clock->NowSeconds();
   tnc_->Feed(burst);
   ReceiveLines();
   EXPECT_EQ(platform::host().clock->NowSeconds(), start_s);
   EXPECT_EQ(station.all_count, 8);
-  EXPECT_EQ(station.traffic_count, 0);  // spots, not messages to "DX"
   EXPECT_TRUE(zolt::testing::ShowsText(1, 60, " CW: 4 dropped"));
+}
+
+// A spotter of three characters puts its colon at the column of a
+// message's: the line is a spot all the same, and no message to "DX".
+TEST_F(DxCluster, SpotOfAThreeCharacterSpotterIsASpot) {
+  Receive(WideSpotInfo("N6X", 14025.0, "K4XYZ"));
+  EXPECT_EQ(station.all_count, 1);
+  EXPECT_EQ(station.traffic_count, 0);
+  EXPECT_NE(Posit("K4XYZ"), nullptr);
 }
 
 TEST_F(DxCluster, MissingTableGivesNoPositionButTheSpotIsListed) {
