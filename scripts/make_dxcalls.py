@@ -36,7 +36,6 @@ CAPACITY = 450  # records the station's table holds, "END" included
 CHARACTERS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 NO_PLACE = (0, 0)
 MAIN_PREFIX = 1e6  # the worth of a country's main prefix, above any count of callsigns
-OTHER_PREFIX = 0  # the worth of each of its other prefixes, beside their callsigns
 
 # Middle of each US call area (the states of the area) and of each
 # Canadian call area (its province), whole degrees, longitude west.
@@ -58,11 +57,10 @@ def whole_degrees(value):
 
 def read_prefixes(text):
     """The place of each cty.dat prefix (cut to three characters; where
-    several share those, the shortest prefix wins), each country's main
-    prefix with its place, and its other prefixes with theirs."""
+    several share those, the shortest prefix wins), and each country's main
+    prefix with its place."""
     best = {}
     main_prefixes = {}
-    other_prefixes = {}
     for header, aliases in re.findall(r"^([^\s][^\n]*:)\s*\n(.*?);", text, re.S | re.M):
         fields = [f.strip() for f in header.split(":")]
         primary = fields[7]
@@ -75,7 +73,6 @@ def read_prefixes(text):
         for alias in entries:
             if not alias.startswith("="):  # "=" marks a single callsign
                 prefixes.append(re.sub(r"[\(\[<{~].*$", "", alias))
-                other_prefixes.setdefault(prefixes[-1], place)
         for prefix in prefixes:
             if prefix and "/" not in prefix:
                 key = prefix[:3]
@@ -86,7 +83,7 @@ def read_prefixes(text):
     # shorter prefix holds them.
     places = {key: place for key, (length, place) in best.items()
               if length <= 3 or not (best.get(key[:2]) or best.get(key[:1]))}
-    return places, main_prefixes, other_prefixes
+    return places, main_prefixes
 
 
 def by_call_area(key):
@@ -200,9 +197,8 @@ class Table:
         r = max(r for r, start in enumerate(self.starts) if start <= index)
         return self.places[r]
 
-    def right(self, truth_weight=None):
+    def right(self, weight):
         """The weight of the keys the table places right."""
-        weight = truth_weight or self.weight
         return sum(weight[i] for r in range(len(self.starts)) for i in self.span(r)
                    if self.truth[i] == self.places[r])
 
@@ -211,7 +207,7 @@ def main():
     source = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/hamradio-files/cty.dat"
     calls_source = sys.argv[2] if len(sys.argv) > 2 else "/usr/share/hamradio-files/MASTER.SCP"
     with open(source, encoding="latin-1") as f:
-        places, main_prefixes, other_prefixes = read_prefixes(f.read())
+        places, main_prefixes = read_prefixes(f.read())
     with open(calls_source, encoding="latin-1") as f:
         calls = count_calls(f.read())
     areas = [("#%d" % a, place) for a, place in US_AREAS.items()]
@@ -220,8 +216,6 @@ def main():
     keys = all_keys()
     truth = true_places(places)
     worths = [(prefix, place, MAIN_PREFIX) for prefix, place in main_prefixes.items()]
-    worths += [(prefix, place, OTHER_PREFIX) for prefix, place in other_prefixes.items()
-               if prefix not in main_prefixes]
     table = Table(truth, key_weights(keys, truth, calls, worths))
     table.fit(room)
     main_right = sum(1 for prefix, place in main_prefixes.items()
