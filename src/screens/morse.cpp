@@ -107,19 +107,18 @@ void PlayCharacter(char c, double unit, platform::Speaker& speaker) {
   speaker.Play(platform::Tone{kMorseSilenceHz, kCharacterGapUnits * unit});
 }
 
-void DropFirstAnnouncement() {
+void RemoveAnnouncement(int index) {
   auto& s = station;
-  for (int i = 1; i < s.morse_queue_count; ++i) s.morse_queue[i - 1] = std::move(s.morse_queue[i]);
+  for (int i = index + 1; i < s.morse_queue_count; ++i) s.morse_queue[i - 1] = std::move(s.morse_queue[i]);
   s.morse_queue[--s.morse_queue_count].clear();
-  s.morse_next_character = 0;
+  if (index == 0) s.morse_next_character = 0;
 }
 
 // A full queue makes room by dropping the oldest announcement not yet begun
-// (the one playing is finished), and says so on the status row.
+// (one being played is finished), and says so on the status row.
 void DropOldestWaiting() {
   auto& s = station;
-  for (int i = 2; i < s.morse_queue_count; ++i) s.morse_queue[i - 1] = std::move(s.morse_queue[i]);
-  s.morse_queue[--s.morse_queue_count].clear();
+  RemoveAnnouncement(s.morse_next_character > 0 ? 1 : 0);
   s.morse_dropped += 1;
   link::ShowStatusField(base::Fit(" CW:" + base::Str(s.morse_dropped) + " dropped", 20),
                         platform::colour::kLightRed);
@@ -149,7 +148,7 @@ void PlayWaitingMorse() {
   while (s.morse_queue_count > 0 && speaker.QueuedSeconds() <= kMostQueued_s) {
     const std::string& text = s.morse_queue[0];
     if (s.morse_next_character >= text.size()) {
-      DropFirstAnnouncement();
+      RemoveAnnouncement(0);
       continue;
     }
     if (s.morse_next_character == 0) link::ShowStatusField(" Sending CW         ", platform::colour::kYellow);

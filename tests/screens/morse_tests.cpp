@@ -149,12 +149,13 @@ TEST_F(Morse, LongTextIsHandedOverAsTheSpeakerPlays) {
 
 // Announcements come faster than they can be said: each waits behind the
 // one before, none holds the caller, and with four waiting the oldest not
-// yet begun is dropped and the status row says so.
+// yet begun is dropped and the status row says so. One being played is
+// finished: here the first waits behind other sound, and is dropped too.
 TEST_F(Morse, AnnouncementsQueueAndTheOldestWaitingIsDropped) {
   station.cw_speed = 15;
   const std::vector<std::string> texts = {"k1abc", "k2abc", "k3abc", "k4abc", "k5abc", "k6abc"};
   std::vector<platform::Tone> expected;
-  for (const std::string& text : {texts[0], texts[3], texts[4], texts[5]}) {
+  for (const std::string& text : {texts[2], texts[3], texts[4], texts[5]}) {
     testing::InstallTestHost();
     station.cw_speed = 15;
     SendMorse(text);
