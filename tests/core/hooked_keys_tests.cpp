@@ -107,6 +107,34 @@ TEST_F(HookedKeys, DOnAnOwnObjectIsRefused) {
   EXPECT_EQ(station.posit_list[3].At(18), '+');
 }
 
+// A zoom redraws the map around the cursor; neither a station near the
+// hooked one nor an empty spot under the cursor takes the hook from it.
+TEST_F(HookedKeys, HookIsKeptAcrossZoomsUntilTheStationIsMoved) {
+  station.posit_list[4].Assign("K4AB      171000 !171000/3948.00N/07700.00W-close by");
+  station.posit_count = 4;
+  station.cursor_lat = 39.5f;
+  Press("\r");
+  ASSERT_EQ(station.hooked_index, 1);
+  PressKey(ExtendedKey(platform::scan::kPgUp));  // a wider view: K4AB within reach of the centre
+  EXPECT_EQ(station.view_range, 512);
+  EXPECT_EQ(station.hooked_index, 1);
+  EXPECT_TRUE(ShowsText(station.bottom_row - 3, 1, " Hooked K1AB"));
+  // On the way to a new place, nothing under the cursor.
+  station.cursor_lat = 39.25f;
+  station.cursor_long = 76.75f;
+  PressKey(ExtendedKey(platform::scan::kPgDn));
+  EXPECT_EQ(station.view_range, 256);
+  EXPECT_EQ(station.hooked_index, 1);
+  EXPECT_FLOAT_EQ(station.cursor_lat, 39.25f) << "the cursor stays where the zoom put it";
+  EXPECT_FLOAT_EQ(station.cursor_long, 76.75f);
+  host().keyboard.Push(ExtendedKey(platform::scan::kIns));
+  Type("\r\r\r\rS\ry\r");
+  DispatchKeys();
+  EXPECT_EQ(station.posit_list[1].Get(26, 18), "3915.00N/07645.00W");
+  EXPECT_EQ(station.posit_list[4].Get(26, 18), "3948.00N/07700.00W");
+  EXPECT_EQ(station.hooked_index, -1);
+}
+
 TEST_F(HookedKeys, InsMovesTheHookedStationToTheCursor) {
   station.cursor_lat = 39.5f;
   Press("\r");
