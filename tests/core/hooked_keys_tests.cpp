@@ -8,6 +8,7 @@
 
 #include "base/number.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
 #include "loop_fixture.h"
@@ -149,6 +150,32 @@ TEST_F(HookedKeys, InsMovesTheHookedStationToTheCursor) {
   // Without a hook Ins does nothing.
   PressKey(ExtendedKey(platform::scan::kIns));
   EXPECT_EQ(station.posit_list[1].Get(26, 18), "3945.00N/07715.00W");
+}
+
+// A position read from its record and written back from the cursor comes
+// back as it was: its hundredths of a minute are rounded, not cut.
+TEST_F(HookedKeys, PositionsWrittenBackFromTheCursorAreRoundedNotCut) {
+  for (const char* position : {"3950.00N/07510.00W", "3900.00N/09550.99W", "3859.99N/07700.01W"}) {
+    SCOPED_TRACE(position);
+    SetUp();
+    station.posit_list[3].Put(26, 18, position);
+    const float latitude = base::RecordLatitude(station.posit_list[3]);
+    station.view_lat = station.cursor_lat = latitude;
+    station.view_long = station.cursor_long = base::RecordLongitude(station.posit_list[3]);
+    map::ChooseMap();
+    Press("\r");
+    ASSERT_EQ(station.hooked_index, 3);
+    // Ins without moving the cursor: symbol, course, speed, comment kept.
+    host().keyboard.Push(ExtendedKey(platform::scan::kIns));
+    Type("\r\r\r\rS\ry\r");
+    DispatchKeys();
+    EXPECT_EQ(station.posit_list[3].Get(26, 18), position);
+    // I M with the cursor at the object: its position is the own one.
+    Press("\r");
+    ASSERT_EQ(station.hooked_index, 3);
+    Press("im\r\r\r\r\r\rS\ry\r");
+    EXPECT_EQ(station.posit_list[0].Get(26, 18), position);
+  }
 }
 
 TEST_F(HookedKeys, InputsLettersReachTheirQuestions) {
