@@ -331,7 +331,8 @@ bool DeleteStation(int index) {
   State& s = station;
   const int count = PositCount();
   if (index < 1 || index > count) return false;
-  if (Kind(index) == '+' && index != 1) {
+  // An own live object is killed, never deleted, whatever its place.
+  if (Kind(index) == '+') {
     map::PromptBox();
     PrintInRow(map::PromptRow(), 2, "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
     map::FrameRow(map::PromptRow(), kLightRed);

@@ -257,6 +257,12 @@ TEST_F(Objects, DeletionRefusesOwnObjectsAndKeepsTheIndexesOnTheirStations) {
   EXPECT_TRUE(station.posit_list[4].IsBlank());
   EXPECT_TRUE(DeleteStation(3));  // the tracked one
   EXPECT_EQ(station.tracking_index, -1);
+  // An own object at entry 1 is refused like any other.
+  SetUp();
+  Stations("+!", "--");
+  EXPECT_FALSE(DeleteStation(1));
+  EXPECT_EQ(station.posit_count, 2);
+  EXPECT_EQ(station.posit_list[1].At(18), '+');
 }
 
 TEST_F(Objects, DeferredFixFollowsTheDeletion) {
