@@ -318,7 +318,7 @@ std::string EditObject(Record80& record) {
   }
   // 5.
   if (chosen == '\\') {
-    map::EnterDfBearing(work);
+    map::EnterDfBearing(work, map::DfFor::kObject);
     comment_column = kCommentAfterDf;
     Preview(work);
   }

@@ -490,6 +490,32 @@ TEST_F(Objects, TemporaryBeamHeadingIsCancelledAfterThreeHours) {
   EXPECT_EQ(base::RTrim(station.posit_list[0].From(45)), "Beam heading canceled after 3 hours");
 }
 
+// A direction-finder object: its bearing goes into its own record, and the
+// own station's beam-heading timer, report schedule and weather stay.
+TEST_F(Objects, DfObjectLeavesTheOwnRecordAndItsTimersAlone) {
+  station.posit_list[0] = MakeRecord("N0ZLT", '@', "/home");
+  const Record80 own_before = station.posit_list[0];
+  station.posit_period = 600;
+  station.next_posit = 5000;
+  station.wx_on = base::kTrue;
+  Record80 object = MakeRecord("FOX", '+', "\\000/000/hunt");
+  Keys("\r");                // the symbol menu: the DF symbol stays
+  Answer({"", ""});          // course and speed kept
+  Answer({"120"});           // the bearing
+  Keys("6");                 // its quality
+  Answer({"", "", "S", "y"});  // no frequency, comment kept, same time, accepted
+  ASSERT_EQ(EditObject(object), "Y");
+  EXPECT_EQ(object.Get(52, 19), "/120/906/DF-BRG/QAL");
+  EXPECT_EQ(station.beam_heading_time, 0);
+  EXPECT_EQ(station.posit_period, 600);
+  EXPECT_EQ(station.next_posit, 5000);
+  EXPECT_EQ(station.wx_on, base::kTrue);
+  EXPECT_EQ(station.posit_list[0], own_before);
+  host().driver->Sleep(3 * 3600 + 10);
+  map::CancelOldBeamHeading();
+  EXPECT_EQ(station.posit_list[0], own_before);
+}
+
 TEST_F(Objects, OmniReportAsksTheSignalAndWritesDfs) {
   Record80 own = MakeRecord("N0ZLT", '@', "/home qth");
   Answer({"", "7", "", "", ""});
