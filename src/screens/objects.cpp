@@ -189,6 +189,14 @@ void AskArea(Record80& record, int& comment_column) {
   Preview(record);
 }
 
+// Whether columns 45-51 hold a power-height-gain or DF-signal field ("PHG"
+// or "DFS" and four digits): a field in the place of course and speed,
+// which a new comment goes after.
+bool HoldsPhgOrDfs(const Record80& record) {
+  const std::string_view tag = record.Get(45, 3);
+  return (tag == "PHG" || tag == "DFS") && AllDigits(record.Get(48, 4));
+}
+
 // ---- Comment, time and the final question ----
 
 void AskComment(Record80& record, int comment_column, bool direction_finder) {
@@ -308,7 +316,7 @@ std::string EditObject(Record80& record) {
   // 2.
   const char mark = work.At(48);
   const bool has_course = mark == '/' || mark == '@' || mark == '1';
-  int comment_column = has_course ? kCommentAfterCourse : kCommentAlone;
+  int comment_column = has_course || HoldsPhgOrDfs(work) ? kCommentAfterCourse : kCommentAlone;
   // 3-4.
   const char chosen = work.At(44);
   if (chosen == 'l') {

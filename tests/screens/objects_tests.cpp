@@ -100,6 +100,21 @@ TEST_F(Objects, CourseSpeedCommentAndTimeAnswersFillTheirColumns) {
   }
 }
 
+// A power-height-gain or DF-signal field stands where course and speed
+// would: a new comment goes after it and the field stays.
+TEST_F(Objects, NewCommentKeepsThePhgField) {
+  for (const char* field : {"PHG5260/", "DFS2360/"}) {
+    SCOPED_TRACE(field);
+    SetUp();
+    Record80 own = MakeRecord("N0ZLT", '@', std::string("-") + field + "home");
+    Keys("\r");
+    Answer({"", "", "portable on the hill", "S", "y"});
+    ASSERT_EQ(EditObject(own), "Y");
+    EXPECT_EQ(own.Get(45, 8), field);
+    EXPECT_EQ(base::RTrim(own.From(53)), "portable on the hill");
+  }
+}
+
 TEST_F(Objects, HugeCommentStopsAtTheEndOfTheRecord) {
   Record80 record = MakeRecord("OBJ", '+', "/010/020/old");
   Keys("\r");
