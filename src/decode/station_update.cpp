@@ -238,7 +238,12 @@ void UpdateStation() {
   if (HasIncompleteMark(record)) return;
 
   const int moved = MovedResult(s.posit_list[index], record);
-  if (Index(s.alarm_index) == index && moved == 2) s.alarm_raised = base::kTrue;
+  // Each move of the alarm station is an alarm of its own, to be sounded
+  // and shown.
+  if (Index(s.alarm_index) == index && moved == 2) {
+    s.alarm_raised = base::kTrue;
+    s.alarm_shown = base::kFalse;
+  }
 
   const bool map_shown = base::SameText(s.screen_name, "MAP") || base::On(s.page_mode);
   // The previous position is drawn over in blue before the new one is stored.

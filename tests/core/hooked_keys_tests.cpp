@@ -11,6 +11,7 @@
 #include "base/tables.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
+#include "decode/station_update.h"
 #include "loop_fixture.h"
 #include "map/map_files.h"
 #include "platform/files.h"
@@ -245,6 +246,39 @@ TEST_F(HookedKeys, AlarmStationThatMovedIsShown) {
   PeriodicTasks();
   EXPECT_FLOAT_EQ(station.view_lat, 39.5f);
   EXPECT_TRUE(ShowsText(station.bottom_row - 3, 1, " Cursr@ K1AB"));
+}
+
+// The alarm station moves again: a new alarm, sounded and shown again, as
+// is an alarm on another station later in the run.
+TEST_F(HookedKeys, EachNewAlarmIsSoundedAndShown) {
+  auto& s = station;
+  const auto& speaker = Speaker();
+  const auto move = [&](int index, const char* position) {
+    s.update_record = s.posit_list[index];
+    s.update_record.Put(26, 18, position);
+    s.found_index = static_cast<float>(index);
+    decode::UpdateStation();
+  };
+  const auto shown = [&] { return std::string(s.posit_list[base::Index(s.found_index)].Get(1, 4)); };
+  s.alarm_index = 2;
+  move(2, "3840.00N/07630.00W");
+  PeriodicTasks();
+  EXPECT_EQ(speaker.tones().size(), 8u);
+  EXPECT_EQ(shown(), "K2AB");
+  PeriodicTasks();
+  EXPECT_EQ(speaker.tones().size(), 8u) << "the same alarm is not sounded again";
+  move(2, "3850.00N/07630.00W");
+  s.found_index = 0;
+  PeriodicTasks();
+  EXPECT_EQ(speaker.tones().size(), 16u);
+  EXPECT_EQ(shown(), "K2AB");
+  s.alarm_index = 1;
+  move(1, "3940.00N/07700.00W");
+  s.found_index = 0;
+  PeriodicTasks();
+  EXPECT_EQ(speaker.tones().size(), 24u);
+  EXPECT_EQ(shown(), "K1AB");
+  EXPECT_TRUE(ShowsText(s.bottom_row - 3, 1, " Cursr@ K1AB"));
 }
 
 TEST_F(HookedKeys, HourlyTickCancelsABeamHeadingAfterThreeHours) {
