@@ -309,9 +309,11 @@ void PositCommands(int index) {
     return;
   }
   const int row = PositsRowOf(index);
-  if (answer == "D" && index > 0 && DeleteStation(index) && row != 0) {
-    ReprintPositsFrom(index);
-    MoveListCursor(-1);
+  if (answer == "D" && index > 0) {
+    // The cursor stays on its row: after a deletion it shows the next
+    // entry, after a refusal the same one.
+    if (DeleteStation(index) && row != 0) ReprintPositsFrom(index);
+    if (row != 0) MoveListCursor(-1);
   } else {
     ChangeEntry(answer, index);
   }

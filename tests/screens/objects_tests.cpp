@@ -85,8 +85,9 @@ TEST_F(Objects, CourseSpeedCommentAndTimeAnswersFillTheirColumns) {
       {"/010/020/old", {"abc", "-1", "", "99999999"}, "221405/3900.00N/07630.00W/010/020/old"},
       {"/010/020/old", {"361", "1e3", "", "321530"}, "221405/3900.00N/07630.00W/010/020/old"},
       {"/010/020/old", {"\x01\x1b" "7", "", "", "x1"}, "221405/3900.00N/07630.00W/007/020/old"},
-      // A course of more digits than three stops taking them at the third.
-      {"/object", {"123456", "", "", "S"}, "221405/3900.00N/07630.00W/123/000/object"},
+      // Longer than the field: refused, not cut to fit.
+      {"/object", {"123456", "", "", "S"}, "221405/3900.00N/07630.00W/object"},
+      {"/010/020/old", {"0090", "1000", "", "1234567z"}, "221405/3900.00N/07630.00W/010/020/old"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -115,6 +116,15 @@ TEST_F(Objects, NewCommentKeepsThePhgField) {
   }
 }
 
+TEST_F(Objects, AnswerLongerThanItsFieldIsRefusedWithTheBeep) {
+  Record80 record = MakeRecord("OBJ", '+', "/010/020/old");
+  Keys("\r");
+  Answer({"0090", "1000", "", "S", "y"});
+  ASSERT_EQ(EditObject(record), "Y");
+  EXPECT_EQ(record.Get(45, 8), "010/020/");
+  EXPECT_EQ(testing::TestSpeaker().tones().size(), 2u) << "one beep for each";
+}
+
 TEST_F(Objects, HugeCommentStopsAtTheEndOfTheRecord) {
   Record80 record = MakeRecord("OBJ", '+', "/010/020/old");
   Keys("\r");
@@ -135,6 +145,7 @@ TEST_F(Objects, AreaFieldsFromShapeFillColourAndExtent) {
       {"B", "Y", "3", "907/301"},  {"B", "N", "12", "4071201"}, {"C", "Y", "", "507    "},
       {"T", "Y", "0", "807/001"},  {"L", "", "15", "1071501"},  {"X", "N", "9", "/901   "},
       {"B", "Y", "99", "907    "}, {"B", "Y", "a", "907    "},
+      {"B", "Y", "123", "907    "}, {"B", "Y", "015", "907    "},  // longer than the field: refused
   };
   for (const Case& c : cases) {
     SetUp();
@@ -382,11 +393,28 @@ TEST_F(Objects, CmdsDeleteMovesTheRowsUp) {
   station.screen_name = "POSITS";
   Stations("!!!", "---");
   ShowPosits();
+  const int cursor_y = station.list_cursor_y;
   Keys("D");
   PositCommands(2);
   EXPECT_EQ(station.posit_count, 2);
   EXPECT_TRUE(ShowsText(7, 1, "K3AB"));
   EXPECT_TRUE(ShowsText(8, 1, std::string(40, ' ')));
+  EXPECT_EQ(station.list_cursor_y, cursor_y);
+}
+
+// A refused deletion (an own live object) leaves the list and the cursor
+// where they were, the cursor on the object's row.
+TEST_F(Objects, CmdsRefusedDeleteLeavesTheCursorOnItsRow) {
+  station.screen_name = "POSITS";
+  Stations("!+!", "---");
+  ShowPosits();
+  const int cursor_y = station.list_cursor_y;
+  Keys("D");
+  PositCommands(2);
+  EXPECT_EQ(station.posit_count, 3);
+  EXPECT_TRUE(ShowsText(7, 1, "K2AB"));
+  EXPECT_TRUE(ShowsText(8, 1, "K3AB"));
+  EXPECT_EQ(station.list_cursor_y, cursor_y);
 }
 
 TEST_F(Objects, LListShowsTheStationsBeaconsOrDeletesItsEntry) {
