@@ -98,7 +98,8 @@ void ShowTrackMemory() {
 decode::PositionText CursorText() {
   const State& s = station;
   const auto within = [](float v, float limit) { return std::isnan(v) ? 0 : std::fmax(-limit, std::fmin(limit, v)); };
-  return decode::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180), decode::Minutes::kRounded);
+  return decode::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180),
+                                decode::Minutes::kRounded);
 }
 
 void ShowReadout() {

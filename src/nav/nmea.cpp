@@ -48,7 +48,6 @@ constexpr int kNoticeColumn = 17;
 // The largest course in degrees a record writes.
 constexpr double kMaxCourse_deg = 360;
 
-
 using platform::PrintAt;
 
 // The field that starts at `column`: up to its comma, at most `width`
@@ -155,7 +154,8 @@ bool HoldsCourseAndSpeed(const base::Record80& record) {
 std::string StartingCourseSpeed(const Sentence& sentence, std::string_view no_course) {
   if (sentence.found < 0) return std::string(no_course);
   const base::Record80& present = station.posit_list[sentence.found];
-  if (present.Get(52, 5) != sentence.source_tag || !HoldsCourseAndSpeed(present)) return std::string(no_course);
+  if (present.Get(52, 5) != sentence.source_tag || !HoldsCourseAndSpeed(present))
+    return std::string(no_course);
   return std::string(present.Get(45, 7));
 }
 
@@ -257,7 +257,8 @@ void DecodeRmc(const Sentence& sentence, bool& complete, base::Record80& new_pos
   const int speed_column = column;
   NextField(line, column, missing);
   const std::string course_speed =
-      missing ? "NUL/NUL" : RecordDigits(line, column, kMaxCourse_deg) + "/" + RecordDigits(line, speed_column, 999);
+      missing ? "NUL/NUL"
+              : RecordDigits(line, column, kMaxCourse_deg) + "/" + RecordDigits(line, speed_column, 999);
   if (bad) return;
   // The fix this burst opened (a GGA or GLL a moment before) takes the
   // course and speed, as from a VTG; the two are one fix, applied once.

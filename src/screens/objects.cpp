@@ -106,7 +106,8 @@ void TypeOver(std::string& text, size_t at, std::string_view zeros, std::string_
 std::string CursorPositionText() {
   const State& s = station;
   if (s.cursor_position_text.size() == kPositionTextSize) return s.cursor_position_text;
-  const decode::PositionText text = decode::FormatPosition(s.cursor_lat, s.cursor_long, decode::Minutes::kRounded);
+  const decode::PositionText text =
+      decode::FormatPosition(s.cursor_lat, s.cursor_long, decode::Minutes::kRounded);
   return text.latitude + "/" + text.longitude;
 }
 

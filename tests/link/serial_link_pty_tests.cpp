@@ -423,7 +423,6 @@ TEST_F(PtyStationTest, RealReceiversPlaceTheOwnStationWhicheverSentenceLeads) {
   }
 }
 
-
 // The same receivers through every fix sentence of their bursts: once the
 // own record has a course and speed, each later fix keeps them (a GGA or
 // GLL carries none), written as three digits each.

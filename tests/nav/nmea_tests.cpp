@@ -211,8 +211,8 @@ TEST_F(NmeaTest, RmcCourseAndSpeedAreWrittenAsThreeDigitsEach) {
     const char* speed_course;  // the RMC's speed and course fields
     const char* record;        // columns 45-51
   } const cases[] = {
-      {"60.0,90.0", "090/060"},    {"0.69,181.39", "181/001"}, {"022.4,084.5", "085/022"},
-      {"5,7", "007/005"},          {"1000.4,359.7", "360/999"}, {"-3,abc", "000/000"},
+      {"60.0,90.0", "090/060"}, {"0.69,181.39", "181/001"},  {"022.4,084.5", "085/022"},
+      {"5,7", "007/005"},       {"1000.4,359.7", "360/999"}, {"-3,abc", "000/000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed_course);

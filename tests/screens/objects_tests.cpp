@@ -84,7 +84,11 @@ TEST_F(Objects, CourseSpeedCommentAndTimeAnswersFillTheirColumns) {
       // Not numbers, out of range or overlong: the field stays as it was.
       {"/010/020/old", {"abc", "-1", "", "99999999"}, "221405/3900.00N/07630.00W/010/020/old"},
       {"/010/020/old", {"361", "1e3", "", "321530"}, "221405/3900.00N/07630.00W/010/020/old"},
-      {"/010/020/old", {"\x01\x1b" "7", "", "", "x1"}, "221405/3900.00N/07630.00W/007/020/old"},
+      {"/010/020/old",
+       {"\x01\x1b"
+        "7",
+        "", "", "x1"},
+       "221405/3900.00N/07630.00W/007/020/old"},
       // Longer than the field: refused, not cut to fit.
       {"/object", {"123456", "", "", "S"}, "221405/3900.00N/07630.00W/object"},
       {"/010/020/old", {"0090", "1000", "", "1234567z"}, "221405/3900.00N/07630.00W/010/020/old"},
@@ -142,10 +146,10 @@ TEST_F(Objects, AreaFieldsFromShapeFillColourAndExtent) {
   // The cursor stands 0.01 degree north of the centre: latitude extent 7
   // (the whole part of the square root of 61), longitude extent 1.
   const Case cases[] = {
-      {"B", "Y", "3", "907/301"},  {"B", "N", "12", "4071201"}, {"C", "Y", "", "507    "},
-      {"T", "Y", "0", "807/001"},  {"L", "", "15", "1071501"},  {"X", "N", "9", "/901   "},
-      {"B", "Y", "99", "907    "}, {"B", "Y", "a", "907    "},
-      {"B", "Y", "123", "907    "}, {"B", "Y", "015", "907    "},  // longer than the field: refused
+      {"B", "Y", "3", "907/301"},   {"B", "N", "12", "4071201"}, {"C", "Y", "", "507    "},
+      {"T", "Y", "0", "807/001"},   {"L", "", "15", "1071501"},  {"X", "N", "9", "/901   "},
+      {"B", "Y", "99", "907    "},  {"B", "Y", "a", "907    "},  {"B", "Y", "123", "907    "},
+      {"B", "Y", "015", "907    "},  // longer than the field: refused
   };
   for (const Case& c : cases) {
     SetUp();
@@ -542,10 +546,10 @@ TEST_F(Objects, DfObjectLeavesTheOwnRecordAndItsTimersAlone) {
   station.next_posit = 5000;
   station.wx_on = base::kTrue;
   Record80 object = MakeRecord("FOX", '+', "\\000/000/hunt");
-  Keys("\r");                // the symbol menu: the DF symbol stays
-  Answer({"", ""});          // course and speed kept
-  Answer({"120"});           // the bearing
-  Keys("6");                 // its quality
+  Keys("\r");                  // the symbol menu: the DF symbol stays
+  Answer({"", ""});            // course and speed kept
+  Answer({"120"});             // the bearing
+  Keys("6");                   // its quality
   Answer({"", "", "S", "y"});  // no frequency, comment kept, same time, accepted
   ASSERT_EQ(EditObject(object), "Y");
   EXPECT_EQ(object.Get(52, 19), "/120/906/DF-BRG/QAL");
