@@ -139,20 +139,18 @@ int HourColumn() { return std::clamp(Index(station.hour_index), 0, kHourColumns 
 
 bool HourChanged() { return station.current_hour != station.heard_counts[HourColumn()][0]; }
 
-// The alarm station moved: eight short high tones, every run, until
-// the station display clears the alarm.
+// The alarm station moved: eight short high tones and the station shown,
+// once for each alarm (the station update raises a new one on each move).
 void SoundAlarm() {
   State& s = station;
-  if (!On(s.alarm_raised)) return;
+  if (!On(s.alarm_raised) || On(s.alarm_shown)) return;
   for (int i = 0; i < 8; ++i) {
     host().speaker->Play(platform::Tone{2000, 1});
     link::Pause(0.1);
   }
-  if (!On(s.alarm_shown)) {
-    s.alarm_shown = kTrue;
-    s.found_index = s.alarm_index;
-    screens::ShowStation(Index(s.alarm_index));
-  }
+  s.alarm_shown = kTrue;
+  s.found_index = s.alarm_index;
+  screens::ShowStation(Index(s.alarm_index));
 }
 
 void ScreenSaver() {

@@ -54,7 +54,7 @@ std::string MinutesText(float minutes) {
 
 // One coordinate: degrees with `degree_digits` digits, minutes and the
 // hemisphere letter (`positive` for 0 or more, `negative` below).
-std::string CoordinateText(float degrees, int degree_digits, char positive, char negative) {
+std::string CoordinateText(float degrees, int degree_digits, char positive, char negative, Minutes form) {
   const float whole = std::floor(degrees);
   float minutes;
   float shown;
@@ -67,12 +67,14 @@ std::string CoordinateText(float degrees, int degree_digits, char positive, char
     minutes = 60.0f * (whole + 1.0f - degrees);
     shown = std::fabs(whole + 1.0f);
     letter = negative;
-    // A whole negative degree would read as 60 minutes of the degree
-    // before it (-135 as 134 60.00): it is that whole degree.
-    if (minutes >= 60.0f) {
-      minutes = 0;
-      shown += 1;
-    }
+  }
+  if (form == Minutes::kRounded) minutes = static_cast<float>(base::RoundHalfAway(minutes * 100.0) / 100.0);
+  // A whole negative degree would read as 60 minutes of the degree before
+  // it (-135 as 134 60.00), and minutes rounded up to 60 likewise: it is
+  // the next whole degree.
+  if (minutes >= 60.0f) {
+    minutes = 0;
+    shown += 1;
   }
   return base::ZeroPad(static_cast<long>(shown), degree_digits) + MinutesText(minutes) + letter;
 }
@@ -259,8 +261,8 @@ char SsidSymbol(int found_index, int latest_index) {
   return symbol;
 }
 
-PositionText FormatPosition(float latitude, float longitude) {
-  return {CoordinateText(latitude, 2, 'N', 'S'), CoordinateText(longitude, 3, 'W', 'E')};
+PositionText FormatPosition(float latitude, float longitude, Minutes minutes) {
+  return {CoordinateText(latitude, 2, 'N', 'S', minutes), CoordinateText(longitude, 3, 'W', 'E', minutes)};
 }
 
 }  // namespace zolt::decode

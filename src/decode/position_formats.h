@@ -43,11 +43,15 @@ void RewriteZoltDe(std::string& line);
 char SsidSymbol(int found_index, int latest_index);
 
 // Degrees (North and West positive) to the record's latitude text DDMM.mmN
-// (8 characters) and longitude text DDDMM.mmW (9 characters).
+// (8 characters) and longitude text DDDMM.mmW (9 characters). Minutes are
+// cut after their second decimal, or rounded to it for a position that is
+// written back into a record (the cursor's), where the cut would move a
+// station read from its record by a hundredth of a minute.
 struct PositionText {
   std::string latitude;
   std::string longitude;
 };
-PositionText FormatPosition(float latitude, float longitude);
+enum class Minutes { kCut, kRounded };
+PositionText FormatPosition(float latitude, float longitude, Minutes minutes = Minutes::kCut);
 
 }  // namespace zolt::decode

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/number.h"
 #include "base/state.h"
@@ -68,19 +69,44 @@ void ShiftDown(std::array<T, Size>& table, int first, int last) {
   std::copy(table.begin() + first + 1, table.begin() + end, table.begin() + first);
 }
 
-// Removes PositList entry 1, the oldest station, when the list is full:
-// entries 2..kListSize move down one place with their transmit timers and
-// marks, and the stored indexes follow their entries.
+// The entry a full PositList gives up: the oldest that is not an own live
+// object ("+"). Dropped here, an own object would go on showing on every
+// other station's screen, never sent killed; when every entry is one, the
+// oldest.
+int OldestDroppablePosit() {
+  for (int i = 1; i < kListSize; ++i)
+    if (station.posit_list[i].At(18) != '+') return i;
+  return 1;
+}
+
+// Entry `index` goes to entry 1 and the entries before it one place up,
+// with their transmit timers and marks.
+void MoveToFront(int index) {
+  auto& s = station;
+  for (int i = index; i > 1; --i) {
+    s.posit_list.Swap(i, i - 1);
+    std::swap(s.next_xmit[i], s.next_xmit[i - 1]);
+    std::swap(s.xmit_interval[i], s.xmit_interval[i - 1]);
+    std::swap(s.special_mark[i], s.special_mark[i - 1]);
+  }
+}
+
+// Removes a PositList entry when the list is full, the oldest that may go:
+// the entries after it move down one place with their transmit timers and
+// marks, and the stored indexes follow their entries. The drop itself turns
+// the tables' rings, which drop entry 1.
 void DropOldestPosit() {
   auto& s = station;
+  const int dropped = OldestDroppablePosit();
+  MoveToFront(dropped);
   s.posit_list.DropFirst();
   s.next_xmit.DropFirst();
   s.xmit_interval.DropFirst();
   s.special_mark.DropFirst();
   s.posit_count = kListSize - 1;
-  FollowRemoval(s.tracking_index, 1);
-  FollowRemoval(s.alarm_index, 1);
-  FollowRemoval(s.hooked_index, 1);
+  FollowRemoval(s.tracking_index, dropped);
+  FollowRemoval(s.alarm_index, dropped);
+  FollowRemoval(s.hooked_index, dropped);
 }
 
 // Drops LatestList entry 1: entries 2..kListSize move down with their
@@ -212,7 +238,12 @@ void UpdateStation() {
   if (HasIncompleteMark(record)) return;
 
   const int moved = MovedResult(s.posit_list[index], record);
-  if (Index(s.alarm_index) == index && moved == 2) s.alarm_raised = base::kTrue;
+  // Each move of the alarm station is an alarm of its own, to be sounded
+  // and shown.
+  if (Index(s.alarm_index) == index && moved == 2) {
+    s.alarm_raised = base::kTrue;
+    s.alarm_shown = base::kFalse;
+  }
 
   const bool map_shown = base::SameText(s.screen_name, "MAP") || base::On(s.page_mode);
   // The previous position is drawn over in blue before the new one is stored.

@@ -383,7 +383,7 @@ void ShowMap() {
   s.cursor_long = s.view_long;
   UpdateCursor();
   PlotAllStations();
-  if (s.hooked_index >= 0) SelectUnderCursor(false);
+  if (s.hooked_index >= 0) ShowHookAfterRedraw();
   if (base::On(s.own_pos_unset)) ShowFirstUseGuidance();
 #if __has_include("map/symbols.h")
   if (base::On(s.one_symbol_on)) JustOneSymbolBanner();

@@ -198,6 +198,13 @@ float DrawRangeCircle(const Record80& record, float latitude, float longitude, i
   return f.range_mi;
 }
 
+// The report's age, from its own time; a report sent without one
+// ("******") is as old as its receipt.
+float ReportAgeHours(const Record80& record) {
+  if (record.Get(19, 6) == "******") return StampAgeHours(record.Get(10, 8));
+  return StampAgeHours(record.Get(18, 8));
+}
+
 }  // namespace
 
 float StampAgeHours(std::string_view stamp) {
@@ -275,7 +282,7 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
   char symbol = record.At(44);
   int colour = StationColour(record, symbol, erase, update_kind);
   const Motion motion = MotionOf(record);
-  const float report_age_h = StampAgeHours(record.Get(18, 8));
+  const float report_age_h = ReportAgeHours(record);
 
   // 5-6. Records without a position, and stations the display leaves out.
   if (latitude == 0 && longitude == 0) return 0;

@@ -98,7 +98,8 @@ void ShowTrackMemory() {
 decode::PositionText CursorText() {
   const State& s = station;
   const auto within = [](float v, float limit) { return std::isnan(v) ? 0 : std::fmax(-limit, std::fmin(limit, v)); };
-  return decode::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180));
+  return decode::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180),
+                                decode::Minutes::kRounded);
 }
 
 void ShowReadout() {
@@ -340,7 +341,7 @@ void StepStation(int direction) {
 void NextStation() { StepStation(1); }
 void PreviousStation() { StepStation(-1); }
 
-void SelectUnderCursor(bool toggle) {
+void SelectUnderCursor() {
   State& s = station;
   const float tolerance = s.view_range * 0.0008f;
   const int count = static_cast<int>(std::fmin(s.posit_count, base::kPositCapacity));
@@ -351,7 +352,7 @@ void SelectUnderCursor(bool toggle) {
       s.found_index = static_cast<float>(i);
       if (i != static_cast<int>(s.hooked_index)) {
         screens::HookStation(i);
-      } else if (toggle) {
+      } else {
         // Released, the station stays in the panel as the cursor station.
         ReleaseHook();
         screens::ShowHooked(i);
@@ -369,6 +370,17 @@ void SelectUnderCursor(bool toggle) {
   host().driver->Present();
   host().driver->Sleep(kNothingFoundShown_s);
   ega.FilledBox(0, RowTop(row), 128, RowTop(row + 1), ega.text_background());
+}
+
+void ShowHookAfterRedraw() {
+  State& s = station;
+  // The panel puts the cursor on the station; the cursor goes back to where
+  // the redraw left it, which may be the station's new place on its way.
+  const float cursor_lat = s.cursor_lat, cursor_long = s.cursor_long;
+  screens::ShowHooked(base::Index(s.hooked_index));
+  s.cursor_lat = cursor_lat;
+  s.cursor_long = cursor_long;
+  UpdateCursor();
 }
 
 void ShowMapKey() {

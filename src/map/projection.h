@@ -92,10 +92,11 @@ void NextStation();
 void PreviousStation();
 // Whether a position lies outside the present view (the off-screen test).
 bool IsOffScreen(float latitude, float longitude);
-// Enter on the map: hook or release the station under the cursor. With
-// `toggle` false (the redraw's check) the hooked station stays hooked when it
-// is the one found.
-void SelectUnderCursor(bool toggle = true);
+// Enter on the map: hook or release the station under the cursor.
+void SelectUnderCursor();
+// A redraw keeps the hook: the hooked station's ring and panel come back,
+// and the cursor stays where the redraw put it.
+void ShowHookAfterRedraw();
 // Space: leave the special displays and show the map.
 void ShowMapKey();
 // F7: 25 <-> 43 text rows where the display has them.

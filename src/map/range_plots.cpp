@@ -619,7 +619,7 @@ void EnterPhg(int mode, Record80& own) {
   own.Put(45, 8, std::string(mode != 0 ? "PHG" : "DFS") + PhgDigits(mode, figures) + "/");
 }
 
-void EnterDfBearing(Record80& own) {
+void EnterDfBearing(Record80& own, DfFor whose) {
   State& s = station;
   // 1-2.
   const std::string answer(base::Trim(Ask("DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)", 8)));
@@ -636,18 +636,21 @@ void EnterDfBearing(Record80& own) {
   const std::string df_digits = digit.size() == 1 && digit[0] >= '1' && digit[0] <= '8' ? "90" + digit : "000";
   own.SetAt(44, '\\');
   own.Put(52, 19, "/" + bearing + "/" + df_digits + "/DF-BRG/QAL");
-  // 5.
-  const bool permanent = AskKey("(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)? _") == "P";
-  // A heading entered exactly at midnight still counts as set.
-  s.beam_heading_time = permanent ? 0 : std::max(Now(), 1.0f);
-  s.posit_period = kQuickRepeat_s;
-  s.next_posit = Now();
+  // 5. The 3-hour timer and the report made due belong to the own record;
+  // an object's bearing has neither.
+  if (whose == DfFor::kOwnStation) {
+    const bool permanent = AskKey("(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)? _") == "P";
+    // A heading entered exactly at midnight still counts as set.
+    s.beam_heading_time = permanent ? 0 : std::max(Now(), 1.0f);
+    s.posit_period = kQuickRepeat_s;
+    s.next_posit = Now();
+  }
   // 6.
   const std::string frequency(base::Trim(Ask("What frequency", 6)));
   // From column 71, after the tag's last letter.
   if (!frequency.empty()) own.Put(71, 10, " on " + frequency);
   // 7.
-  if (base::On(s.wx_on)) {
+  if (whose == DfFor::kOwnStation && base::On(s.wx_on)) {
     s.wx_on = 0;
     BoxedNotice(PromptRow(), kLightRed,
                 "Your WX reporting is NOW OFF.  You must ReSTART ZOLT to resume WX reporting...");

@@ -70,8 +70,10 @@ std::string ReadDfUnit(base::Record80& own, float seconds_since_last);
 // with its quality and frequency, or an omni report of the signal strength,
 // written into the record. A temporary heading starts the 3-hour timer that
 // the hourly tick reads (station.beam_heading_time); the own report is due
-// again at once.
-void EnterDfBearing(base::Record80& own);
+// again at once. For an object's record (`whose` kObject) only the record
+// is written: the own station's timer, report and weather stay as they are.
+enum class DfFor { kOwnStation, kObject };
+void EnterDfBearing(base::Record80& own, DfFor whose = DfFor::kOwnStation);
 
 // The power-height-gain figures asked and written as "PHG" and four digits
 // (or, with `mode` 0, the DF signal strength as "DFS" and four digits) in

@@ -7,6 +7,7 @@
 // records are built from fixed-width pieces and stay in their columns.
 #include "nav/nmea.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/line_columns.h"
@@ -44,7 +45,8 @@ constexpr int kLastSearchColumn = 99;
 // Where the decoder's notices go on the top row.
 constexpr int kNoticeRow = 1;
 constexpr int kNoticeColumn = 17;
-
+// The largest course in degrees a record writes.
+constexpr double kMaxCourse_deg = 360;
 
 using platform::PrintAt;
 
@@ -56,7 +58,14 @@ std::string FieldText(std::string_view line, int column, int width) {
   return base::Fit(field.substr(0, field.find(',')), static_cast<std::size_t>(width));
 }
 
-// Seconds from `then` to now, across midnight.
+// The number in the field that starts at `column`, as the record's three
+// digits: rounded, within 0 to `top` ("90.0" reads "090", "0.69" "001").
+std::string RecordDigits(std::string_view line, int column, double top) {
+  const std::string_view field = Mid(line, column, kLastSearchColumn);
+  const double value = base::Val(field.substr(0, field.find(',')));
+  const double kept = value > 0 ? std::min(value, top) : 0;  // also what no number reads as
+  return base::ZeroPad(base::RoundHalfAway(kept), 3);
+}
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -132,16 +141,34 @@ void StartFix() {
   CommitOpenFix();
 }
 
+// Whether a record's columns 45-51 hold a course and speed in digits.
+bool HoldsCourseAndSpeed(const base::Record80& record) {
+  return AllDigits(record.Get(45, 3)) && record.At(48) == '/' && AllDigits(record.Get(49, 3));
+}
+
+// The course and speed a new GGA or GLL fix starts with: those of the
+// station's present record when that is a fix of the same receiver that
+// carried them (a receiver sending RMC or VTG in every burst), otherwise
+// the sentence's "no course" text. A fix sentence carries no course, and
+// without this each one would wipe the course the last burst gave.
+std::string StartingCourseSpeed(const Sentence& sentence, std::string_view no_course) {
+  if (sentence.found < 0) return std::string(no_course);
+  const base::Record80& present = station.posit_list[sentence.found];
+  if (present.Get(52, 5) != sentence.source_tag || !HoldsCourseAndSpeed(present))
+    return std::string(no_course);
+  return std::string(present.Get(45, 7));
+}
+
 // The record of a GGA or GLL fix, left open for its VTG sentence.
 void OpenFix(const Sentence& sentence, std::string_view time_prefix, std::string_view position,
-             std::string_view course_speed, std::string_view status) {
+             std::string_view no_course, std::string_view status) {
   auto& s = station;
   std::string record = sentence.callsign;
   record += base::Fit(s.stamp_recv, 7);
   record += base::Fit(time_prefix, 8);
   record += position;
   record += sentence.symbol;
-  record += course_speed;
+  record += StartingCourseSpeed(sentence, no_course);
   record += sentence.source_tag;
   record += status;
   s.deferred_record.Assign(record);
@@ -190,13 +217,19 @@ void DecodeGll(const Sentence& sentence) {
   OpenFix(sentence, s.stamp_posit, position, "GLL/NUL", status);
 }
 
+// Whether the open fix is this sentence's station's and recent enough for
+// a course sentence to complete it.
+bool OpenFixIsFor(const Sentence& sentence) {
+  const auto& s = station;
+  return sentence.found > -1 && std::lround(s.deferred_index) == sentence.found && s.deferred_pos_time != 0 &&
+         SecondsSince(s.deferred_pos_time) < kVtgWindow_s;
+}
+
 // Course and speed for the open fix of this station, when it is recent.
 void DecodeVtg(const Sentence& sentence, bool& complete) {
   auto& s = station;
   if (base::On(s.gps_seen)) complete = true;
-  const bool belongs = sentence.found > -1 && std::lround(s.deferred_index) == sentence.found &&
-                       s.deferred_pos_time != 0 && SecondsSince(s.deferred_pos_time) < kVtgWindow_s;
-  if (!belongs) return;
+  if (!OpenFixIsFor(sentence)) return;
   const auto& line = sentence.line;
   int column = sentence.colon + 7;
   bool missing = false;
@@ -221,16 +254,25 @@ void DecodeRmc(const Sentence& sentence, bool& complete, base::Record80& new_pos
   const std::string position = NmeaLatLon(line, column, bad);
   bool missing = false;
   NextField(line, column, missing);
-  const std::string speed = FieldText(line, column, 3);
+  const int speed_column = column;
   NextField(line, column, missing);
-  const std::string course = FieldText(line, column, 3);
+  const std::string course_speed =
+      missing ? "NUL/NUL"
+              : RecordDigits(line, column, kMaxCourse_deg) + "/" + RecordDigits(line, speed_column, 999);
   if (bad) return;
+  // The fix this burst opened (a GGA or GLL a moment before) takes the
+  // course and speed, as from a VTG; the two are one fix, applied once.
+  if (OpenFixIsFor(sentence)) {
+    s.deferred_record.Put(45, 7, course_speed);
+    s.vtg_done = base::kTrue;
+    return;
+  }
   std::string record = sentence.callsign;
   record += base::Fit(s.stamp_recv, 7);
   record += base::Fit(time_prefix, 8);
   record += position;
   record += sentence.symbol;
-  record += missing ? "NUL/NUL" : course + "/" + speed;
+  record += course_speed;
   record += sentence.source_tag;
   record += "/RMC Fix";
   new_posit.Assign(record);

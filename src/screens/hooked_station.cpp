@@ -309,9 +309,11 @@ void PositCommands(int index) {
     return;
   }
   const int row = PositsRowOf(index);
-  if (answer == "D" && index > 0 && DeleteStation(index) && row != 0) {
-    ReprintPositsFrom(index);
-    MoveListCursor(-1);
+  if (answer == "D" && index > 0) {
+    // The cursor stays on its row: after a deletion it shows the next
+    // entry, after a refusal the same one.
+    if (DeleteStation(index) && row != 0) ReprintPositsFrom(index);
+    if (row != 0) MoveListCursor(-1);
   } else {
     ChangeEntry(answer, index);
   }
@@ -331,7 +333,8 @@ bool DeleteStation(int index) {
   State& s = station;
   const int count = PositCount();
   if (index < 1 || index > count) return false;
-  if (Kind(index) == '+' && index != 1) {
+  // An own live object is killed, never deleted, whatever its place.
+  if (Kind(index) == '+') {
     map::PromptBox();
     PrintInRow(map::PromptRow(), 2, "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
     map::FrameRow(map::PromptRow(), kLightRed);

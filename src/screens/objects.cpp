@@ -61,6 +61,13 @@ std::string AskAt(std::string_view question, int input_column, int max_chars) {
   return map::ReadAnswer(std::min(max_chars, 81 - input_column));
 }
 
+// A typed field of `width` characters. One character more is taken, so
+// that an answer too long for the field reaches the field's check and is
+// refused there, never cut to fit (a speed of 1000 stored as 100).
+std::string AskField(std::string_view question, int input_column, int width) {
+  return AskAt(question, input_column, width + 1);
+}
+
 void Preview(const Record80& record) {
   PrintInRow(station.bottom_row - 1, 1, " POS: " + std::string(record.Get(1, 74)));
   host().driver->Present();
@@ -99,7 +106,8 @@ void TypeOver(std::string& text, size_t at, std::string_view zeros, std::string_
 std::string CursorPositionText() {
   const State& s = station;
   if (s.cursor_position_text.size() == kPositionTextSize) return s.cursor_position_text;
-  const decode::PositionText text = decode::FormatPosition(s.cursor_lat, s.cursor_long);
+  const decode::PositionText text =
+      decode::FormatPosition(s.cursor_lat, s.cursor_long, decode::Minutes::kRounded);
   return text.latitude + "/" + text.longitude;
 }
 
@@ -118,7 +126,7 @@ void OpenCourseField(Record80& record, int& comment_column) {
 // A course of 0-360 or a speed of 0-999 as three digits; "" for an answer
 // that is not such a number.
 std::string ThreeDigits(std::string_view answer, int highest) {
-  if (!AllDigits(answer) || Number(answer) > highest) return "";
+  if (!AllDigits(answer) || answer.size() > 3 || Number(answer) > highest) return "";
   return base::ZeroPad(Number(answer), 3);
 }
 
@@ -126,7 +134,7 @@ void AskCourseAndSpeed(Record80& record, int& comment_column, bool has_course) {
   const std::string course = has_course ? std::string(record.Get(45, 3)) : "";
   const std::string speed = has_course ? std::string(record.Get(49, 3)) : "";
   const std::string course_answer =
-      AskAt("Enter new COURSE (" + course + ")                          ", 24, 3);
+      AskField("Enter new COURSE (" + course + ")                          ", 24, 3);
   if (!course_answer.empty()) {
     if (const std::string digits = ThreeDigits(course_answer, 360); !digits.empty()) {
       OpenCourseField(record, comment_column);
@@ -136,7 +144,7 @@ void AskCourseAndSpeed(Record80& record, int& comment_column, bool has_course) {
     }
   }
   Preview(record);
-  const std::string speed_answer = AskAt("Enter new SPEED  (" + speed + ")       ", 24, 3);
+  const std::string speed_answer = AskField("Enter new SPEED  (" + speed + ")       ", 24, 3);
   if (!speed_answer.empty()) {
     if (const std::string digits = ThreeDigits(speed_answer, 999); !digits.empty()) {
       OpenCourseField(record, comment_column);
@@ -166,9 +174,9 @@ std::string AreaType() {
 // The colour of an area: "/" and a digit for 0-9, the two digits of 10-15;
 // "" when none (or no colour) was given.
 std::string AreaColour() {
-  const std::string answer = AskAt("Select dim colors (0 to 8),  or the Bright colors (9 to 15)", 63, 2);
+  const std::string answer = AskField("Select dim colors (0 to 8),  or the Bright colors (9 to 15)", 63, 2);
   if (answer.empty()) return "";
-  if (!AllDigits(answer) || Number(answer) > 15) {
+  if (!AllDigits(answer) || answer.size() > 2 || Number(answer) > 15) {
     Beep();
     return "";
   }
@@ -187,6 +195,14 @@ void AskArea(Record80& record, int& comment_column) {
   OpenCourseField(record, comment_column);
   record.Put(45, 8, course_field + colour_field);
   Preview(record);
+}
+
+// Whether columns 45-51 hold a power-height-gain or DF-signal field ("PHG"
+// or "DFS" and four digits): a field in the place of course and speed,
+// which a new comment goes after.
+bool HoldsPhgOrDfs(const Record80& record) {
+  const std::string_view tag = record.Get(45, 3);
+  return (tag == "PHG" || tag == "DFS") && AllDigits(record.Get(48, 4));
 }
 
 // ---- Comment, time and the final question ----
@@ -215,7 +231,7 @@ bool IsDayTime(std::string_view answer) {
 
 void AskDayTime(Record80& record) {
   const std::string answer =
-      AskAt("Enter DAY-TIME (DDHHMM). ENTER if now, S if SAME, (end with z if ZULU)? ", 72, 7);
+      AskField("Enter DAY-TIME (DDHHMM). ENTER if now, S if SAME, (end with z if ZULU)? ", 72, 7);
   if (answer.empty()) {
     record.Put(19, 7, std::string_view(station.stamp_posit).substr(1));
   } else if (answer == "S" || answer == "s") {
@@ -308,7 +324,7 @@ std::string EditObject(Record80& record) {
   // 2.
   const char mark = work.At(48);
   const bool has_course = mark == '/' || mark == '@' || mark == '1';
-  int comment_column = has_course ? kCommentAfterCourse : kCommentAlone;
+  int comment_column = has_course || HoldsPhgOrDfs(work) ? kCommentAfterCourse : kCommentAlone;
   // 3-4.
   const char chosen = work.At(44);
   if (chosen == 'l') {
@@ -318,7 +334,7 @@ std::string EditObject(Record80& record) {
   }
   // 5.
   if (chosen == '\\') {
-    map::EnterDfBearing(work);
+    map::EnterDfBearing(work, map::DfFor::kObject);
     comment_column = kCommentAfterDf;
     Preview(work);
   }

@@ -8,8 +8,10 @@
 
 #include "base/number.h"
 #include "base/state.h"
+#include "base/tables.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
+#include "decode/station_update.h"
 #include "loop_fixture.h"
 #include "map/map_files.h"
 #include "platform/files.h"
@@ -107,6 +109,34 @@ TEST_F(HookedKeys, DOnAnOwnObjectIsRefused) {
   EXPECT_EQ(station.posit_list[3].At(18), '+');
 }
 
+// A zoom redraws the map around the cursor; neither a station near the
+// hooked one nor an empty spot under the cursor takes the hook from it.
+TEST_F(HookedKeys, HookIsKeptAcrossZoomsUntilTheStationIsMoved) {
+  station.posit_list[4].Assign("K4AB      171000 !171000/3948.00N/07700.00W-close by");
+  station.posit_count = 4;
+  station.cursor_lat = 39.5f;
+  Press("\r");
+  ASSERT_EQ(station.hooked_index, 1);
+  PressKey(ExtendedKey(platform::scan::kPgUp));  // a wider view: K4AB within reach of the centre
+  EXPECT_EQ(station.view_range, 512);
+  EXPECT_EQ(station.hooked_index, 1);
+  EXPECT_TRUE(ShowsText(station.bottom_row - 3, 1, " Hooked K1AB"));
+  // On the way to a new place, nothing under the cursor.
+  station.cursor_lat = 39.25f;
+  station.cursor_long = 76.75f;
+  PressKey(ExtendedKey(platform::scan::kPgDn));
+  EXPECT_EQ(station.view_range, 256);
+  EXPECT_EQ(station.hooked_index, 1);
+  EXPECT_FLOAT_EQ(station.cursor_lat, 39.25f) << "the cursor stays where the zoom put it";
+  EXPECT_FLOAT_EQ(station.cursor_long, 76.75f);
+  host().keyboard.Push(ExtendedKey(platform::scan::kIns));
+  Type("\r\r\r\rS\ry\r");
+  DispatchKeys();
+  EXPECT_EQ(station.posit_list[1].Get(26, 18), "3915.00N/07645.00W");
+  EXPECT_EQ(station.posit_list[4].Get(26, 18), "3948.00N/07700.00W");
+  EXPECT_EQ(station.hooked_index, -1);
+}
+
 TEST_F(HookedKeys, InsMovesTheHookedStationToTheCursor) {
   station.cursor_lat = 39.5f;
   Press("\r");
@@ -121,6 +151,32 @@ TEST_F(HookedKeys, InsMovesTheHookedStationToTheCursor) {
   // Without a hook Ins does nothing.
   PressKey(ExtendedKey(platform::scan::kIns));
   EXPECT_EQ(station.posit_list[1].Get(26, 18), "3945.00N/07715.00W");
+}
+
+// A position read from its record and written back from the cursor comes
+// back as it was: its hundredths of a minute are rounded, not cut.
+TEST_F(HookedKeys, PositionsWrittenBackFromTheCursorAreRoundedNotCut) {
+  for (const char* position : {"3950.00N/07510.00W", "3900.00N/09550.99W", "3859.99N/07700.01W"}) {
+    SCOPED_TRACE(position);
+    SetUp();
+    station.posit_list[3].Put(26, 18, position);
+    const float latitude = base::RecordLatitude(station.posit_list[3]);
+    station.view_lat = station.cursor_lat = latitude;
+    station.view_long = station.cursor_long = base::RecordLongitude(station.posit_list[3]);
+    map::ChooseMap();
+    Press("\r");
+    ASSERT_EQ(station.hooked_index, 3);
+    // Ins without moving the cursor: symbol, course, speed, comment kept.
+    host().keyboard.Push(ExtendedKey(platform::scan::kIns));
+    Type("\r\r\r\rS\ry\r");
+    DispatchKeys();
+    EXPECT_EQ(station.posit_list[3].Get(26, 18), position);
+    // I M with the cursor at the object: its position is the own one.
+    Press("\r");
+    ASSERT_EQ(station.hooked_index, 3);
+    Press("im\r\r\r\r\r\rS\ry\r");
+    EXPECT_EQ(station.posit_list[0].Get(26, 18), position);
+  }
 }
 
 TEST_F(HookedKeys, InputsLettersReachTheirQuestions) {
@@ -190,6 +246,39 @@ TEST_F(HookedKeys, AlarmStationThatMovedIsShown) {
   PeriodicTasks();
   EXPECT_FLOAT_EQ(station.view_lat, 39.5f);
   EXPECT_TRUE(ShowsText(station.bottom_row - 3, 1, " Cursr@ K1AB"));
+}
+
+// The alarm station moves again: a new alarm, sounded and shown again, as
+// is an alarm on another station later in the run.
+TEST_F(HookedKeys, EachNewAlarmIsSoundedAndShown) {
+  auto& s = station;
+  const auto& speaker = Speaker();
+  const auto move = [&](int index, const char* position) {
+    s.update_record = s.posit_list[index];
+    s.update_record.Put(26, 18, position);
+    s.found_index = static_cast<float>(index);
+    decode::UpdateStation();
+  };
+  const auto shown = [&] { return std::string(s.posit_list[base::Index(s.found_index)].Get(1, 4)); };
+  s.alarm_index = 2;
+  move(2, "3840.00N/07630.00W");
+  PeriodicTasks();
+  EXPECT_EQ(speaker.tones().size(), 8u);
+  EXPECT_EQ(shown(), "K2AB");
+  PeriodicTasks();
+  EXPECT_EQ(speaker.tones().size(), 8u) << "the same alarm is not sounded again";
+  move(2, "3850.00N/07630.00W");
+  s.found_index = 0;
+  PeriodicTasks();
+  EXPECT_EQ(speaker.tones().size(), 16u);
+  EXPECT_EQ(shown(), "K2AB");
+  s.alarm_index = 1;
+  move(1, "3940.00N/07700.00W");
+  s.found_index = 0;
+  PeriodicTasks();
+  EXPECT_EQ(speaker.tones().size(), 24u);
+  EXPECT_EQ(shown(), "K1AB");
+  EXPECT_TRUE(ShowsText(s.bottom_row - 3, 1, " Cursr@ K1AB"));
 }
 
 TEST_F(HookedKeys, HourlyTickCancelsABeamHeadingAfterThreeHours) {

@@ -356,7 +356,7 @@ TEST_F(Periodic, NetControlOffDoesNothing) {
   EXPECT_EQ(station.netcon_time, 0);
 }
 
-TEST_F(Periodic, AlarmSoundsEveryRunAndShowsTheStationOnce) {
+TEST_F(Periodic, AlarmSoundsAndShowsTheStationOnceForEachAlarm) {
   auto& s = station;
   s.alarm_raised = kTrue;
   s.alarm_index = 4;
@@ -370,12 +370,12 @@ TEST_F(Periodic, AlarmSoundsEveryRunAndShowsTheStationOnce) {
 
   s.found_index = 7;
   PeriodicTasks();
-  EXPECT_EQ(Speaker().tones().size(), 16u);
+  EXPECT_EQ(Speaker().tones().size(), 8u) << "the same alarm is not sounded again every run";
   EXPECT_EQ(s.found_index, 7);  // shown once only
 
   s.alarm_raised = 0;
   PeriodicTasks();
-  EXPECT_EQ(Speaker().tones().size(), 16u);
+  EXPECT_EQ(Speaker().tones().size(), 8u);
 }
 
 TEST_F(Periodic, ScreenSaverClearsTheScreenFiveMinutesAfterTheLastKey) {

@@ -225,6 +225,19 @@ TEST_F(PositionDecode, FormatPositionWritesRecordTexts) {
   }
 }
 
+TEST_F(PositionDecode, FormatPositionRoundsTheMinutesOfAPositionWrittenBack) {
+  const std::vector<FormatCase> cases = {
+      {0.4999997f, 0.0f, "0030.00N", "00000.00W"},        {39.83333f, 75.16667f, "3950.00N", "07510.00W"},
+      {39.0f, 95.84983f, "3900.00N", "09550.99W"},        {38.99998f, 76.99998f, "3900.00N", "07700.00W"},
+      {-34.99998f, -135.99998f, "3500.00S", "13600.00E"}, {-0.5f, -0.25f, "0030.00S", "00015.00E"},
+  };
+  for (const auto& c : cases) {
+    const PositionText text = FormatPosition(c.latitude, c.longitude, Minutes::kRounded);
+    EXPECT_EQ(text.latitude, c.lat_text) << c.latitude;
+    EXPECT_EQ(text.longitude, c.long_text) << c.longitude;
+  }
+}
+
 TEST_F(PositionDecode, RecordPositionReadsBackInDegrees) {
   base::Record80 record("W3ABC     141020 @092345z3859.11S/07629.45E>");
   const PositFix fix = ReadPositRecord(record);

@@ -101,6 +101,40 @@ TEST_F(StationUpdate, FullPositListDropsItsOldestStationAndIndexesFollow) {
   EXPECT_EQ(station.hooked_index, 77);
 }
 
+// Own live objects ("+") are never dropped to make room: the oldest other
+// entry goes, the objects keep their places, timers and marks.
+TEST_F(StationUpdate, FullPositListKeepsOwnLiveObjects) {
+  for (int i = 1; i <= 78; ++i) {
+    AddPosit(Call(i));
+    station.next_xmit[i] = static_cast<float>(i);
+    station.special_mark[i] = static_cast<float>(i);
+  }
+  for (int i : {1, 2, 4}) station.posit_list[i].SetAt(18, '+');
+  station.tracking_index = 4;
+  station.alarm_index = 3;
+  station.hooked_index = 5;
+  AddPosit("NEWCOMER");
+  EXPECT_EQ(station.posit_count, 78);
+  EXPECT_EQ(station.found_index, 78);
+  EXPECT_EQ(FindPosit(Call(3)), -1) << "the oldest that is not an own object";
+  for (int i : {1, 2}) {
+    EXPECT_EQ(station.posit_list[i].Get(1, 10), base::Fit(Call(i), 10));
+    EXPECT_EQ(station.next_xmit[i], i);
+    EXPECT_EQ(station.special_mark[i], i);
+  }
+  EXPECT_EQ(station.posit_list[3].Get(1, 10), base::Fit(Call(4), 10));
+  EXPECT_EQ(station.next_xmit[3], 4);
+  EXPECT_EQ(FindPosit(Call(4)), 3);
+  EXPECT_EQ(station.posit_list[78].Get(1, 10), "NEWCOMER  ");
+  EXPECT_EQ(station.tracking_index, 3);
+  EXPECT_EQ(station.alarm_index, -1);
+  EXPECT_EQ(station.hooked_index, 4);
+  // The next newcomer passes over the objects at 1 to 3.
+  AddPosit("LATECOMER");
+  EXPECT_EQ(FindPosit(Call(5)), -1);
+  EXPECT_EQ(station.posit_list[3].Get(1, 10), base::Fit(Call(4), 10));
+}
+
 TEST_F(StationUpdate, FullAllListDropsItsOldestAndAsksForTheBeaconLog) {
   for (int i = 1; i <= 79; ++i) AppendAllList(Record120(Call(i)));
   EXPECT_EQ(station.all_count, 79);

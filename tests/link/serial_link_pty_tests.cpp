@@ -423,6 +423,45 @@ TEST_F(PtyStationTest, RealReceiversPlaceTheOwnStationWhicheverSentenceLeads) {
   }
 }
 
+// The same receivers through every fix sentence of their bursts: once the
+// own record has a course and speed, each later fix keeps them (a GGA or
+// GLL carries none), written as three digits each.
+TEST_F(PtyStationTest, RealReceiversKeepTheOwnCourseAndSpeedInEveryFix) {
+  struct Case {
+    const char* capture;
+    const char* last_course_speed;
+  } const cases[] = {
+      {"bu353s4.log", "181/000"},    // GGA, then RMC with "0.00,181.39"
+      {"garmin17n.log", "226/000"},  // RMC, GGA, GLL and VTG
+      {"foretrex-201.log", "000/000"},
+  };
+  constexpr double kCharsPerSecond = 480;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capture);
+    auto& timeline = StationWithGpsOnCom2(2);
+    double at_s = 0;
+    for (const std::string& sentence : CapturedSentences(c.capture)) {
+      at_s += static_cast<double>(sentence.size()) / kCharsPerSecond;
+      timeline.At(at_s, [this, sentence] { aux_.Deliver(sentence); });
+    }
+    station.aux_last_read = SecondsOfDay() - 3;
+    const auto in_digits = [](const std::string& course_speed) {
+      return std::all_of(course_speed.begin(), course_speed.end(),
+                         [](char ch) { return ch == '/' || (ch >= '0' && ch <= '9'); });
+    };
+    std::vector<std::string> seen;  // each course and speed the own record held, from the first in digits
+    while (timeline.Elapsed() < at_s + 3) {
+      core::MainLoopPass();
+      const std::string course_speed(station.posit_list[0].Get(45, 7));
+      if (seen.empty() ? in_digits(course_speed) : seen.back() != course_speed) seen.push_back(course_speed);
+      timeline.Idle(0.05);
+    }
+    ASSERT_FALSE(seen.empty()) << station.posit_list[0].str();
+    for (const std::string& course_speed : seen) EXPECT_TRUE(in_digits(course_speed)) << course_speed;
+    EXPECT_EQ(seen.back(), c.last_course_speed);
+    platform::host().aux_port.reset();
+  }
+}
 
 // Receivers set to send no RMC, read more often than every 2 s (the
 // interval a DF unit allows): each burst, once a second at 4800 baud,

@@ -342,6 +342,22 @@ TEST(PlotStation, MovingStationIsDeadReckonedAlongItsCourse) {
   EXPECT_EQ(PixelAt(mx + 2, 175), 0);
 }
 
+TEST(PlotStation, ReportWithoutTimeIsReckonedFromItsReceipt) {
+  SetUpPlot();
+  station.dr_on = kTrue;
+  Posit p;
+  p.type = '!';
+  p.heard = "140930";  // received 30 minutes ago
+  p.reported = "******";
+  p.extension = "090/010";
+  Plot(p);
+  // 10 knots for half an hour: 5 nautical miles east, not four ranges.
+  const float moved_px = 5.0f / (station.cos_view_lat * 60) * station.pixels_per_degree * station.x_scale;
+  const int mx = static_cast<int>(std::lround(320 + moved_px));
+  EXPECT_EQ(PixelAt(mx, 175), kLightCyan);
+  EXPECT_EQ(PixelAt(mx + 8, 175), 0);
+}
+
 TEST(PlotStation, DeadReckoningLeavesStillAndWeatherStationsAndFadedColours) {
   struct Case {
     const char* what;

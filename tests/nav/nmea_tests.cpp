@@ -206,6 +206,41 @@ TEST_F(NmeaTest, RmcWithStatusAFillsTheNewPosition) {
   EXPECT_FALSE(FixOpen());
 }
 
+TEST_F(NmeaTest, RmcCourseAndSpeedAreWrittenAsThreeDigitsEach) {
+  struct Case {
+    const char* speed_course;  // the RMC's speed and course fields
+    const char* record;        // columns 45-51
+  } const cases[] = {
+      {"60.0,90.0", "090/060"}, {"0.69,181.39", "181/001"},  {"022.4,084.5", "085/022"},
+      {"5,7", "007/005"},       {"1000.4,359.7", "360/999"}, {"-3,abc", "000/000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed_course);
+    StartAt(Reading(2024, 3, 14, 10, 20, 0));
+    Relayed("K1ABC", std::string("$GPRMC,123519,A,4807.038,N,01131.000,E,") + c.speed_course + ",230394");
+    EXPECT_EQ(station.new_posit.Get(45, 7), c.record);
+  }
+}
+
+// A burst's GGA and RMC are one fix: the RMC gives the open GGA fix its
+// course and speed, and the next GGA starts from them.
+TEST_F(NmeaTest, RmcCompletesTheOpenFixAndTheNextFixKeepsItsCourse) {
+  Own(kGga);
+  EXPECT_TRUE(Own("$GPRMC,123519,A,4807.038,N,01131.000,E,0.69,181.39,230394"));
+  EXPECT_TRUE(base::On(station.vtg_done));
+  EXPECT_FALSE(base::On(station.posit_pending)) << "no second record of the same fix";
+  EXPECT_EQ(Deferred(), "N0CALL    141020 @141235z4807.03N/01131.00E-181/001/ZOLT/GGA FIX/ALT=545.4");
+  station.posit_list[0] = station.deferred_record;  // as the station update applies it
+  Own(kGga);
+  EXPECT_EQ(station.deferred_record.Get(45, 7), "181/001");
+  Own("$GPGLL,4916.45,N,12311.12,W,225444,A");
+  EXPECT_EQ(station.deferred_record.Get(45, 7), "181/001");
+  // Another receiver's fixes, or a record the user wrote, give nothing.
+  station.posit_list[0].Put(52, 5, "/raw*");
+  Own(kGga);
+  EXPECT_EQ(station.deferred_record.Get(45, 7), "GGA/NUL");
+}
+
 TEST_F(NmeaTest, RmcWithoutCourseOrSpeedReadsNulNul) {
   Relayed("K1ABC", "$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394");
   EXPECT_TRUE(base::On(station.posit_pending));

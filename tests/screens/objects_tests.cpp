@@ -84,9 +84,14 @@ TEST_F(Objects, CourseSpeedCommentAndTimeAnswersFillTheirColumns) {
       // Not numbers, out of range or overlong: the field stays as it was.
       {"/010/020/old", {"abc", "-1", "", "99999999"}, "221405/3900.00N/07630.00W/010/020/old"},
       {"/010/020/old", {"361", "1e3", "", "321530"}, "221405/3900.00N/07630.00W/010/020/old"},
-      {"/010/020/old", {"\x01\x1b" "7", "", "", "x1"}, "221405/3900.00N/07630.00W/007/020/old"},
-      // A course of more digits than three stops taking them at the third.
-      {"/object", {"123456", "", "", "S"}, "221405/3900.00N/07630.00W/123/000/object"},
+      {"/010/020/old",
+       {"\x01\x1b"
+        "7",
+        "", "", "x1"},
+       "221405/3900.00N/07630.00W/007/020/old"},
+      // Longer than the field: refused, not cut to fit.
+      {"/object", {"123456", "", "", "S"}, "221405/3900.00N/07630.00W/object"},
+      {"/010/020/old", {"0090", "1000", "", "1234567z"}, "221405/3900.00N/07630.00W/010/020/old"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -98,6 +103,30 @@ TEST_F(Objects, CourseSpeedCommentAndTimeAnswersFillTheirColumns) {
     EXPECT_EQ(base::RTrim(record.From(19)), c.expected) << c.rest;
     EXPECT_EQ(record.view().size(), 80u);
   }
+}
+
+// A power-height-gain or DF-signal field stands where course and speed
+// would: a new comment goes after it and the field stays.
+TEST_F(Objects, NewCommentKeepsThePhgField) {
+  for (const char* field : {"PHG5260/", "DFS2360/"}) {
+    SCOPED_TRACE(field);
+    SetUp();
+    Record80 own = MakeRecord("N0ZLT", '@', std::string("-") + field + "home");
+    Keys("\r");
+    Answer({"", "", "portable on the hill", "S", "y"});
+    ASSERT_EQ(EditObject(own), "Y");
+    EXPECT_EQ(own.Get(45, 8), field);
+    EXPECT_EQ(base::RTrim(own.From(53)), "portable on the hill");
+  }
+}
+
+TEST_F(Objects, AnswerLongerThanItsFieldIsRefusedWithTheBeep) {
+  Record80 record = MakeRecord("OBJ", '+', "/010/020/old");
+  Keys("\r");
+  Answer({"0090", "1000", "", "S", "y"});
+  ASSERT_EQ(EditObject(record), "Y");
+  EXPECT_EQ(record.Get(45, 8), "010/020/");
+  EXPECT_EQ(testing::TestSpeaker().tones().size(), 2u) << "one beep for each";
 }
 
 TEST_F(Objects, HugeCommentStopsAtTheEndOfTheRecord) {
@@ -117,9 +146,10 @@ TEST_F(Objects, AreaFieldsFromShapeFillColourAndExtent) {
   // The cursor stands 0.01 degree north of the centre: latitude extent 7
   // (the whole part of the square root of 61), longitude extent 1.
   const Case cases[] = {
-      {"B", "Y", "3", "907/301"},  {"B", "N", "12", "4071201"}, {"C", "Y", "", "507    "},
-      {"T", "Y", "0", "807/001"},  {"L", "", "15", "1071501"},  {"X", "N", "9", "/901   "},
-      {"B", "Y", "99", "907    "}, {"B", "Y", "a", "907    "},
+      {"B", "Y", "3", "907/301"},   {"B", "N", "12", "4071201"}, {"C", "Y", "", "507    "},
+      {"T", "Y", "0", "807/001"},   {"L", "", "15", "1071501"},  {"X", "N", "9", "/901   "},
+      {"B", "Y", "99", "907    "},  {"B", "Y", "a", "907    "},  {"B", "Y", "123", "907    "},
+      {"B", "Y", "015", "907    "},  // longer than the field: refused
   };
   for (const Case& c : cases) {
     SetUp();
@@ -257,6 +287,12 @@ TEST_F(Objects, DeletionRefusesOwnObjectsAndKeepsTheIndexesOnTheirStations) {
   EXPECT_TRUE(station.posit_list[4].IsBlank());
   EXPECT_TRUE(DeleteStation(3));  // the tracked one
   EXPECT_EQ(station.tracking_index, -1);
+  // An own object at entry 1 is refused like any other.
+  SetUp();
+  Stations("+!", "--");
+  EXPECT_FALSE(DeleteStation(1));
+  EXPECT_EQ(station.posit_count, 2);
+  EXPECT_EQ(station.posit_list[1].At(18), '+');
 }
 
 TEST_F(Objects, DeferredFixFollowsTheDeletion) {
@@ -361,11 +397,28 @@ TEST_F(Objects, CmdsDeleteMovesTheRowsUp) {
   station.screen_name = "POSITS";
   Stations("!!!", "---");
   ShowPosits();
+  const int cursor_y = station.list_cursor_y;
   Keys("D");
   PositCommands(2);
   EXPECT_EQ(station.posit_count, 2);
   EXPECT_TRUE(ShowsText(7, 1, "K3AB"));
   EXPECT_TRUE(ShowsText(8, 1, std::string(40, ' ')));
+  EXPECT_EQ(station.list_cursor_y, cursor_y);
+}
+
+// A refused deletion (an own live object) leaves the list and the cursor
+// where they were, the cursor on the object's row.
+TEST_F(Objects, CmdsRefusedDeleteLeavesTheCursorOnItsRow) {
+  station.screen_name = "POSITS";
+  Stations("!+!", "---");
+  ShowPosits();
+  const int cursor_y = station.list_cursor_y;
+  Keys("D");
+  PositCommands(2);
+  EXPECT_EQ(station.posit_count, 3);
+  EXPECT_TRUE(ShowsText(7, 1, "K2AB"));
+  EXPECT_TRUE(ShowsText(8, 1, "K3AB"));
+  EXPECT_EQ(station.list_cursor_y, cursor_y);
 }
 
 TEST_F(Objects, LListShowsTheStationsBeaconsOrDeletesItsEntry) {
@@ -482,6 +535,32 @@ TEST_F(Objects, TemporaryBeamHeadingIsCancelledAfterThreeHours) {
   host().driver->Sleep(20);
   map::CancelOldBeamHeading();
   EXPECT_EQ(base::RTrim(station.posit_list[0].From(45)), "Beam heading canceled after 3 hours");
+}
+
+// A direction-finder object: its bearing goes into its own record, and the
+// own station's beam-heading timer, report schedule and weather stay.
+TEST_F(Objects, DfObjectLeavesTheOwnRecordAndItsTimersAlone) {
+  station.posit_list[0] = MakeRecord("N0ZLT", '@', "/home");
+  const Record80 own_before = station.posit_list[0];
+  station.posit_period = 600;
+  station.next_posit = 5000;
+  station.wx_on = base::kTrue;
+  Record80 object = MakeRecord("FOX", '+', "\\000/000/hunt");
+  Keys("\r");                  // the symbol menu: the DF symbol stays
+  Answer({"", ""});            // course and speed kept
+  Answer({"120"});             // the bearing
+  Keys("6");                   // its quality
+  Answer({"", "", "S", "y"});  // no frequency, comment kept, same time, accepted
+  ASSERT_EQ(EditObject(object), "Y");
+  EXPECT_EQ(object.Get(52, 19), "/120/906/DF-BRG/QAL");
+  EXPECT_EQ(station.beam_heading_time, 0);
+  EXPECT_EQ(station.posit_period, 600);
+  EXPECT_EQ(station.next_posit, 5000);
+  EXPECT_EQ(station.wx_on, base::kTrue);
+  EXPECT_EQ(station.posit_list[0], own_before);
+  host().driver->Sleep(3 * 3600 + 10);
+  map::CancelOldBeamHeading();
+  EXPECT_EQ(station.posit_list[0], own_before);
 }
 
 TEST_F(Objects, OmniReportAsksTheSignalAndWritesDfs) {
