@@ -325,13 +325,18 @@ void MakeOwnRecords() {
   s.latest_list[0].Assign(head + "ZOLT " + kVersion + " on line.");
 }
 
+// A configuration saved before the own position was placed brings the
+// placement hint back, and with it the own reports wait for a position.
+void HintWhileNoOwnPosition() {
+  if (station.posit_list[0].Get(26, 18) == "0000.00N/00000.00W") station.own_pos_unset = kTrue;
+}
+
 // The first-run answers are kept as SAVE would keep them, so that the next
 // start goes straight to the map; this notice says where.
 void ShowAnswersSavedNotice() {
   if (!host().dir) return;
-  const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
-  const std::string where = (host().dir->root() / name).string();
-  map::BoxedNotice(station.bottom_row - 4, kLightGreen, Fit(" Your answers are saved in " + where, 80));
+  map::BoxedNotice(station.bottom_row - 4, kLightGreen,
+                   Fit(" Your answers are saved in " + files::ConfigFilePath(), 80));
 }
 
 }  // namespace
@@ -433,6 +438,8 @@ void Startup(const StartOptions& options) {
       // saved, so that the next start asks them again.
       if (!host().quit_requested) answers_saved = files::WriteConfig() == 0;
     }
+  } else {
+    HintWhileNoOwnPosition();
   }
   ApplyLinkOptions(options);
   if (s.max_period < 300) s.max_period = 750;
