@@ -146,6 +146,15 @@ void ShowSuspendedNotice() {
                    " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**");
 }
 
+// A question's hint on the bottom row, in place of the notice there: the
+// whole row is written, so nothing of a longer text before stays.
+void ShowHint(std::string_view text) {
+  map::BoxedNotice(station.bottom_row, kLightCyan, Fit(text, platform::Ega::kColumns));
+}
+
+// The question answered, its hint gives way to the notice again.
+void EndHint() { ShowSuspendedNotice(); }
+
 // The first screen of a first run: the map view comes from the map list.
 void ShowMapDefaultedNotice() {
   auto& ega = host().ega;
@@ -246,11 +255,20 @@ void AskDevice() {
   screens::PosRate();
 }
 
+// A port question whose default is the link the command line named, when
+// it named one: Enter takes it.
+std::string AskPort(std::string_view question, std::string_view usual_default, const std::string& link) {
+  const std::string shown_default = link.empty() ? std::string(usual_default) : link;
+  const std::string answer = map::Ask(std::string(question) + " [" + shown_default + "]");
+  EndHint();
+  return Trim(answer).empty() && !link.empty() ? link : answer;
+}
+
 // Step 9: the auxiliary port, its device and the port warnings.
-void AskAuxiliaryPort() {
+void AskAuxiliaryPort(const std::string& gps_link) {
   auto& s = station;
-  map::BoxedNotice(s.bottom_row, kLightCyan, " A GPS through gpsd: gpsd:localhost:2947");
-  const std::string answer = map::Ask("Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None) [N]");
+  ShowHint(" A GPS through gpsd: gpsd:localhost:2947");
+  const std::string answer = AskPort("Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None)", "N", gps_link);
   const std::string port = PortFromAnswer(answer);
   if (port.empty()) {  // "N", an empty answer or one that names no port
     s.aux_port = "NONE";
@@ -275,12 +293,13 @@ void AskAuxiliaryPort() {
   if (high_port) PortWarning("COM3 or 4 MUST use the same interrupts as 1 or 2 !!!!!!");
 }
 
-// Steps 3-6: the TNC port and, with a TNC, its baud rate, band and type.
-void AskTnc() {
+// Steps 3-6: the TNC port and, with a text-mode TNC, its baud rate, band
+// and type. A KISS TNC or the feed has none of these to ask: a KISS link
+// names its own baud rate, and the station frames what it sends itself.
+void AskTnc(const std::string& tnc_link) {
   auto& s = station;
-  map::BoxedNotice(s.bottom_row, kLightCyan,
-                   " or a device, or a link: kiss:/dev/ttyUSB0:9600  kiss-tcp:host:8001  feed:host:14580");
-  const std::string answer = map::Ask("Enter TNC COM port (1,2,3,4 or None) [1]");
+  ShowHint(" or a device or link: kiss:/dev/ttyUSB0:9600 kiss-tcp:host:8001 feed:host:14580");
+  const std::string answer = AskPort("Enter TNC COM port (1,2,3,4 or None)", "1", tnc_link);
   if (FirstLetter(answer) == 'N') {
     s.tnc_present = 0;
     s.tnc_port = "NONE";
@@ -290,6 +309,7 @@ void AskTnc() {
   const std::string port = PortFromAnswer(answer);
   s.tnc_present = kTrue;
   s.tnc_port = port.empty() ? "COM1:" : port;
+  if (link::IsLinkName(s.tnc_port)) return;
 
   s.tnc_baud = BaudFromAnswer(map::Ask("TNC baud rate (9600)"), s.tnc_baud);
   if (FirstLetter(map::Ask("Band HF or VHF (VHF)")) == 'H') {
@@ -339,6 +359,18 @@ void ShowAnswersSavedNotice() {
                    Fit(" Your answers are saved in " + files::ConfigFilePath(), 80));
 }
 
+// The internet feed runs beside a TNC; with none it is the TNC port itself.
+void ApplyFeedLink(const std::string& feed) {
+  auto& s = station;
+  if (feed.empty() || s.tnc_port == feed) return;
+  if (On(s.tnc_present) && s.tnc_port != "NONE") {
+    s.feed_link = feed;
+  } else {
+    s.tnc_port = feed;
+    s.tnc_present = kTrue;
+  }
+}
+
 }  // namespace
 
 std::string ConfigNameFrom(std::string_view command_line) {
@@ -352,15 +384,18 @@ std::string ConfigNameFrom(std::string_view command_line) {
   return "\\CFIG63A." + extension;
 }
 
-void FirstRunSetup() {
+void FirstRunSetup(const StartOptions& options) {
   auto& s = station;
   s.my_call = CallsignFromAnswer(map::Ask("Enter your  CALLSIGN or USERID ?  "));
   s.tnc_baud = "9600";
   s.link_mode = "TNC";
   s.unproto_path = "RELAY";
-  AskTnc();
+  // The links the command line names are the answers' defaults, the feed
+  // (with no TNC named) that of the TNC port.
+  AskTnc(options.tnc.empty() ? options.feed : options.tnc);
+  ApplyFeedLink(options.feed);
   AskClock();
-  AskAuxiliaryPort();
+  AskAuxiliaryPort(options.gps);
   s.screen_name = "MAP";
   MakeOwnRecords();
   s.view_lat = s.view_long = 0;
@@ -382,14 +417,7 @@ void ApplyLinkOptions(const StartOptions& options) {
     s.aux_port = options.gps;
     s.gps_on = kTrue;
   }
-  if (!options.feed.empty()) {
-    if (On(s.tnc_present) && s.tnc_port != "NONE") {
-      s.feed_link = options.feed;
-    } else {
-      s.tnc_port = options.feed;
-      s.tnc_present = kTrue;
-    }
-  }
+  ApplyFeedLink(options.feed);
 }
 
 void Startup(const StartOptions& options) {
@@ -433,7 +461,7 @@ void Startup(const StartOptions& options) {
     if (options.first_run) {
       options.first_run();
     } else {
-      FirstRunSetup();
+      FirstRunSetup(options);
       // A quit while the questions waited left them unanswered: nothing is
       // saved, so that the next start asks them again.
       if (!host().quit_requested) answers_saved = files::WriteConfig() == 0;

@@ -96,6 +96,27 @@ TEST(FirstRunScript, ShortHostileAndHugeAnswersGiveDefaults) {
   EXPECT_EQ(dump["LatestList[0]"].size(), 120u);
 }
 
+// A first run started with a link on the command line offers it for the
+// TNC port and keeps it: the next start without the option opens it again.
+// A KISS link needs no baud rate, band or TNC type.
+TEST(FirstRunScript, CommandLineLinkIsOfferedAndSaved) {
+  const std::string script =
+      "wait 1\ntype w3xyz\nkey Enter\nwait 1\nscreenshot port.png\n"
+      "key Enter\n"                        // the TNC port: the link given
+      "key Enter\nkey Enter\nkey Enter\n"  // clock, zone, no GPS
+      "wait 2\ndump state.txt\nquit\n";
+  const RunResult first = RunScript("link-default", script, "--tnc kiss-tcp:127.0.0.1:8001");
+  ASSERT_EQ(first.exit_status, 0) << first.errors;
+  auto dump = ReadDump(first / "state.txt");
+  EXPECT_EQ(dump["TncPort"], "kiss-tcp:127.0.0.1:8001");
+  EXPECT_EQ(dump["AuxPort"], "NONE");
+  EXPECT_NE(ReadFile(first / "CFIG63A.ZOL").find("\r\nkiss-tcp:127.0.0.1:8001\r\n"), std::string::npos);
+
+  const RunResult next = RunAgain("link-default-next", first, "wait 1\ndump state.txt\nquit\n");
+  ASSERT_EQ(next.exit_status, 0) << next.errors;
+  EXPECT_EQ(ReadDump(next / "state.txt")["TncPort"], "kiss-tcp:127.0.0.1:8001");
+}
+
 // A station that never learned its own position leaves the TNC's own
 // beacon off at quit, and the quit question says so.
 TEST(FirstRunScript, QuitWithoutOwnPositionLeavesTheTncBeaconOff) {

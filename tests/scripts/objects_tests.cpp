@@ -66,13 +66,6 @@ TEST(OwnPositionScript, MyPosTakesTheCursorAndIsSentAtOnce) {
   EXPECT_NE(sent.find(own.substr(25, 18) + own.substr(43, 1) + "home qth\\r"), std::string::npos) << sent;
 }
 
-// The next start of a station, in a copy of the directory an earlier run left.
-RunResult RunAgain(const std::string& name, const RunResult& earlier, const std::string& script) {
-  return RunScript(name, script, "", [&](const fs::path& dir) {
-    fs::copy(earlier.dir, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  });
-}
-
 // I M keeps the own position in the configuration at once, and only it: a
 // zoom made since the first run stays unsaved. The next start sends it.
 TEST(OwnPositionScript, MyPosIsKeptForTheNextStartWithoutASave) {
