@@ -345,6 +345,16 @@ void MakeOwnRecords() {
   s.latest_list[0].Assign(head + "ZOLT " + kVersion + " on line.");
 }
 
+// The first-run questions need someone at the keys: a run that takes none
+// (headless, without a script) says what it lacks and ends.
+void EndWhenNoOneCanAnswer() {
+  if (!host().driver || host().driver->TakesKeys()) return;
+  const std::string where = host().dir ? host().dir->root().string() : ".";
+  throw base::ProgramEnd{1, "zolt: a first run asks its questions on the screen, and this run has no display "
+                            "to ask them on: start zolt with a display, or put a configuration file "
+                            "CFIG63A.ZOL into " + where};
+}
+
 // A configuration saved before the own position was placed brings the
 // placement hint back, and with it the own reports wait for a position.
 void HintWhileNoOwnPosition() {
@@ -461,6 +471,7 @@ void Startup(const StartOptions& options) {
     if (options.first_run) {
       options.first_run();
     } else {
+      EndWhenNoOneCanAnswer();
       FirstRunSetup(options);
       // A quit while the questions waited left them unanswered: nothing is
       // saved, so that the next start asks them again.
