@@ -16,6 +16,7 @@
 #include "core/dump.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "files/file_lines.h"
 #include "platform/files.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
@@ -172,8 +173,10 @@ std::unique_ptr<zolt::platform::SerialPort> OpenNamedPort(const std::string& nam
 // show. Nothing already there is replaced.
 void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
   for (const char* folder : {"BAKS", "HSTS", "LOGS"})
-    if (!dir.Exists(folder) && dir.MakeDir(folder) != 0)
-      std::fprintf(stderr, "zolt: cannot make the folder %s in %s\n", folder, dir.root().c_str());
+    if (!dir.Exists(folder))
+      if (const int error = dir.MakeDir(folder); error != 0)
+        std::fprintf(stderr, "zolt: cannot make the folder %s in %s: %s\n", folder, dir.root().c_str(),
+                     zolt::files::FileFaultWords(error).c_str());
   if (dir.Exists("MAPLIST.ZOL")) return;
   if (o.data.empty()) {
     std::fprintf(stderr, "zolt: no default maps: %s\n", o.data_not_found.c_str());
@@ -181,8 +184,8 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
   }
   const std::filesystem::path source = std::filesystem::path(o.data) / "station";
   if (const int error = dir.ImportTree(source); error != 0)
-    std::fprintf(stderr, "zolt: the default maps from %s were not all copied into %s (error %d)\n", source.c_str(),
-                 dir.root().c_str(), error);
+    std::fprintf(stderr, "zolt: the default maps from %s were not all copied into %s: %s\n", source.c_str(),
+                 dir.root().c_str(), zolt::files::FileFaultWords(error).c_str());
 }
 
 // A demonstration's directory is kept this long after its run last changed

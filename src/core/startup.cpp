@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/number.h"
@@ -355,6 +356,25 @@ void EndWhenNoOneCanAnswer() {
                             "CFIG63A.ZOL into " + where};
 }
 
+// A station directory the user may not write cannot keep the answers: said
+// before the questions (and on standard error), so that no one answers them
+// unaware that they are asked again at the next start.
+void WarnWhenAnswersCannotBeKept() {
+  if (!host().dir || host().dir->Writable()) return;
+  const std::string where = host().dir->root().string();
+  platform::ReportOnStderr("the station directory " + where +
+                           " cannot be written: the first-run answers cannot be kept");
+  std::vector<std::string> lines = {" The station directory cannot be written: " + where,
+                                     " Your answers cannot be kept; they are asked again at the next start."};
+  if (!host().dir->Exists(station.map_list_name))
+    lines.push_back(" No maps could be copied there either: the station ends after the questions.");
+  const int first = station.bottom_row - 3 - static_cast<int>(lines.size());
+  for (int row = first; const std::string& line : lines) platform::PrintInRow(row++, 1, Fit(line, 80));
+  host().ega.Box(0, (first - 1) * station.row_height - 1, 639,
+                 (first - 1 + static_cast<int>(lines.size())) * station.row_height, kLightRed);
+  if (host().driver) host().driver->Present();
+}
+
 // A configuration saved before the own position was placed brings the
 // placement hint back, and with it the own reports wait for a position.
 void HintWhileNoOwnPosition() {
@@ -472,6 +492,7 @@ void Startup(const StartOptions& options) {
       options.first_run();
     } else {
       EndWhenNoOneCanAnswer();
+      WarnWhenAnswersCannotBeKept();
       FirstRunSetup(options);
       // A quit while the questions waited left them unanswered: nothing is
       // saved, so that the next start asks them again.
