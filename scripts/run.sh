@@ -6,9 +6,9 @@
 set -euo pipefail
 here=$(pwd)
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target zolt zolt-tncsim
+cmake --build build -j "$(nproc)" --target zolt zolt-tncsim manual
 
 if [ $# -eq 0 ] && [ ! -e "$here/CFIG63A.ZOL" ]; then
   set -- --demo

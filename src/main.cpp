@@ -16,6 +16,7 @@
 #include "core/dump.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "files/file_lines.h"
 #include "platform/files.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
@@ -60,11 +61,11 @@ constexpr const char* kUsage =
     "  --help            this text\n"
     "\n"
     "First run: start zolt in an empty station directory and answer the questions in the yellow box\n"
-    "(callsign, TNC port, baud rate, band, TNC type, clock, GPS port); put the cursor on your QTH, I, M.\n"
-    "\n"
-    "Alt-S, S saves the configuration in the station directory as \\CFIG63A.ZOL (or /XXX's extension), the\n"
-    "backups in its BAKS folder (BACKUP.BK at every quit; ~/.local/state/zolt when the directory cannot\n"
-    "take it); the window's size in ~/.config/zolt/window.\n"
+    "(callsign, TNC port, baud rate, band, TNC type, clock, time zone, GPS port); put the cursor on your\n"
+    "QTH, I, M. The answers and the position are kept at once in the station directory as CFIG63A.ZOL\n"
+    "(or /XXX's extension); Alt-S, S saves the settings changed later. The backups go in its BAKS folder\n"
+    "(BACKUP.BK at every quit; ~/.local/state/zolt when the directory cannot take it); the window's size\n"
+    "in ~/.config/zolt/window.\n"
     "\n"
     "Examples:\n"
     "  zolt --dir ~/station --com1 /dev/serial/by-id/usb-FTDI_TNC-if00-port0\n"
@@ -172,8 +173,10 @@ std::unique_ptr<zolt::platform::SerialPort> OpenNamedPort(const std::string& nam
 // show. Nothing already there is replaced.
 void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
   for (const char* folder : {"BAKS", "HSTS", "LOGS"})
-    if (!dir.Exists(folder) && dir.MakeDir(folder) != 0)
-      std::fprintf(stderr, "zolt: cannot make the folder %s in %s\n", folder, dir.root().c_str());
+    if (!dir.Exists(folder))
+      if (const int error = dir.MakeDir(folder); error != 0)
+        std::fprintf(stderr, "zolt: cannot make the folder %s in %s: %s\n", folder, dir.root().c_str(),
+                     zolt::files::FileFaultWords(error).c_str());
   if (dir.Exists("MAPLIST.ZOL")) return;
   if (o.data.empty()) {
     std::fprintf(stderr, "zolt: no default maps: %s\n", o.data_not_found.c_str());
@@ -181,8 +184,8 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
   }
   const std::filesystem::path source = std::filesystem::path(o.data) / "station";
   if (const int error = dir.ImportTree(source); error != 0)
-    std::fprintf(stderr, "zolt: the default maps from %s were not all copied into %s (error %d)\n", source.c_str(),
-                 dir.root().c_str(), error);
+    std::fprintf(stderr, "zolt: the default maps from %s were not all copied into %s: %s\n", source.c_str(),
+                 dir.root().c_str(), zolt::files::FileFaultWords(error).c_str());
 }
 
 // A demonstration's directory is kept this long after its run last changed

@@ -86,7 +86,7 @@ void ShowDiagnosticScreen(int error_number) {
 
 void WaitForEnter() {
   for (;;) {
-    if (host().quit_requested || !host().driver) return;
+    if (host().quit_requested || !host().driver || !host().driver->TakesKeys()) return;
     const platform::Key key = host().keyboard.Read();
     if (key == "\r" || key == "\n") return;
     if (key.empty()) host().driver->Idle(0.5);
@@ -99,7 +99,9 @@ void WaitForEnter() {
   SaveListsBeforeExit();
   ShowDiagnosticScreen(error_number);
   WaitForEnter();
-  throw ProgramEnd{1, ""};
+  // With no one at the keys the diagnostic screen is seen by no one either.
+  const bool unseen = host().driver && !host().driver->TakesKeys();
+  throw ProgramEnd{1, unseen ? "zolt: fatal error " + std::to_string(error_number) + " (the station ended; nothing waits for Enter)" : ""};
 }
 
 [[noreturn]] void EndUntrapped(int error_number) {

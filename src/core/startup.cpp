@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/number.h"
@@ -146,6 +147,15 @@ void ShowSuspendedNotice() {
                    " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**");
 }
 
+// A question's hint on the bottom row, in place of the notice there: the
+// whole row is written, so nothing of a longer text before stays.
+void ShowHint(std::string_view text) {
+  map::BoxedNotice(station.bottom_row, kLightCyan, Fit(text, platform::Ega::kColumns));
+}
+
+// The question answered, its hint gives way to the notice again.
+void EndHint() { ShowSuspendedNotice(); }
+
 // The first screen of a first run: the map view comes from the map list.
 void ShowMapDefaultedNotice() {
   auto& ega = host().ega;
@@ -246,11 +256,20 @@ void AskDevice() {
   screens::PosRate();
 }
 
+// A port question whose default is the link the command line named, when
+// it named one: Enter takes it.
+std::string AskPort(std::string_view question, std::string_view usual_default, const std::string& link) {
+  const std::string shown_default = link.empty() ? std::string(usual_default) : link;
+  const std::string answer = map::Ask(std::string(question) + " [" + shown_default + "]");
+  EndHint();
+  return Trim(answer).empty() && !link.empty() ? link : answer;
+}
+
 // Step 9: the auxiliary port, its device and the port warnings.
-void AskAuxiliaryPort() {
+void AskAuxiliaryPort(const std::string& gps_link) {
   auto& s = station;
-  map::BoxedNotice(s.bottom_row, kLightCyan, " A GPS through gpsd: gpsd:localhost:2947");
-  const std::string answer = map::Ask("Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None) [N]");
+  ShowHint(" A GPS through gpsd: gpsd:localhost:2947");
+  const std::string answer = AskPort("Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None)", "N", gps_link);
   const std::string port = PortFromAnswer(answer);
   if (port.empty()) {  // "N", an empty answer or one that names no port
     s.aux_port = "NONE";
@@ -275,12 +294,13 @@ void AskAuxiliaryPort() {
   if (high_port) PortWarning("COM3 or 4 MUST use the same interrupts as 1 or 2 !!!!!!");
 }
 
-// Steps 3-6: the TNC port and, with a TNC, its baud rate, band and type.
-void AskTnc() {
+// Steps 3-6: the TNC port and, with a text-mode TNC, its baud rate, band
+// and type. A KISS TNC or the feed has none of these to ask: a KISS link
+// names its own baud rate, and the station frames what it sends itself.
+void AskTnc(const std::string& tnc_link) {
   auto& s = station;
-  map::BoxedNotice(s.bottom_row, kLightCyan,
-                   " or a device, or a link: kiss:/dev/ttyUSB0:9600  kiss-tcp:host:8001  feed:host:14580");
-  const std::string answer = map::Ask("Enter TNC COM port (1,2,3,4 or None) [1]");
+  ShowHint(" or a device or link: kiss:/dev/ttyUSB0:9600 kiss-tcp:host:8001 feed:host:14580");
+  const std::string answer = AskPort("Enter TNC COM port (1,2,3,4 or None)", "1", tnc_link);
   if (FirstLetter(answer) == 'N') {
     s.tnc_present = 0;
     s.tnc_port = "NONE";
@@ -290,6 +310,7 @@ void AskTnc() {
   const std::string port = PortFromAnswer(answer);
   s.tnc_present = kTrue;
   s.tnc_port = port.empty() ? "COM1:" : port;
+  if (link::IsLinkName(s.tnc_port)) return;
 
   s.tnc_baud = BaudFromAnswer(map::Ask("TNC baud rate (9600)"), s.tnc_baud);
   if (FirstLetter(map::Ask("Band HF or VHF (VHF)")) == 'H') {
@@ -325,13 +346,59 @@ void MakeOwnRecords() {
   s.latest_list[0].Assign(head + "ZOLT " + kVersion + " on line.");
 }
 
+// The first-run questions need someone at the keys: a run that takes none
+// (headless, without a script) says what it lacks and ends.
+void EndWhenNoOneCanAnswer() {
+  if (!host().driver || host().driver->TakesKeys()) return;
+  const std::string where = host().dir ? host().dir->root().string() : ".";
+  throw base::ProgramEnd{1, "zolt: a first run asks its questions on the screen, and this run has no display "
+                            "to ask them on: start zolt with a display, or put a configuration file "
+                            "CFIG63A.ZOL into " + where};
+}
+
+// A station directory the user may not write cannot keep the answers: said
+// before the questions (and on standard error), so that no one answers them
+// unaware that they are asked again at the next start.
+void WarnWhenAnswersCannotBeKept() {
+  if (!host().dir || host().dir->Writable()) return;
+  const std::string where = host().dir->root().string();
+  platform::ReportOnStderr("the station directory " + where +
+                           " cannot be written: the first-run answers cannot be kept");
+  std::vector<std::string> lines = {" The station directory cannot be written: " + where,
+                                     " Your answers cannot be kept; they are asked again at the next start."};
+  if (!host().dir->Exists(station.map_list_name))
+    lines.push_back(" No maps could be copied there either: the station ends after the questions.");
+  const int first = station.bottom_row - 3 - static_cast<int>(lines.size());
+  for (int row = first; const std::string& line : lines) platform::PrintInRow(row++, 1, Fit(line, 80));
+  host().ega.Box(0, (first - 1) * station.row_height - 1, 639,
+                 (first - 1 + static_cast<int>(lines.size())) * station.row_height, kLightRed);
+  if (host().driver) host().driver->Present();
+}
+
+// A configuration saved before the own position was placed brings the
+// placement hint back, and with it the own reports wait for a position.
+void HintWhileNoOwnPosition() {
+  if (station.posit_list[0].Get(26, 18) == "0000.00N/00000.00W") station.own_pos_unset = kTrue;
+}
+
 // The first-run answers are kept as SAVE would keep them, so that the next
 // start goes straight to the map; this notice says where.
 void ShowAnswersSavedNotice() {
   if (!host().dir) return;
-  const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
-  const std::string where = (host().dir->root() / name).string();
-  map::BoxedNotice(station.bottom_row - 4, kLightGreen, Fit(" Your answers are saved in " + where, 80));
+  map::BoxedNotice(station.bottom_row - 4, kLightGreen,
+                   Fit(" Your answers are saved in " + files::ConfigFilePath(), 80));
+}
+
+// The internet feed runs beside a TNC; with none it is the TNC port itself.
+void ApplyFeedLink(const std::string& feed) {
+  auto& s = station;
+  if (feed.empty() || s.tnc_port == feed) return;
+  if (On(s.tnc_present) && s.tnc_port != "NONE") {
+    s.feed_link = feed;
+  } else {
+    s.tnc_port = feed;
+    s.tnc_present = kTrue;
+  }
 }
 
 }  // namespace
@@ -347,15 +414,18 @@ std::string ConfigNameFrom(std::string_view command_line) {
   return "\\CFIG63A." + extension;
 }
 
-void FirstRunSetup() {
+void FirstRunSetup(const StartOptions& options) {
   auto& s = station;
   s.my_call = CallsignFromAnswer(map::Ask("Enter your  CALLSIGN or USERID ?  "));
   s.tnc_baud = "9600";
   s.link_mode = "TNC";
   s.unproto_path = "RELAY";
-  AskTnc();
+  // The links the command line names are the answers' defaults, the feed
+  // (with no TNC named) that of the TNC port.
+  AskTnc(options.tnc.empty() ? options.feed : options.tnc);
+  ApplyFeedLink(options.feed);
   AskClock();
-  AskAuxiliaryPort();
+  AskAuxiliaryPort(options.gps);
   s.screen_name = "MAP";
   MakeOwnRecords();
   s.view_lat = s.view_long = 0;
@@ -377,14 +447,7 @@ void ApplyLinkOptions(const StartOptions& options) {
     s.aux_port = options.gps;
     s.gps_on = kTrue;
   }
-  if (!options.feed.empty()) {
-    if (On(s.tnc_present) && s.tnc_port != "NONE") {
-      s.feed_link = options.feed;
-    } else {
-      s.tnc_port = options.feed;
-      s.tnc_present = kTrue;
-    }
-  }
+  ApplyFeedLink(options.feed);
 }
 
 void Startup(const StartOptions& options) {
@@ -428,11 +491,15 @@ void Startup(const StartOptions& options) {
     if (options.first_run) {
       options.first_run();
     } else {
-      FirstRunSetup();
+      EndWhenNoOneCanAnswer();
+      WarnWhenAnswersCannotBeKept();
+      FirstRunSetup(options);
       // A quit while the questions waited left them unanswered: nothing is
       // saved, so that the next start asks them again.
       if (!host().quit_requested) answers_saved = files::WriteConfig() == 0;
     }
+  } else {
+    HintWhileNoOwnPosition();
   }
   ApplyLinkOptions(options);
   if (s.max_period < 300) s.max_period = 750;

@@ -33,8 +33,9 @@ struct StartOptions {
 void Startup(const StartOptions& options);
 
 // The first-run questions in the prompt box; fills the own settings and the
-// own records 0 of PositList and LatestList.
-void FirstRunSetup();
+// own records 0 of PositList and LatestList. The links `options` names are
+// offered as the answers' defaults, and the feed is kept beside the TNC.
+void FirstRunSetup(const StartOptions& options = {});
 
 // "\CFIG63A." followed by the extension that follows the first "/" of the
 // command line (up to three characters, upper case), or "ZOL".

@@ -299,16 +299,43 @@ void ReadConfig() {
   ApplyConfigLines(lines);
 }
 
+// A file that holds the feed's passcode is the owner's alone, its scratch
+// copy included.
+platform::FileMode ConfigFileMode() {
+  const std::string passcode(base::Trim(station.feed_passcode));
+  const bool secret = !passcode.empty() && passcode != "-1";
+  return secret ? platform::FileMode::kOwnerOutput : platform::FileMode::kOutput;
+}
+
 int WriteConfig() {
   station.home_lat = station.view_lat;
   station.home_long = station.view_long;
   station.home_range = station.view_range;
-  // A file that holds the feed's passcode is the owner's alone, its
-  // scratch copy included.
-  const std::string passcode(base::Trim(station.feed_passcode));
-  const bool secret = !passcode.empty() && passcode != "-1";
-  return WriteLines(station.config_name, ConfigLines(),
-                    secret ? platform::FileMode::kOwnerOutput : platform::FileMode::kOutput);
+  return WriteLines(station.config_name, ConfigLines(), ConfigFileMode());
+}
+
+int WriteOwnPosition() {
+  std::vector<std::string> lines = ConfigLines();
+  if (platform::host().dir && platform::host().dir->Exists(station.config_name)) {
+    std::vector<std::string> saved;
+    ReadLines(station.config_name, [&](const std::string& line) {
+      saved.push_back(line);
+      return saved.size() < static_cast<std::size_t>(kConfigLineCount);
+    });
+    // Only the own record changes: settings changed since the last SAVE
+    // stay unsaved, as the user left them.
+    if (!saved.empty() && StartsWithCallsign(saved[0])) {
+      saved[0] = lines[0];
+      lines = std::move(saved);
+    }
+  }
+  return WriteLines(station.config_name, lines, ConfigFileMode());
+}
+
+std::string ConfigFilePath() {
+  const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
+  if (!platform::host().dir) return name;
+  return (platform::host().dir->root() / name).string();
 }
 
 std::string ConfigNameWithExtension(const std::string& config_name, const std::string& answer) {

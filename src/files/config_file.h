@@ -49,6 +49,15 @@ void ReadConfig();
 // A file that holds a feed passcode is left readable by its owner alone.
 int WriteConfig();
 
+// Keeps the own position record (line 1) in the configuration at once, the
+// other lines as last saved; with no sound configuration yet, writes the
+// present settings whole. Returns 0 or the error number (reported by the
+// error handler).
+int WriteOwnPosition();
+
+// Where the configuration file lies: its full path in the station directory.
+std::string ConfigFilePath();
+
 // SAVE of the SETUP menu: explains the extension, asks for it ("ZOL" when
 // none is given), then writes the configuration under the new name.
 void SaveConfig();

@@ -41,12 +41,11 @@ ReconnectingStream::Opener TcpOpener(std::string_view address, int default_port,
   std::string peer;
   int port = 0;
   valid = platform::SplitHostPort(address.empty() ? "localhost" : address, default_port, peer, port);
-  return [peer, port](int& error_number) -> std::unique_ptr<platform::SerialPort> {
-    if (!host().open_socket) {
-      error_number = platform::socket_error::kRefused;
-      return nullptr;
-    }
-    return host().open_socket(peer, port, error_number);
+  return [peer, port](std::string& failure) -> std::unique_ptr<platform::SerialPort> {
+    int error_number = platform::socket_error::kRefused;
+    auto stream = host().open_socket ? host().open_socket(peer, port, error_number) : nullptr;
+    if (!stream) failure = ConnectFailureReason(error_number);
+    return stream;
   };
 }
 
@@ -62,12 +61,11 @@ ReconnectingStream::Opener SerialOpener(std::string_view link, int baud, bool& v
     baud = static_cast<int>(base::Val(link.substr(colon + 1)));
   }
   valid = !device.empty();
-  return [device, baud](int& error_number) -> std::unique_ptr<platform::SerialPort> {
-    if (!host().open_port) {
-      error_number = platform::serial_error::kNotFound;
-      return nullptr;
-    }
-    return host().open_port(device, baud, error_number);
+  return [device, baud](std::string& failure) -> std::unique_ptr<platform::SerialPort> {
+    int error_number = platform::serial_error::kNotFound;
+    auto stream = host().open_port ? host().open_port(device, baud, error_number) : nullptr;
+    if (!stream) failure = OpenFailureReason(error_number);
+    return stream;
   };
 }
 
@@ -80,6 +78,20 @@ std::unique_ptr<platform::SerialPort> MakeLink(bool valid, const char* label, co
 }
 
 }  // namespace
+
+std::string ConnectFailureReason(int error_number) {
+  namespace socket_error = platform::socket_error;
+  switch (error_number) {
+    case socket_error::kUnknownHost:
+      return "unknown host";
+    case socket_error::kTimedOut:
+      return "timed out";
+    case socket_error::kUnreachable:
+      return "no route to host";
+    default:
+      return "refused";
+  }
+}
 
 bool IsLinkName(std::string_view name) {
   return StartsWith(name, kKissSerial) || StartsWith(name, kKissTcp) || StartsWith(name, kGpsd) ||
@@ -118,12 +130,12 @@ platform::SerialPort* ReconnectingStream::Get() {
   if (stream_) return stream_.get();
   const double now = Now();
   if (now < retry_at_s_) return nullptr;
-  int error_number = 0;
-  stream_ = open_(error_number);
+  std::string failure;
+  stream_ = open_(failure);
   if (!stream_) {
     retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
     retry_at_s_ = now + retry_wait_s_;
-    SetState("down, retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
+    SetState("down (" + failure + "), retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
     return nullptr;
   }
   opened_at_s_ = now;

@@ -22,6 +22,11 @@ constexpr int kFeedPort = 14580;
 // Whether a port name names one of these links rather than a serial port.
 bool IsLinkName(std::string_view name);
 
+// Why a connection to a network peer failed, for the link's state: the
+// error number of a failed connection (see platform::socket_error) as
+// "unknown host", "refused", "timed out" or "no route to host".
+std::string ConnectFailureReason(int error_number);
+
 // Opens the link a name names as a port. A link that cannot connect yet is
 // still returned: it connects when it can. Null with error_number set (see
 // platform::serial_error) for a name that names no link properly.
@@ -34,7 +39,8 @@ std::unique_ptr<platform::SerialPort> OpenLink(const std::string& name, int baud
 // is shown in the status field and on standard error.
 class ReconnectingStream {
  public:
-  using Opener = std::function<std::unique_ptr<platform::SerialPort>(int& error_number)>;
+  // Opens the stream; null when it cannot, with the reason said in `failure`.
+  using Opener = std::function<std::unique_ptr<platform::SerialPort>(std::string& failure)>;
 
   // `label` names the link in notices ("KISS", "gpsd", "feed"); `state`
   // is the station's text for it.

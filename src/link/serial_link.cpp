@@ -109,20 +109,14 @@ std::string DeviceOf(const std::string& name) {
   return number > 0 && name.size() <= 5 ? host().com_devices[number - 1] : name;
 }
 
-std::string OpenFailureReason(int error_number) {
-  namespace serial_error = platform::serial_error;
-  switch (error_number) {
-    case serial_error::kNotFound:
-      return "no such device";
-    case serial_error::kPermission:
-      return "permission denied";
-    case serial_error::kDeviceUnavailable:
-      return "not a serial line, or in use";
-    case serial_error::kBadName:
-      return "the line cannot run at that baud rate";
-    default:
-      return "the device does not answer";
-  }
+
+// What lets the user open a device refused to them: a serial line of the
+// dialout group is opened by joining the group; of any other group, by
+// the rights its owner gives.
+std::string PermissionCure(const std::string& device) {
+  const std::string group = platform::DeviceGroupName(device);
+  if (group == "dialout") return "add yourself to the dialout group";
+  return group.empty() ? "ask for the right to open it" : "ask for the right to open it (group " + group + ")";
 }
 
 // Waits for any key while the notice is read; a run that takes no keys
@@ -140,8 +134,7 @@ void WaitForAnyKey() {
 void ReportUnopenedPort(const std::string& name, int error_number) {
   const std::string device = DeviceOf(name);
   const std::string reason = OpenFailureReason(error_number);
-  const std::string cure =
-      error_number == platform::serial_error::kPermission ? "add yourself to the dialout group" : "";
+  const std::string cure = error_number == platform::serial_error::kPermission ? PermissionCure(device) : "";
   std::fprintf(stderr, "zolt: cannot open %s (%s): %s%s%s\n", name.c_str(), device.c_str(), reason.c_str(),
                cure.empty() ? "" : "; ", cure.c_str());
   const int row = station.bottom_row - 4;
@@ -196,6 +189,22 @@ void SetTncModemControl(uint8_t value) {
 uint8_t TncModemControl() { return host().tnc_port ? host().tnc_port->ModemControl() : 0; }
 
 }  // namespace
+
+std::string OpenFailureReason(int error_number) {
+  namespace serial_error = platform::serial_error;
+  switch (error_number) {
+    case serial_error::kNotFound:
+      return "no such device";
+    case serial_error::kPermission:
+      return "permission denied";
+    case serial_error::kDeviceUnavailable:
+      return "not a serial line, or in use";
+    case serial_error::kBadName:
+      return "the line cannot run at that baud rate";
+    default:
+      return "the device does not answer";
+  }
+}
 
 std::string ReadAuxLine(double timeout_s) {
   auto& h = host();

@@ -29,6 +29,11 @@ constexpr char kEscape = 27;
 // NextPosit 2 s ahead.
 void OpenPorts();
 
+// Why a serial device would not open, as the notices say it ("no such
+// device", "permission denied", ...), from its error number (see
+// platform::serial_error).
+std::string OpenFailureReason(int error_number);
+
 // Opens the TNC port by TncPort and TncBaud, mapping COM3 and COM4 onto the
 // COM1 and COM2 drivers and setting McrPort. A TncPort that names a network
 // link ("kiss:", "kiss-tcp:", "feed:") opens that link instead. A failure is reported through

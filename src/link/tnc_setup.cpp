@@ -8,6 +8,7 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "link/net_links.h"
 #include "link/serial_link.h"
 #include "link/transmit.h"
 #include "map/prompt.h"
@@ -84,6 +85,10 @@ void MaskWideInOwnComment() {
     if (base::Upper(own.Get(column, 4)) == "WIDE") own.Put(column, 4, "....");
 }
 
+// A text-mode TNC beacons by itself after the program has ended; over a
+// KISS TNC or the feed the beacon is the station's own and ends with it.
+bool TncHasItsOwnBeacon() { return On(station.tnc_present) && !IsLinkName(station.tnc_port); }
+
 // Step 2 of the quit dialogue: true when the user typed Q.
 bool ConfirmQuit() {
   auto& ega = host().ega;
@@ -97,7 +102,7 @@ bool ConfirmQuit() {
     PrintInRow(row++, 1, line);
   const int question_row = static_cast<int>(0.4 * station.bottom_row);
   PrintInRow(question_row, 1, " Hit RETURN to go back to program.  Hit Q to quit..");
-  if (On(station.tnc_present) && !OwnPositionSet())
+  if (TncHasItsOwnBeacon() && !OwnPositionSet())
     PrintInRow(question_row + 2, 1,
                " Your own position is not set, so your TNC BEACON is left OFF (B E 0) at quit.");
   Present();
@@ -191,10 +196,10 @@ bool QuitTnc() {
     // 3.
     SendCtrlC();
     // Without an own position the TNC would go on sending 0 N 0 W after
-    // the program has ended.
-    if (OwnPositionSet()) {
+    // the program has ended. A KISS TNC's beacon ends with the run.
+    if (TncHasItsOwnBeacon() && OwnPositionSet()) {
       AskTncBeaconPeriod();
-    } else {
+    } else if (TncHasItsOwnBeacon()) {
       Command("B E 0");
     }
     // 4.

@@ -257,6 +257,8 @@ bool StationDir::StaysInsideRoot(const fs::path& path) const {
   return !ec && IsBelow(real, root_);
 }
 
+bool StationDir::Writable() const { return ::access(root_.c_str(), W_OK | X_OK) == 0; }
+
 bool StationDir::Exists(std::string_view dos_name) const {
   fs::path path;
   int error = 0;

@@ -79,6 +79,8 @@ class StationDir {
   bool ResolveForWriting(std::string_view dos_name, std::filesystem::path& out, int& error_number) const;
 
   bool Exists(std::string_view dos_name) const;
+  // Whether the user may make and replace files in the root folder.
+  bool Writable() const;
   // Each returns 0 or the error number.
   int Remove(std::string_view dos_name);
   // Refuses (58) to rename onto another file that exists.

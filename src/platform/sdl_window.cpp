@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/install_paths.h"
 #include "platform/poll_wait.h"
@@ -83,6 +85,14 @@ int DisplayFd(SDL_Window* window) {
 
 bool IsCharacterKey(SDL_Keycode sym) {
   return sym >= ' ' && sym != SDLK_DELETE && !(sym & SDLK_SCANCODE_MASK);
+}
+
+// Without a display SDL falls back to a driver that shows nothing: a window
+// nobody sees. That counts as no display, unless SDL_VIDEODRIVER asked for it.
+bool ShowsNothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+  return invisible && !std::getenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
@@ -453,6 +463,7 @@ void SdlWindowDriver::ShowFrame() {
 std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   auto video = std::make_unique<SdlWindowDriver::VideoSubsystem>();
+  if (ShowsNothing()) return nullptr;
   const std::string settings_dir = UserConfigDir();
   std::optional<WindowSettings> saved;
   if (options.factor <= 0) saved = LoadWindowSettings(settings_dir);

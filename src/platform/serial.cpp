@@ -6,6 +6,8 @@
 #include "platform/serial.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -214,6 +216,16 @@ std::string MemorySerialPort::Read(int max_chars) {
   std::string data = rx_.substr(0, count);
   rx_.erase(0, count);
   return data;
+}
+
+std::string DeviceGroupName(const std::string& device) {
+  struct stat info {};
+  if (::stat(device.c_str(), &info) != 0) return "";
+  group entry{};
+  group* found = nullptr;
+  char buffer[4096];
+  if (::getgrgid_r(info.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || !found) return "";
+  return found->gr_name;
 }
 
 }  // namespace zolt::platform

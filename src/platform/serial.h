@@ -97,4 +97,8 @@ class MemorySerialPort : public SerialPort {
   uint8_t mcr_ = 0;
 };
 
+// The name of the group a device file belongs to ("dialout"); "" when it
+// cannot be told.
+std::string DeviceGroupName(const std::string& device);
+
 }  // namespace zolt::platform

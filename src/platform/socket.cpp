@@ -95,10 +95,13 @@ bool FinishConnect(int fd, double timeout_s) {
   do {
     ready = ::poll(&waiting, 1, static_cast<int>(timeout_s * 1000));
   } while (ready < 0 && errno == EINTR);
+  if (ready == 0) errno = ETIMEDOUT;
   if (ready <= 0) return false;
   int error = 0;
   socklen_t size = sizeof error;
-  return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return false;
+  errno = error;
+  return error == 0;
 }
 
 int TryAddress(const addrinfo& address, double timeout_s) {
@@ -111,11 +114,25 @@ int TryAddress(const addrinfo& address, double timeout_s) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return fd;
   }
+  const int why = errno;
   ::close(fd);
+  errno = why;
   return -1;
 }
 
 }  // namespace
+
+int SocketErrorFrom(int system_error) {
+  switch (system_error) {
+    case ETIMEDOUT:
+      return socket_error::kTimedOut;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+      return socket_error::kUnreachable;
+    default:
+      return socket_error::kRefused;
+  }
+}
 
 bool SplitHostPort(std::string_view text, int default_port, std::string& host, int& port) {
   const size_t colon = text.rfind(':');
@@ -136,14 +153,15 @@ std::unique_ptr<SerialPort> ConnectTcp(const std::string& host, int port, double
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
-    error_number = socket_error::kBadAddress;
+    error_number = socket_error::kUnknownHost;
     return nullptr;
   }
   int fd = -1;
   for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = TryAddress(*a, timeout_s);
+  const int why = errno;  // of the last address tried
   ::freeaddrinfo(found);
   if (fd < 0) {
-    error_number = socket_error::kRefused;
+    error_number = SocketErrorFrom(why);
     return nullptr;
   }
   return std::make_unique<SocketPort>(fd);

@@ -14,9 +14,15 @@ namespace zolt::platform {
 // Error numbers of a failed connection, as the station's error handler knows
 // them (the serial numbers where they mean the same).
 namespace socket_error {
-constexpr int kBadAddress = serial_error::kBadName;   // no "host:port", or a host that has no address
-constexpr int kRefused = serial_error::kDeviceUnavailable;  // nothing listens there, or no answer in time
+constexpr int kRefused = serial_error::kDeviceUnavailable;  // nothing listens there
+constexpr int kUnknownHost = 1001;                          // the host name has no address
+constexpr int kTimedOut = 1002;                             // no answer in time
+constexpr int kUnreachable = 1003;                          // no route to the host or its network
 }  // namespace socket_error
+
+// The error number of a connection that the system refused with errno
+// `system_error` (ECONNREFUSED, ETIMEDOUT, ...).
+int SocketErrorFrom(int system_error);
 
 // "host:port" split; a text without ":PORT" takes `default_port`. Returns
 // false for an empty host or a port outside 1..65535.

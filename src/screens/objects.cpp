@@ -17,6 +17,7 @@
 #include "base/time_of_day.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
+#include "files/config_file.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/prompt.h"
@@ -260,6 +261,14 @@ std::string Confirm() {
   return answer;
 }
 
+// The own position is kept in the configuration as soon as it is set, as
+// the first-run answers are: the next start finds it without a SAVE.
+void KeepOwnPosition() {
+  if (files::WriteOwnPosition() != 0) return;
+  map::BoxedNotice(station.bottom_row - 4, platform::colour::kLightGreen,
+                   base::Fit(" Your position is saved in " + files::ConfigFilePath(), 80));
+}
+
 // MoveStation steps 5-7: the record applied to entry `index`, due at once,
 // the hook released and the entry shown.
 void StoreMoved(int index, const Record80& record) {
@@ -279,6 +288,7 @@ void StoreMoved(int index, const Record80& record) {
   // The first-use hint on the map goes once the own position is set.
   if (hint_shown && index == 0 && s.screen_name == "MAP") map::ChooseMap();
   ShowHooked(index);
+  if (index == 0) KeepOwnPosition();
 }
 
 void MoveTo(int index, const std::string& position_text) {

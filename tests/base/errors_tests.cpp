@@ -235,6 +235,28 @@ TEST_F(ErrorHandler, FatalErrorEndsWithoutEnterWhenQuitIsRequested) {
   EXPECT_THROW(HandleError(error::kOutOfMemory), ProgramEnd);
 }
 
+// A run that takes no keys (headless, no script) would wait for Enter for
+// ever: it ends at once and says why on standard error.
+TEST_F(ErrorHandler, FatalErrorWithNoKeysToComeEndsAtOnceAndSaysSo) {
+  struct NoKeysDriver : platform::Driver {
+    void Idle(double) override { ++waits; }
+    void Sleep(double) override {}
+    bool TakesKeys() const override { return false; }
+    int waits = 0;
+  };
+  auto driver = std::make_unique<NoKeysDriver>();
+  const NoKeysDriver& no_keys = *driver;
+  host().driver = std::move(driver);
+  try {
+    HandleError(11);
+    FAIL() << "a fatal error must end the program";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exit_status, 1);
+    EXPECT_EQ(end.report, "zolt: fatal error 11 (the station ended; nothing waits for Enter)");
+  }
+  EXPECT_EQ(no_keys.waits, 0);
+}
+
 TEST_F(ErrorHandler, FatalErrorInsideTheSaveDoesNotSaveAgain) {
   int saves = 0;
   SetSaveBeforeExit([&] {

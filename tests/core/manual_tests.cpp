@@ -67,12 +67,27 @@ TEST(ManualPage, TheTablesHoldTheKeysAndMenusTheStationIsDrivenBy) {
     return false;
   };
   for (const char* key :
-       {"Enter", "Esc", "Space", "Ctrl-N", "Q", "3", "PgUp", "Ctrl-PgDn", "Home", "F9", "Alt-S"})
+       {"Enter", "Esc", "Space", "Ctrl-N", "Q", "3", "PgUp", "Ctrl-PgDn", "Home", "F9", "Alt-S", "Alt-T", "Alt-A",
+        "Alt-F"})
     EXPECT_TRUE(has("", key)) << key;
   EXPECT_TRUE(has("FILE CMDs", "D"));
   EXPECT_TRUE(has("PLOTS", "R"));
   EXPECT_TRUE(has("MAPcmds Save", "9"));
   EXPECT_FALSE(has("", "!"));  // no command on !
+}
+
+// Every bound key is told with words, and every option --help lists is on
+// the page too.
+TEST(ManualPage, EveryKeyHasWordsAndEveryOptionIsListed) {
+  for (const auto& b : KeyBindings()) EXPECT_FALSE(b.what.empty()) << b.menu << " " << b.key;
+  std::ifstream in(ZOLT_BINARY_DIR "/zolt.1");
+  std::ostringstream page;
+  page << in.rdbuf();
+  const std::string text = Plain(page.str());
+  for (const char* option : {"--dir", "--com1", "--tnc", "--gps", "--feed", "--demo", "--headless", "--script",
+                             "--display", "--no-43", "--no-second-page", "--scale", "--scaling", "--data",
+                             "--version", "--help"})
+    EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
 }  // namespace

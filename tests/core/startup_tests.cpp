@@ -73,6 +73,7 @@ class Dialogue {
     }
     const Exchange next = script_.front();
     script_.pop_front();
+    hints_.push_back(BottomRowHint());
     const int row = station.bottom_row - 2;
     const int top_y = (row - 1) * station.row_height - 1;
     if (!ShowsText(row, 2, next.question) ||
@@ -94,11 +95,26 @@ class Dialogue {
     EXPECT_TRUE(wrong_.empty()) << "not shown as expected: " << wrong_.front();
   }
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // Which hint the bottom row showed at each question, written over the
+  // whole row ("" for the notice that packets wait, "?" for anything else).
+  const std::vector<std::string>& hints() const { return hints_; }
+  static constexpr const char* kTncHint =
+      " or a device or link: kiss:/dev/ttyUSB0:9600 kiss-tcp:host:8001 feed:host:14580";
+  static constexpr const char* kGpsHint = " A GPS through gpsd: gpsd:localhost:2947";
+  static std::string BottomRowHint() {
+    const int fg = host().ega.text_foreground(), bg = host().ega.text_background();
+    for (const char* hint : {kTncHint, kGpsHint})
+      if (FramedRowShows(station.bottom_row, 1, Fit(hint, 80), fg, bg)) return hint;
+    for (const char* notice : {"", " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**"})
+      if (FramedRowShows(station.bottom_row, 1, Fit(notice, 80), fg, bg)) return "";
+    return "?";
+  }
 
  private:
   std::deque<Exchange> script_;
   std::vector<std::string> wrong_;
   std::vector<std::string> warnings_;
+  std::vector<std::string> hints_;
   int unexpected_ = 0;
 };
 
@@ -138,9 +154,9 @@ class FirstRun : public ::testing::Test {
     driver_ = &InstallTestHost(testing::Reading(2023, 6, 14, 9, 5));
     ArmErrorEntry(ErrorEntry::kGeneral);
   }
-  void Run(std::vector<Exchange> script) {
+  void Run(std::vector<Exchange> script, const StartOptions& options = {}) {
     dialogue_ = std::make_unique<Dialogue>(*driver_, std::move(script));
-    FirstRunSetup();
+    FirstRunSetup(options);
     dialogue_->ExpectDone();
   }
   int Beeps() const { return static_cast<int>(TestSpeaker().tones().size()); }
@@ -323,9 +339,6 @@ TEST_F(FirstRun, DevicePathsAreTakenAsPortsAndTheSamePathConflicts) {
 TEST_F(FirstRun, LinksAreTakenAsPortsAndGpsdNeedsNoDeviceQuestions) {
   Run({{kCallQ, "w1abc"},
        {kPortQ, "kiss-tcp:localhost:8001"},
-       {kBaudQ, ""},
-       {kBandQ, ""},
-       {kTypeQ, ""},
        {kClockQ, ""},
        {kZoneQ, ""},
        {kAuxQ, "gpsd:localhost:2947"},
@@ -336,6 +349,58 @@ TEST_F(FirstRun, LinksAreTakenAsPortsAndGpsdNeedsNoDeviceQuestions) {
   EXPECT_EQ(station.aux_port, "gpsd:localhost:2947");
   EXPECT_EQ(station.gps_on, kTrue);
   EXPECT_TRUE(dialogue_->warnings().empty());
+}
+
+// Neither a KISS TNC nor the feed has a baud rate, band or TNC type to ask.
+TEST_F(FirstRun, KissAndFeedLinksSkipTheTextTncQuestions) {
+  for (const char* link : {"kiss:/dev/ttyUSB0:9600", "kiss-tcp:host:8001", "feed:host:14580"}) {
+    SCOPED_TRACE(link);
+    Run({{kCallQ, "w1abc"}, {kPortQ, link}, {kClockQ, ""}, {kZoneQ, ""}, {kAuxQ, ""}});
+    EXPECT_EQ(station.tnc_port, link);
+    EXPECT_EQ(station.tnc_baud, "9600");
+    EXPECT_EQ(station.hf_band, 0);
+    EXPECT_EQ(station.unproto_path, "RELAY");
+  }
+}
+
+// The links named on the command line are the defaults of their questions:
+// Enter takes them, another answer replaces them; the feed stays beside a
+// TNC that was answered.
+TEST_F(FirstRun, CommandLineLinksAreTheDefaults) {
+  StartOptions options;
+  options.tnc = "kiss-tcp:localhost:8001";
+  options.gps = "gpsd:localhost:2947";
+  Run({{kCallQ, "w1abc"},
+       {"Enter TNC COM port (1,2,3,4 or None) [kiss-tcp:localhost:8001]", ""},
+       {kClockQ, ""},
+       {kZoneQ, ""},
+       {"Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None) [gpsd:localhost:2947]", ""},
+       {RefreshQ(" 30 "), ""},
+       {TransmitQ(" 300 "), ""}},
+      options);
+  EXPECT_EQ(station.tnc_port, "kiss-tcp:localhost:8001");
+  EXPECT_EQ(station.aux_port, "gpsd:localhost:2947");
+  EXPECT_EQ(station.gps_on, kTrue);
+
+  StartOptions feed;
+  feed.feed = "feed:feedserver.example.net:14580";
+  const std::string feed_q = "Enter TNC COM port (1,2,3,4 or None) [feed:feedserver.example.net:14580]";
+  Run({{kCallQ, "w1abc"}, {feed_q, ""}, {kClockQ, ""}, {kZoneQ, ""}, {kAuxQ, ""}}, feed);
+  EXPECT_EQ(station.tnc_port, "feed:feedserver.example.net:14580");
+  EXPECT_EQ(station.feed_link, "NONE");
+  Run(Join({{kCallQ, "w1abc"}, {feed_q, "2"}, {kBaudQ, ""}, {kBandQ, ""}, {kTypeQ, ""}, {kClockQ, ""}},
+           {{kZoneQ, ""}, {kAuxQ, ""}}),
+      feed);
+  EXPECT_EQ(station.tnc_port, "COM2:");
+  EXPECT_EQ(station.feed_link, "feed:feedserver.example.net:14580");
+}
+
+// Each hint stands on the bottom row with its own question only, over the
+// whole row.
+TEST_F(FirstRun, EachHintShowsWithItsQuestionOnly) {
+  Run(Join(TncOnCom1(), {{kAuxQ, "gpsd:localhost:2947"}, {RefreshQ(" 30 "), ""}, {TransmitQ(" 300 "), ""}}));
+  const std::vector<std::string> expected = {"", Dialogue::kTncHint, "", "", "", "", "", Dialogue::kGpsHint, "", ""};
+  EXPECT_EQ(dialogue_->hints(), expected);
 }
 
 TEST_F(FirstRun, QuitDuringTheQuestionsLeavesASoundOwnRecord) {

@@ -71,7 +71,7 @@ TEST_F(FeedTest, LogsInAndTakesTheTrafficAsRadioLines) {
   ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", log.string(), "--open-timeout", "20", "--traffic",
                             // Long after the station's set-up, which flushes
                             // what comes before it is done.
-                            Traffic("+3 # aprsc-like note\n"
+                            Traffic("+3 # a feed server's note\n"
                                     "+0.05 W3ABC>ZOLT,TCPIP*,qAC,T2TEST:!3858.70N/07629.50W-Feed one\n"
                                     "+0.05 " + long_line + "\n"
                                     "+0.05 \x01\x02\xff\xfe garbage\n"

@@ -3,6 +3,12 @@
 // form come out as the monitor lines a text TNC prints; the station's own
 // packets reach the simulator as the very lines it sends to a text TNC; a
 // software TNC that restarts is found again.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -208,6 +214,70 @@ TEST_F(KissLinkTest, ASoftwareTncThatRestartsIsConnectedAgain) {
   SendTnc("back again");
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(log).find("N0CALL>ZOLT:back again\n") != std::string::npos; }))
       << ReadFile(log);
+}
+
+// A link that cannot connect tells why in its state (the INFO page shows
+// it) and on standard error.
+class LinkFailureTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    testing::UseRealMachine();
+  }
+  // The TNC link's state after its first attempt to connect.
+  std::string StateAfterFirstAttempt(const std::string& link, std::string& errors) {
+    station.tnc_port = link;
+    ::testing::internal::CaptureStderr();
+    OpenTncPort();
+    if (platform::host().tnc_port) platform::host().tnc_port->Available();
+    errors = ::testing::internal::GetCapturedStderr();
+    return station.tnc_link_state;
+  }
+};
+
+// A port of 127.0.0.1 that nothing listens on.
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(LinkFailureTest, ReasonIsInTheStateAndOnStandardError) {
+  const struct {
+    std::string link;
+    const char* reason;
+  } cases[] = {
+      {"kiss-tcp:127.0.0.1:" + std::to_string(ClosedPort()), "down (refused), retry in 1 s"},
+      {"kiss:/dev/zolt-no-such-device:9600", "down (no such device), retry in 1 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::string errors;
+    EXPECT_EQ(StateAfterFirstAttempt(c.link, errors), "KISS " + c.link + " " + c.reason);
+    EXPECT_NE(errors.find("zolt: KISS " + c.link + " " + c.reason + "\n"), std::string::npos) << errors;
+    platform::host().tnc_port.reset();
+  }
+}
+
+TEST(LinkFailureReason, EachConnectFailureHasItsWords) {
+  namespace socket_error = platform::socket_error;
+  const std::pair<int, const char*> cases[] = {
+      {socket_error::kUnknownHost, "unknown host"},
+      {socket_error::kRefused, "refused"},
+      {socket_error::kTimedOut, "timed out"},
+      {socket_error::kUnreachable, "no route to host"},
+      {platform::SocketErrorFrom(ECONNREFUSED), "refused"},
+      {platform::SocketErrorFrom(ETIMEDOUT), "timed out"},
+      {platform::SocketErrorFrom(EHOSTUNREACH), "no route to host"},
+      {platform::SocketErrorFrom(ENETUNREACH), "no route to host"},
+  };
+  for (const auto& [number, words] : cases) EXPECT_EQ(ConnectFailureReason(number), words) << number;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Serial ports: the TNC line reader over a real pseudo-terminal, the pause
 // scaling, COM3/COM4 mapping and McrPort, the HSP cycle, failing devices,
 // and the two terminal modes.
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -286,15 +287,28 @@ TEST_F(LinkTest, PortThatCannotBeOpenedReachesTheErrorHandlerAndStaysClosed) {
 // A TNC on a device the user may not open, as an unprivileged user meets
 // it: the notice names the port, the device and the cure, and stays until a
 // key. Run as root, the case runs again under setpriv as user nobody (root
-// opens any device).
+// opens any device). Joining dialout is the cure only for a device of that
+// group.
 constexpr const char* kDeniedDeviceVariable = "ZOLT_TEST_DENIED_DEVICE";
 
-TEST_F(LinkTest, DeviceWithoutPermissionIsNamedWithTheCure) {
+class DeniedDeviceTest : public LinkTest {
+ protected:
+  void ExpectNotice(const char* group_name, const std::string& cure);
+};
+
+void DeniedDeviceTest::ExpectNotice(const char* group_name, const std::string& cure) {
   const char* given = std::getenv(kDeniedDeviceVariable);
   PtyPair pty;
   ASSERT_TRUE(pty.ok());
   const std::string device = given ? given : pty.slave_path();
   if (!given) {
+    const ::group* group = ::getgrnam(group_name);
+    ASSERT_NE(group, nullptr) << group_name;
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(device.c_str(), static_cast<uid_t>(-1), group->gr_gid), 0);
+    } else if (platform::DeviceGroupName(device) != group_name) {
+      GTEST_SKIP() << "only root can give the device to the group " << group_name;
+    }
     ASSERT_EQ(::chmod(device.c_str(), 0), 0);
   }
   if (!given && ::geteuid() == 0) {
@@ -323,14 +337,20 @@ TEST_F(LinkTest, DeviceWithoutPermissionIsNamedWithTheCure) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(OpenTncPort());
   const std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(errors, "zolt: cannot open COM1: (" + device +
-                        "): permission denied; add yourself to the dialout group\n");
+  EXPECT_EQ(errors, "zolt: cannot open COM1: (" + device + "): permission denied; " + cure + "\n");
   const int row = station.bottom_row - 4;
   EXPECT_TRUE(testing::ShowsText(row, 2, "Can't open COM1: " + device + ": permission denied"));
-  EXPECT_TRUE(testing::ShowsText(row + 1, 2,
-                                 "The port stays closed.  To use it, add yourself to the dialout group."));
+  EXPECT_TRUE(testing::ShowsText(row + 1, 2, "The port stays closed.  To use it, " + cure + "."));
   EXPECT_EQ(station.tnc_present, 0);
   EXPECT_EQ(platform::host().keyboard.Available(), 0) << "the notice waited for the key";
+}
+
+TEST_F(DeniedDeviceTest, DeviceWithoutPermissionIsNamedWithTheCure) {
+  ExpectNotice("dialout", "add yourself to the dialout group");
+}
+
+TEST_F(DeniedDeviceTest, DeviceOfAnotherGroupIsNotCuredByJoiningDialout) {
+  ExpectNotice("tty", "ask for the right to open it (group tty)");
 }
 
 TEST_F(LinkTest, LoranOpensTheAuxiliaryPortAt600Baud) {

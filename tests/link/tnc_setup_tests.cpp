@@ -127,6 +127,16 @@ TEST_F(QuitTest, BeaconAnswerGoesOutAsBE) {
   }
 }
 
+// The station itself sends a KISS TNC's beacon: the quit neither asks for
+// the TNC's own beacon nor sets it.
+TEST_F(QuitTest, KissTncIsNotAskedForItsOwnBeacon) {
+  station.tnc_port = "kiss:" + station.tnc_port;
+  TypeKeys("Q90\r");
+  EXPECT_TRUE(QuitTnc());
+  EXPECT_EQ(pty_.Received().find("B E"), std::string::npos);
+  EXPECT_TRUE(platform::host().keyboard.Available()) << "the beacon answer was read";
+}
+
 TEST_F(QuitTest, RestoreFileLinesAfterItsHeadingAreSentThenAutoLf) {
   WriteRestoreFile("my TNC settings\r\nECHO ON\r\nMSTAMP ON\r\n");
   station.unproto_path = "RELAY,GATE";

@@ -96,6 +96,51 @@ TEST(FirstRunScript, ShortHostileAndHugeAnswersGiveDefaults) {
   EXPECT_EQ(dump["LatestList[0]"].size(), 120u);
 }
 
+// A first run started with a link on the command line offers it for the
+// TNC port and keeps it: the next start without the option opens it again.
+// A KISS link needs no baud rate, band or TNC type.
+TEST(FirstRunScript, CommandLineLinkIsOfferedAndSaved) {
+  const std::string script =
+      "wait 1\ntype w3xyz\nkey Enter\nwait 1\nscreenshot port.png\n"
+      "key Enter\n"                        // the TNC port: the link given
+      "key Enter\nkey Enter\nkey Enter\n"  // clock, zone, no GPS
+      "wait 2\ndump state.txt\nquit\n";
+  const RunResult first = RunScript("link-default", script, "--tnc kiss-tcp:127.0.0.1:8001");
+  ASSERT_EQ(first.exit_status, 0) << first.errors;
+  auto dump = ReadDump(first / "state.txt");
+  EXPECT_EQ(dump["TncPort"], "kiss-tcp:127.0.0.1:8001");
+  EXPECT_EQ(dump["AuxPort"], "NONE");
+  EXPECT_NE(ReadFile(first / "CFIG63A.ZOL").find("\r\nkiss-tcp:127.0.0.1:8001\r\n"), std::string::npos);
+
+  const RunResult next = RunAgain("link-default-next", first, "wait 1\ndump state.txt\nquit\n");
+  ASSERT_EQ(next.exit_status, 0) << next.errors;
+  EXPECT_EQ(ReadDump(next / "state.txt")["TncPort"], "kiss-tcp:127.0.0.1:8001");
+}
+
+// Without a display the station runs headless and says so; a first run
+// there has no one to answer its questions: it says what it needs and ends
+// with a failure instead of waiting for ever.
+TEST(FirstRunScript, FirstRunWithoutADisplaySaysWhatItNeedsAndEnds) {
+  for (const char* how : {"", "--headless"}) {
+    SCOPED_TRACE(how);
+    const fs::path dir = FreshDir("no-display");
+    const std::string command = "cd '" + dir.string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 120 '" +
+                                ZOLT_PROGRAM + "' --dir . " + how + " 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "124: it waited for answers until the timeout";
+    const std::string errors = ReadFile(dir / "stderr.txt");
+    if (std::string(how).empty()) {
+      EXPECT_NE(errors.find("running headless"), std::string::npos) << errors;
+    }
+    EXPECT_NE(errors.find("a first run asks its questions on the screen, and this run has no display"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("CFIG63A.ZOL into " + dir.string()), std::string::npos) << errors;
+  }
+}
+
 // A station that never learned its own position leaves the TNC's own
 // beacon off at quit, and the quit question says so.
 TEST(FirstRunScript, QuitWithoutOwnPositionLeavesTheTncBeaconOff) {

@@ -93,6 +93,15 @@ inline RunResult RunScript(const std::string& name, const std::string& script, c
   return RunScript(name, script, options, [](const fs::path&) {});
 }
 
+// The next start of a station, in a copy of the directory an earlier run
+// left, with other options.
+inline RunResult RunAgain(const std::string& name, const RunResult& earlier, const std::string& script,
+                          const std::string& options = "") {
+  return RunScript(name, script, options, [&](const fs::path& dir) {
+    fs::copy(earlier.dir, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  });
+}
+
 // A dump as name -> value ("PositList[0]" -> the record as stored).
 inline std::map<std::string, std::string> ReadDump(const fs::path& path) {
   std::map<std::string, std::string> items;

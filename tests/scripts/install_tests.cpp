@@ -55,8 +55,14 @@ class Installed : public ::testing::Test {
 TEST_F(Installed, EverythingIsInItsPlace) {
   for (const char* file : {"bin/zolt", "bin/zolt-tncsim", "bin/zolt-mkmap", "share/zolt/station/MAPLIST.ZOL",
                            "share/zolt/demo/traffic.txt", "share/man/man1/zolt.1",
-                           "share/applications/zolt.desktop", "share/icons/hicolor/scalable/apps/zolt.svg"})
+                           "share/applications/zolt.desktop", "share/icons/hicolor/scalable/apps/zolt.svg",
+                           "share/doc/zolt/LICENSE", "share/doc/zolt/LICENSE-DATA"})
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
+  // The manual page names the map set where this install put it.
+  const std::string page = ReadFile(prefix_ / "share/man/man1/zolt.1");
+  std::string plain_prefix = prefix_.string(), roff_prefix;
+  for (const char c : plain_prefix) roff_prefix += c == '-' ? std::string("\\-") : std::string(1, c);
+  EXPECT_NE(page.find(roff_prefix + "/share/zolt"), std::string::npos) << page.substr(page.find(".SH FILES"));
   EXPECT_FALSE(fs::is_empty(prefix_ / "share/zolt/station/MAPS"));
   const std::string entry = ReadFile(prefix_ / "share/applications/zolt.desktop");
   // Started from the desktop, the station runs in ~/zolt, not in the home folder itself.
@@ -91,6 +97,46 @@ TEST_F(Installed, SaysWhereItLookedWhenItFindsNoData) {
   EXPECT_NE(run.errors.find((prefix_.parent_path() / "lonely/share/zolt").string()), std::string::npos)
       << run.errors;
   EXPECT_NE(run.errors.find("--data DIR"), std::string::npos) << run.errors;
+}
+
+// What a command prints on its standard output.
+std::string OutputOf(const std::string& command) {
+  std::string output;
+  FILE* run = ::popen(command.c_str(), "r");
+  if (!run) return output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, run)) output += buffer;
+  ::pclose(run);
+  return output;
+}
+
+// The run command installs what building and running the station needs;
+// the test toolchain comes with the test command only.
+TEST(SetUp, RunCommandInstallsOnlyWhatRunningNeeds) {
+  const std::string setup = "bash '" ZOLT_SOURCE_DIR "/scripts/setup.sh' ";
+  const std::string run = OutputOf(setup + "run --list");
+  const std::string test = OutputOf(setup + "test --list");
+  for (const char* needed : {"cmake", "ninja-build", "libsdl2-dev", "libpng-dev", "console-setup-linux"}) {
+    EXPECT_NE(run.find(std::string(needed) + "\n"), std::string::npos) << needed;
+    EXPECT_NE(test.find(std::string(needed) + "\n"), std::string::npos) << needed;
+  }
+  for (const char* for_tests : {"clang", "googletest", "libgtest-dev", "libbenchmark-dev", "xvfb", "imagemagick",
+                                "openbox", "gpsd"}) {
+    EXPECT_EQ(run.find("\n" + std::string(for_tests) + "\n"), std::string::npos) << for_tests;
+    EXPECT_NE(test.find(std::string(for_tests) + "\n"), std::string::npos) << for_tests;
+  }
+  const std::string run_script = ReadFile(fs::path(ZOLT_SOURCE_DIR) / "scripts" / "run.sh");
+  EXPECT_NE(run_script.find("bash scripts/setup.sh run\n"), std::string::npos);
+  // The run command builds the manual page too, for man -l build/zolt.1.
+  EXPECT_NE(run_script.find("--target zolt zolt-tncsim manual\n"), std::string::npos);
+}
+
+// --help names every first-run question and the options of the display.
+TEST(Help, ListsTheFirstRunQuestionsAndEveryOption) {
+  const std::string help = OutputOf("'" + std::string(ZOLT_PROGRAM) + "' --help");
+  for (const char* part : {"callsign, TNC port, baud rate, band, TNC type, clock, time zone, GPS port", "--no-43",
+                           "--no-second-page", "--version", "CFIG63A.ZOL"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
 }  // namespace

@@ -66,6 +66,44 @@ TEST(OwnPositionScript, MyPosTakesTheCursorAndIsSentAtOnce) {
   EXPECT_NE(sent.find(own.substr(25, 18) + own.substr(43, 1) + "home qth\\r"), std::string::npos) << sent;
 }
 
+// I M keeps the own position in the configuration at once, and only it: a
+// zoom made since the first run stays unsaved. The next start sends it.
+TEST(OwnPositionScript, MyPosIsKeptForTheNextStartWithoutASave) {
+  const std::string script = kSetUp +
+                             "key PgDn\nwait 1\n"
+                             "key I\nkey M\nkey Enter\nkey Enter\n"
+                             "key Enter\nkey Enter\nkey Enter\n"
+                             "type home qth\nkey Enter\nkey Enter\ntype y\nkey Enter\n"
+                             "wait 1\ndump moved.txt\nscreenshot kept.png\nquit\n";
+  const RunResult first = RunScript("my-pos-kept", script);
+  ASSERT_EQ(first.exit_status, 0) << first.errors;
+  const std::string own = ReadDump(first / "moved.txt")["PositList[0]"];
+  ASSERT_EQ(own.size(), 80u);
+  ASSERT_NE(own.substr(25, 18), "0000.00N/00000.00W");
+  const std::string config = ReadFile(first / "CFIG63A.ZOL");
+  EXPECT_EQ(config.substr(0, config.find("\r\n")).substr(25, 27), own.substr(25, 27)) << config;
+
+  const RunResult next = RunAgain("my-pos-kept-next", first, "wait 1\ndump next.txt\nwait 10\nsent sent.txt\nquit\n");
+  ASSERT_EQ(next.exit_status, 0) << next.errors;
+  auto dump = ReadDump(next / "next.txt");
+  EXPECT_EQ(dump["PositList[0]"].substr(25, 27), own.substr(25, 27));
+  EXPECT_EQ(dump["OwnPosUnset"], "0");
+  EXPECT_EQ(dump["ViewRange"], "1024");
+  EXPECT_NE(ReadFile(next / "sent.txt").find(own.substr(25, 18) + own.substr(43, 1) + "home qth\\r"),
+            std::string::npos);
+}
+
+// A station whose first run ended before I M starts again with the hint,
+// and sends no position of 0 N 0 W.
+TEST(OwnPositionScript, StartWithoutOwnPositionShowsTheHintAgain) {
+  const RunResult first = RunScript("no-pos", kSetUp + "quit\n");
+  ASSERT_EQ(first.exit_status, 0) << first.errors;
+  const RunResult next = RunAgain("no-pos-next", first, "wait 1\ndump next.txt\nwait 10\nsent sent.txt\nquit\n");
+  ASSERT_EQ(next.exit_status, 0) << next.errors;
+  EXPECT_EQ(ReadDump(next / "next.txt")["OwnPosUnset"], "-1");
+  EXPECT_EQ(ReadFile(next / "sent.txt").find("0000.00N/00000.00W"), std::string::npos);
+}
+
 TEST(ObjectScript, ObjectIsSentOnGrowingIntervalsThenKilled) {
   const std::string script = kSetUp +
                              "key I\nkey A\nkey Enter\nkey Enter\n"  // at the cursor

@@ -177,5 +177,36 @@ TEST(ReadOnlyStationDir, SaveIsRefusedWithANoticeAndTheQuitBackupGoesToTheStateF
   EXPECT_NE(run.errors.find((state / "zolt" / "BACKUP.BK").string()), std::string::npos) << run.errors;
 }
 
+// A first run in a station directory the user may not write says so on
+// the screen before the first question is answered, and on standard error.
+TEST(ReadOnlyStationDir, FirstRunSaysBeforeTheQuestionsThatTheAnswersCannotBeKept) {
+  const fs::path dir = FreshDir("read-only-first-run");
+  const fs::path out = dir.string() + "-shots";
+  fs::create_directories(out);
+  testing::ScratchDirs::RemoveAtExit(out);
+  fs::permissions(out, fs::perms::all);
+  std::string user;
+  if (::geteuid() == 0) {
+    user = "65534";  // nobody: the directory stays root's own
+  } else {
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
+  }
+  const std::string script = "wait 1\ntype w3xyz\nkey Enter\nwait 1\nscreenshot " + (out / "port.png").string() +
+                             "\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+                             "wait 2\nquit\n";
+  const RunResult run = RunIn(dir, script, dir.string() + "-state", user);
+  if (user.empty()) fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_NE(run.errors.find("the station directory " + dir.string() +
+                            " cannot be written: the first-run answers cannot be kept"),
+            std::string::npos)
+      << run.errors;
+  // The notice's light-red frame above its three rows (19-21) while the
+  // TNC port is asked.
+  const Image shot = ReadPng(out / "port.png");
+  ASSERT_EQ(shot.height, 350);
+  EXPECT_EQ(shot.Count(0, 18 * 14 - 1, 639, 18 * 14 - 1, 0xFF, 0x55, 0x55), 640);
+  EXPECT_GT(shot.Count(8, 18 * 14, 639, 21 * 14 - 1, 0xFF, 0xFF, 0xFF), 300);
+}
+
 }  // namespace
 }  // namespace zolt::scripts
