@@ -3,9 +3,13 @@
 // an alarm station and cancel an old beam heading.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "../base/scratch_dirs.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
@@ -27,6 +31,20 @@ using platform::host;
 using testing::LoopFixture;
 using testing::ShowsText;
 
+// I M writes the own position into the configuration at once, so these
+// tests run in a copy of the shipped station files, never in the tree.
+const std::filesystem::path& StationCopy() {
+  static const std::filesystem::path copy = [] {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("zolt-hooked-keys-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(ZOLT_SOURCE_DIR "/data/station", dir, std::filesystem::copy_options::recursive);
+    zolt::testing::ScratchDirs::RemoveAtExit(dir);
+    return dir;
+  }();
+  return copy;
+}
+
 class HookedKeys : public LoopFixture {
  protected:
   void SetUp() override {
@@ -35,7 +53,7 @@ class HookedKeys : public LoopFixture {
     driver_->on_idle = [] {
       if (!host().keyboard.Available()) host().quit_requested = true;
     };
-    host().dir = std::make_unique<platform::StationDir>(ZOLT_SOURCE_DIR "/data/station");
+    host().dir = std::make_unique<platform::StationDir>(StationCopy().string());
     map::LoadMapList();
     station.view_lat = 39;
     station.view_long = 77;
