@@ -272,8 +272,9 @@ void ClassifyAndDispatch(std::string& line, int& length) {
       return;
     }
   }
-  // 25. Messages (":" at information character 10).
-  if (t == ':') {
+  // 25. Messages (":" at information character 10, or today's ":" before
+  // and after the addressee).
+  if (t == ':' || screens::IsTodaysMessage(MidFrom(line, colon + 1))) {
     screens::ReceiveMessage(line, colon, source);
     return;
   }
