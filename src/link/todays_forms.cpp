@@ -11,18 +11,19 @@ namespace {
 
 constexpr int kHopsRepeated = 2;
 
+bool IsAliasToday(std::string_view digi, std::string_view alias) {
+  return digi.substr(0, alias.size()) == alias;
+}
+
 // The hops a "WIDEn-N" or "TRACEn-N" alias asks for: its N; 1 for any other
 // digipeater named in the path.
 int HopsOf(std::string_view digi) {
+  if (!IsAliasToday(digi, "WIDE") && !IsAliasToday(digi, "TRACE")) return 1;
   const size_t dash = digi.find('-');
   if (dash == std::string_view::npos || dash + 1 >= digi.size()) return 1;
   const std::string_view ssid = digi.substr(dash + 1);
   if (ssid.size() > 2 || !std::isdigit(static_cast<unsigned char>(ssid[0]))) return 1;
   return static_cast<int>(base::Val(ssid));
-}
-
-bool IsAliasToday(std::string_view digi, std::string_view alias) {
-  return digi.substr(0, alias.size()) == alias;
 }
 
 // An alias today's digipeaters ignore: RELAY, WIDE or TRACE (with or
@@ -45,7 +46,8 @@ std::string WithDataType(char data_type, std::string_view classic) {
 std::string VhfDefaultPath() { return TodaysFormsOn() ? std::string(kTodaysPath) : "RELAY"; }
 
 bool IsVhfDefaultPath(std::string_view path) {
-  return path.substr(0, 5) == "RELAY" || path.substr(0, kTodaysPath.size()) == kTodaysPath;
+  if (path.substr(0, 5) == "RELAY") return true;
+  return TodaysFormsOn() && path.substr(0, kTodaysPath.size()) == kTodaysPath;
 }
 
 std::string PathNote(std::string_view path) {

@@ -24,7 +24,8 @@ std::string WithDataType(char data_type, std::string_view classic);
 // forms, RELAY without.
 std::string VhfDefaultPath();
 
-// Whether a path is one of the defaults the band switch replaces.
+// Whether a path is one of the VHF defaults the switch to HF replaces:
+// RELAY, and WIDE1-1,WIDE2-1 with today's forms.
 bool IsVhfDefaultPath(std::string_view path);
 
 // A short note when a path holds an alias today's digipeaters do not repeat

@@ -96,11 +96,13 @@ std::string AnsweredId(const std::string& line, int colon) {
   return std::string(1, Col(line, colon + 14));
 }
 
-// Whether own line `line` carries the number or ID `id`: a one-character
-// number is its last character, a longer ID the one after its "{".
+// Whether own line `line` carries the number or ID `id`: a line with a
+// one-character number (or none) is matched by its last character, a line
+// with a longer ID by the whole ID after its "{".
 bool CarriesId(const std::string& line, const std::string& id) {
-  if (id.size() == 1) return !line.empty() && line.back() == id[0];
-  return MessageId(line) == id;
+  const std::string own = MessageId(line);
+  if (own.size() <= 1 && id.size() == 1) return !line.empty() && line.back() == id[0];
+  return own == id;
 }
 
 bool IsAcknowledged(std::string_view line) { return base::UpperIs(base::Field(line, 10, 6), kAckMark); }
