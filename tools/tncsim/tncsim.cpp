@@ -528,9 +528,10 @@ class Simulator {
       client.output += "# logresp " + client.call + " unverified, server ZOLTSIM\r\n";
       return;
     }
-    if (line.empty() || line[0] == '#') return;
+    if (line.empty()) return;
+    // A client's command ("#filter ...") is noted, never sent on.
     Log(line);
-    channel_.Send(line);
+    if (line[0] != '#') channel_.Send(line);
   }
 
   void PlayFeed(Client& client, double now) {
