@@ -137,6 +137,38 @@ TEST(MessagesScript, MessageIsAcknowledgedAndTheAnswerRepeatsUntilAcknowledged) 
   EXPECT_EQ(at_end.rfind(answer_line), after_answer.rfind(answer_line)) << "sent again after its acknowledgement";
 }
 
+// A new station, its settings as the first run leaves them, speaks today's
+// forms: its message goes out as ":ADDRESSEE:text{N", a message with a
+// longer ID is acknowledged with the whole ID in today's form, its beacon is
+// a status report, its path one today's digipeaters repeat; a classic
+// message still gets the classic acknowledgement.
+TEST(MessagesScript, NewStationSendsAndAcknowledgesInTodaysForms) {
+  const std::string script = kSetUp +
+                             "wait 20\n"
+                             "tnc W3ABC>ZOLT,WIDE1-1*::N0ZLT    :hello from w3abc{AB12\n"
+                             "wait 2\n"
+                             "tnc K1XY>ZOLT:N0ZLT    :classic hello{5\n"
+                             "wait 2\n"
+                             "type s\ntype w3abc\nkey Enter\ntype got it, thanks\nkey Enter\n"
+                             "wait 5\n"
+                             "dump state.txt\n"
+                             "sent sent.txt\n"
+                             "quit\n";
+  const RunResult run = RunScript("messages-today", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const std::string sent = ReadFile(run / "sent.txt");
+  for (const char* wanted : {"\nUN ZOLT VIA WIDE1-1,WIDE2-1\\r", "\n>ZOLT 6.5 on line.\\r", "\n:W3ABC    :ackAB12\\r",
+                             "\nK1XY     :ack5\\r", "\n:W3ABC    :got it, thanks{1\\r"})
+    EXPECT_NE(sent.find(wanted), std::string::npos) << wanted << " in\n" << sent;
+  EXPECT_EQ(sent.find("VIA RELAY"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("/ZOLT 6.5"), std::string::npos) << "no classic beacon:\n" << sent;
+  auto dump = ReadDump(run / "state.txt");
+  EXPECT_EQ(dump["TodaysForms"], "-1");
+  EXPECT_EQ(dump["UnprotoPath"], "WIDE1-1,WIDE2-1");
+  EXPECT_EQ(dump["TrafficLines[1]"], "W3ABC    :hello from w3abc{AB12");
+  EXPECT_EQ(dump["TrafficLines[2]"], "K1XY     :classic hello{5");
+}
+
 // ---- Two stations over two simulated TNCs ----
 
 using zolt::testing::kSimulator;
