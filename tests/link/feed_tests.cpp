@@ -135,6 +135,28 @@ TEST_F(FeedTest, RangeFilterInKilometresFollowsTheMapAtMostOnceAMinute) {
   EXPECT_EQ(filters(), std::vector<std::string>{"#filter r/39.34/-76.49/80"}) << ReadFile(log);
 }
 
+// A message in today's form from the feed is acknowledged in today's form
+// with its whole ID, and the acknowledgement reaches the server.
+TEST_F(FeedTest, TodaysMessageFromTheFeedIsAcknowledgedBackToTheServer) {
+  Simulator server;
+  const auto log = dir_ / "server.log";
+  ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", log.string(), "--open-timeout", "20", "--loop", "--traffic",
+                            Traffic("+1 W3NET>ZOLT,TCPIP*,qAC,T2TEST::N0CALL   :hello over the net{Ab3d5\n")}));
+  station.todays_forms = base::kTrue;
+  station.xmt_on = base::kTrue;
+  station.tnc_port = "feed:" + server.path();
+  station.feed_passcode = std::to_string(FeedPasscode("N0CALL"));
+  ASSERT_TRUE(OpenTncPort());
+  InitTnc();
+  FlushTncInput();  // as the start-up does
+  ASSERT_TRUE(ReceiveUntil([] { return station.traffic_count == 1; })) << station.view_ring[0];
+  EXPECT_EQ(station.traffic_lines[1], "W3NET    :hello over the net{Ab3d5");
+  EXPECT_TRUE(WaitUntil([&] {
+    platform::host().tnc_port->Available();
+    return ReadFile(log).find(" N0CALL>ZOLT,TCPIP*::W3NET    :ackAb3d5\n") != std::string::npos;
+  })) << ReadFile(log);
+}
+
 TEST_F(FeedTest, AServerThatClosesIsLoggedInAgainAfterGrowingWaits) {
   Simulator server;
   const auto log = dir_ / "server.log";
