@@ -509,7 +509,7 @@ void LinksMenu() {
 void TodaysFormsSetting() {
   auto& s = station;
   Invert(s.todays_forms);
-  map::BoxedNotice(s.bottom_row - 1, kYellow,
+  map::BoxedNotice(s.bottom_row - 3, kYellow,
                    On(s.todays_forms) ? " Today's forms ON: msgs, acks, objects with : and ;  beacon as > status "
                                       : " Today's forms OFF: msgs, acks, objects and beacon in the classic forms ");
 }

@@ -205,6 +205,7 @@ TEST_F(SetupMenus, TodaysFormsSettingTogglesFromTheSetupMenu) {
   TypeKeys("F");
   SetupMenu();
   EXPECT_EQ(station.todays_forms, 0);
+  EXPECT_TRUE(zolt::testing::FramedRowShows(static_cast<int>(station.bottom_row) - 3, 1, " Today's forms OFF"));
   TypeKeys("F");
   SetupMenu();
   EXPECT_EQ(station.todays_forms, kTrue);
