@@ -15,6 +15,8 @@
 #include "core/keys.h"
 #include "core/main_loop.h"
 #include "decode/receive.h"
+#include "decode/station_update.h"
+#include "decode/telemetry.h"
 
 namespace zolt::screens {
 namespace {
@@ -261,12 +263,18 @@ TEST_F(MessageTest, BulletinsOfUpToSixCharactersAfterBlnAreFiledAndNotAcknowledg
   EXPECT_EQ(station.bulletin_list[2].Trimmed(), "K1XY>BLN1:club meeting");
 }
 
-TEST_F(MessageTest, TelemetryDefinitionsInTodaysFormReachTheMailRingAsClassicOnes) {
+TEST_F(MessageTest, TelemetryDefinitionsInTodaysFormAreTakenAsClassicOnes) {
   Receive("N0TLM>ZOLT::N0TLM    :PARM.Vbat,Temp");
   Receive("N0TLM>ZOLT:N0TLM    :UNIT.volt,deg");
+  Receive("N0TLM>ZOLT::N0TLM    :BITS.11111,Solar Site{AB12");
   EXPECT_EQ(station.mail_ring[1].Trimmed(), "0TLM>0TLM:PARM.Vbat,Temp");
   EXPECT_EQ(station.mail_ring[2].Trimmed(), "0TLM>0TLM:UNIT.volt,deg");
   EXPECT_TRUE(packets().empty());
+  decode::AppendAllList(base::Record120("N0TLM     141020 T#005,199,000,255,073,01101"));
+  decode::ShowTelemetry();
+  EXPECT_TRUE(zolt::testing::ShowsText(2, 3, " ZOLT TELEMETRY FOR Solar Site ", 15, platform::colour::kLightMagenta));
+  EXPECT_TRUE(zolt::testing::ShowsText(4, 1, "SER TIME Vbat     Temp     Temp"));
+  EXPECT_TRUE(zolt::testing::ShowsText(5, 1, "         volt     deg      deg"));
 }
 
 // ---- The repeat schedule ----
