@@ -381,6 +381,7 @@ void EnterPath() {
   if (!answer.empty()) {
     station.unproto_path = answer;
     SetUnprotoPath(answer);
+    ShowPathNote();
   }
   TncPause(0.02f);
   SendTnc("conv");
