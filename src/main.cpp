@@ -221,7 +221,9 @@ std::string DemoDir() {
 std::string StartSimulator(zolt::platform::ChildProcess& simulator, const std::string& data) {
   const std::string program = zolt::platform::ProgramFolder() + "/zolt-tncsim";
   const std::string traffic = data + "/demo/traffic.txt";
-  if (!simulator.Start(program, {"--traffic", traffic, "--loop", "--digi", "--open-timeout", "30"})) return "";
+  // The region's stations of the traffic file, and around them today's mix.
+  if (!simulator.Start(program, {"--traffic", traffic, "--mix", "today", "--loop", "--digi", "--open-timeout", "30"}))
+    return "";
   return simulator.ReadFirstLine(10);
 }
 

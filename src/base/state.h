@@ -207,6 +207,7 @@ struct State {
   std::string feed_passcode = "-1";    // FeedPasscode: -1 receives only
   std::string feed_filter;             // FeedFilter: empty for the range around the map centre
   std::string feed_status;             // the feed server's last "#" line
+  float todays_forms = 0;              // TodaysForms: own packets with today's leading data-type character
   std::string tnc_link_state;          // state of a KISS or feed TNC link, for the status screen
   std::string gps_link_state;          // state of a gpsd link
   std::string feed_link_state;         // state of the feed link

@@ -3,6 +3,7 @@
 
 #include "base/state.h"
 #include "base/tables.h"
+#include "link/todays_forms.h"
 
 namespace zolt::core {
 
@@ -21,7 +22,8 @@ void DemoStation() {
   s.tnc_baud = "9600";
   s.tnc_present = kTrue;
   s.link_mode = "TNC";
-  s.unproto_path = "RELAY";
+  s.todays_forms = kTrue;
+  s.unproto_path = std::string(link::kTodaysPath);
   s.hf_band = kFalse;
   s.aea_tnc = s.kam_tnc = kFalse;
   s.time_zone = -5;

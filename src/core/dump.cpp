@@ -114,6 +114,7 @@ void DumpSettings(Dumper& d, const State& s) {
   d.Scalar("LinkMode", s.link_mode);
   d.Scalar("FeedLink", s.feed_link);
   d.Scalar("FeedFilter", s.feed_filter);
+  d.Scalar("TodaysForms", s.todays_forms);
   d.Scalar("AuxPort", s.aux_port);
   d.Scalar("AuxBaud", s.aux_baud);
   d.Scalar("GpsOn", s.gps_on);

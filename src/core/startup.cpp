@@ -23,6 +23,7 @@
 #include "files/config_file.h"
 #include "link/net_links.h"
 #include "link/serial_link.h"
+#include "link/todays_forms.h"
 #include "map/map_files.h"
 #include "map/prompt.h"
 #include "map/symbols.h"
@@ -419,7 +420,10 @@ void FirstRunSetup(const StartOptions& options) {
   s.my_call = CallsignFromAnswer(map::Ask("Enter your  CALLSIGN or USERID ?  "));
   s.tnc_baud = "9600";
   s.link_mode = "TNC";
-  s.unproto_path = "RELAY";
+  // A new station sends the forms today's stations read, by a path today's
+  // digipeaters repeat.
+  s.todays_forms = base::kTrue;
+  s.unproto_path = std::string(link::kTodaysPath);
   // The links the command line names are the answers' defaults, the feed
   // (with no TNC named) that of the TNC port.
   AskTnc(options.tnc.empty() ? options.feed : options.tnc);

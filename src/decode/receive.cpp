@@ -272,10 +272,11 @@ void ClassifyAndDispatch(std::string& line, int& length) {
       return;
     }
   }
-  // 25. Messages (":" at information character 10). A cluster's spot from
-  // a spotter of three characters ("DX de N6X:") has its colon there too.
+  // 25. Messages (":" at information character 10, or today's ":" before
+  // and after the addressee). A cluster's spot from a spotter of three
+  // characters ("DX de N6X:") has its colon there too.
   const bool dx_spot = base::On(s.dx_mode) && info(1, 6) == "DX de ";
-  if (t == ':' && !dx_spot) {
+  if ((t == ':' && !dx_spot) || screens::IsTodaysMessage(MidFrom(line, colon + 1))) {
     screens::ReceiveMessage(line, colon, source);
     return;
   }

@@ -20,6 +20,7 @@
 #include "platform/ega.h"
 #include "platform/host.h"
 #include "screens/list_screens.h"
+#include "screens/messages.h"
 
 namespace zolt::decode {
 namespace {
@@ -53,10 +54,18 @@ struct Channels {
   std::string title;
 };
 
+// A definition sent with a message ID of today's (two to five characters)
+// ends before its "{"; the classic one-character number is left for the
+// list readers, which pass over it.
+std::string_view WithoutLongId(std::string_view list) {
+  if (screens::MessageId(list).size() < 2) return list;
+  return list.substr(0, list.rfind('{'));
+}
+
 // A MAIL record is blank padded: the list ends at its last character.
 void TakeDefinition(std::string_view line, Definitions& d) {
   const std::string_view keyword = Mid(line, 11, 4);
-  const std::string value(base::RTrim(base::MidFrom(line, 16)));
+  const std::string value(WithoutLongId(base::RTrim(base::MidFrom(line, 16))));
   if (keyword == "PARM") d.names = value;
   if (keyword == "UNIT") d.units = value;
   if (keyword == "EQNS") d.equations = value;

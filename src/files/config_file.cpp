@@ -1,6 +1,6 @@
 // The configuration file; see config_file.h.
 //
-// Design: one table lists the 70 lines in file order with the form of each
+// Design: one table lists the 71 lines in file order with the form of each
 // and the setting it holds. The writer and the reader both walk that table,
 // so the two cannot disagree about which line holds what.
 #include "files/config_file.h"
@@ -113,6 +113,8 @@ std::vector<Line> Layout(State& s) {
   lines.push_back(Text(s.feed_link));
   lines.push_back(Text(s.feed_passcode));
   lines.push_back({Form::kWholeText, &s.feed_filter});
+  // 71: today's forms; an older file without the line keeps the classic forms.
+  lines.push_back(Number(s.todays_forms));
   return lines;
 }
 

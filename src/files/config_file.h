@@ -1,5 +1,5 @@
 // The configuration file: every station setting in one plain-text file
-// "\CFIG63A." + extension (ConfigName), 70 lines in a fixed order, read at
+// "\CFIG63A." + extension (ConfigName), 71 lines in a fixed order, read at
 // start-up and written by the SETUP menu's SAVE.
 //
 // Line forms: a number is written in the number form (sign or blank,
@@ -16,9 +16,9 @@
 namespace zolt::files {
 
 // Lines in the file: 60 setting lines and the seven saved map views, then
-// the internet feed beside the TNC (its address, passcode and filter). A
-// file of the first 67 lines alone still reads.
-constexpr int kConfigLineCount = 70;
+// the internet feed beside the TNC (its address, passcode and filter), then
+// the today's-forms flag. A file of the first 67 lines alone still reads.
+constexpr int kConfigLineCount = 71;
 
 // The configuration lines of the present settings, line 1 first.
 std::vector<std::string> ConfigLines();

@@ -10,6 +10,7 @@
 
 #include "base/number.h"
 #include "base/state.h"
+#include "base/time_of_day.h"
 #include "decode/receive.h"
 #include "platform/host.h"
 
@@ -27,13 +28,27 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
+constexpr double kKilometresPerMile = 1.609344;
+constexpr double kMilesPerDegree = 69.05;
+constexpr float kFilterEvery_s = 60;
+
+// The range filter around the map centre, its distance in kilometres as
+// the server reads it.
 std::string RangeFilter() {
   const auto& s = station;
   char text[64];
+  const long km = std::lround(std::max(1.0, s.view_range * kKilometresPerMile));
   // The station keeps longitudes west-positive; the filter takes them east-positive.
-  std::snprintf(text, sizeof text, "r/%.2f/%.2f/%d", s.view_lat, -s.view_long,
-                static_cast<int>(std::lround(std::max(1.0f, s.view_range))));
+  std::snprintf(text, sizeof text, "r/%.2f/%.2f/%ld", s.view_lat, -s.view_long, km);
   return text;
+}
+
+// Miles between two map centres, near enough for a quarter of a range.
+double MilesBetween(float lat_a, float long_a, float lat_b, float long_b) {
+  constexpr double kRadiansPerDegree = 3.14159265358979 / 180;
+  const double north = (lat_a - lat_b) * kMilesPerDegree;
+  const double east = (long_a - long_b) * kMilesPerDegree * std::cos((lat_a + lat_b) / 2 * kRadiansPerDegree);
+  return std::hypot(north, east);
 }
 
 }  // namespace
@@ -61,7 +76,32 @@ FeedPort::FeedPort(std::unique_ptr<ReconnectingStream> stream)
     partial_.clear();
     overlong_ = false;
     port.Write(FeedLogin() + "\r\n");
+    NoteFilteredView();
   };
+}
+
+void FeedPort::NoteFilteredView() {
+  filtered_ = {station.view_lat, station.view_long, station.view_range};
+}
+
+// The range filter follows the map: once the centre has moved by more than a
+// quarter of the range, or the range has changed, the server gets the new
+// filter, at most once a minute. A filter of the user's own stays as it is.
+void FeedPort::FollowView() {
+  const auto& s = station;
+  if (!Trimmed(s.feed_filter).empty()) return;
+  const bool moved = MilesBetween(s.view_lat, s.view_long, filtered_.lat, filtered_.lon) > filtered_.range / 4;
+  if (!moved && s.view_range == filtered_.range) return;
+  if (filter_sent_ && base::SecondsSince(filter_sent_at_) < kFilterEvery_s) return;
+  platform::SerialPort* port = stream_->Get();
+  if (!port) return;
+  if (!port->Write("#filter " + RangeFilter() + "\r\n")) {
+    stream_->Drop();
+    return;
+  }
+  NoteFilteredView();
+  filter_sent_ = true;
+  filter_sent_at_ = base::Now();
 }
 
 void FeedPort::SendPacket(const std::string& info) {
@@ -87,6 +127,7 @@ void FeedPort::TakeLine(std::string line) {
 }
 
 void FeedPort::Pump() {
+  FollowView();
   for (const char c : TakeStream()) {
     if (c == '\n') {
       if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();

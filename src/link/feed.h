@@ -27,7 +27,8 @@ int FeedPasscode(std::string_view callsign);
 
 // The login line (without its line end) from the station's settings: MyCall,
 // FeedPasscode, and FeedFilter or, when that is empty, the range filter
-// around the map centre ("r/lat/lon/miles", longitude east-positive).
+// around the map centre ("r/lat/lon/km", longitude east-positive, the range
+// in kilometres). That range filter follows the map as it moves ("#filter").
 std::string FeedLogin();
 
 class FeedPort : public LinkPort {
@@ -43,7 +44,16 @@ class FeedPort : public LinkPort {
   void Pump() override;
   void TakeLine(std::string line);
   void SendPacket(const std::string& info);
+  void NoteFilteredView();
+  void FollowView();
 
+  // The map view the server's range filter was last given for.
+  struct View {
+    float lat = 0, lon = 0, range = 0;
+  };
+  View filtered_;
+  bool filter_sent_ = false;
+  float filter_sent_at_ = 0;
   TncEmulation tnc_;
   std::string partial_;
   bool overlong_ = false;

@@ -10,6 +10,7 @@
 #include "base/state.h"
 #include "link/net_links.h"
 #include "link/serial_link.h"
+#include "link/todays_forms.h"
 #include "link/transmit.h"
 #include "map/prompt.h"
 #include "platform/files.h"
@@ -203,7 +204,7 @@ bool QuitTnc() {
       Command("B E 0");
     }
     // 4.
-    if (s.unproto_path.find("GATE") != std::string::npos) SendTnc("UN ZOLT VIA RELAY");
+    if (s.unproto_path.find("GATE") != std::string::npos) SendTnc("UN ZOLT VIA " + VhfDefaultPath());
     // 5., 6.
     ShowRestoreNotice();
     if (restore_found) SendRestoreLines(restore);

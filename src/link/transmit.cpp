@@ -19,6 +19,7 @@
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
+#include "link/todays_forms.h"
 #include "map/prompt.h"
 #include "platform/host.h"
 
@@ -146,6 +147,14 @@ void SendOwnPositText(const base::Record80& own, const std::string& text) {
   SendAmtor(amtor, false);
 }
 
+// The beacon's information field: the stamp and text from column 18, or
+// with today's forms a status report of the text alone (today's stations
+// read "@DDHHMM/text" as a broken position).
+std::string BeaconPacketText(std::string_view beacon) {
+  if (TodaysFormsOn()) return ">" + std::string(base::RTrim(base::Field(beacon, 26, 95)));
+  return std::string(base::RTrim(base::Field(beacon, 18, 103)));
+}
+
 // Reads the unproto line from the TNC ("UNPROTO ZOLT VIA RELAY") and takes
 // the path after "ZOLT VIA ". An answer without "ZOLT" leaves the path as it
 // was; the lines before the answer (a prompt, a monitor line) are skipped.
@@ -201,6 +210,12 @@ void RecallDigiPath(const std::string& key) {
   map::BoxedNotice(s.bottom_row, kYellow, "NO Digipath saved under that name.  Use OPS-DIGI-V to save a Digipath.");
 }
 
+// Above the path question: what today's digipeaters make of the own path.
+void ShowPathNote() {
+  const std::string note = PathNote(station.unproto_path);
+  if (!note.empty()) map::BoxedNotice(station.bottom_row - 1, kLightRed, base::Fit(" " + note, 80));
+}
+
 }  // namespace
 
 void SendPrefix() {
@@ -230,7 +245,7 @@ bool SendBeacon(bool forced) {
   auto& s = station;
   if (!forced && !(Now() > s.next_beacon)) return false;
   const auto& beacon = s.latest_list[0];
-  const std::string text(base::RTrim(beacon.From(18)));
+  const std::string text = BeaconPacketText(beacon.view());
   if (On(s.amtor_mode)) {
     SendAmtor("ZOLT DE " + AmtorCall(beacon.view()) + "/" + std::string(beacon.Get(19, 6)) + " " +
               std::string(base::RTrim(beacon.From(26))),
@@ -305,7 +320,8 @@ bool SendObject(char kind, int index, bool forced) {
   const auto& object = s.posit_list[index];
   SendPrefix();
   Pause(0.4f * s.slowness_factor);
-  SendTnc(std::string(object.Get(1, 9)) + (kind == '+' ? '*' : '_') + std::string(base::RTrim(object.From(19))));
+  SendTnc(WithDataType(';', std::string(object.Get(1, 9)) + (kind == '+' ? '*' : '_') +
+                                std::string(base::RTrim(object.From(19)))));
   if (!forced) {
     s.xmit_interval[index] = Grown(s.xmit_interval[index], 1.5f);
     s.next_xmit[index] = Now() + s.xmit_interval[index];
@@ -345,6 +361,7 @@ void EnterBeaconText() {
 void ShowPath() {
   SendCtrlC();
   ReadPathFromTnc();
+  ShowPathNote();
   const std::string answer =
       map::Ask("Currently via " + station.unproto_path + ".  Enter new path, or NONE? ");
   if (!answer.empty()) {
@@ -352,6 +369,7 @@ void ShowPath() {
     TncPause(0.2f);
     TncPause(0.003f * static_cast<float>(answer.size()));
     ReadPathFromTnc();
+    ShowPathNote();
   }
   TncPause(0.02f);
   SendTnc("conv");
@@ -363,6 +381,7 @@ void EnterPath() {
   if (!answer.empty()) {
     station.unproto_path = answer;
     SetUnprotoPath(answer);
+    ShowPathNote();
   }
   TncPause(0.02f);
   SendTnc("conv");

@@ -13,6 +13,7 @@
 #include "base/record.h"
 #include "base/state.h"
 #include "link/tnc_setup.h"
+#include "link/todays_forms.h"
 #include "link/transmit.h"
 #include "map/projection.h"
 #include "map/prompt.h"
@@ -389,6 +390,16 @@ void ShowLinkStates(int row) {
   if (!s.feed_status.empty()) PrintInRow(row, 1, " " + s.feed_status);
 }
 
+// The today's-forms setting and, when the own path holds what today's
+// digipeaters do not repeat, what is wrong with it.
+void ShowTodaysForms(int row) {
+  const auto& s = station;
+  PrintInRow(row, 1, std::string(" Today's forms ") + (On(s.todays_forms) ? "ON" : "OFF") +
+                         " (SETUP Forms).  Own path via " + s.unproto_path);
+  const std::string note = link::PathNote(s.unproto_path);
+  if (!note.empty()) PrintInRow(row + 1, 1, " Path: " + note);
+}
+
 }  // namespace
 
 void InfoPages() {
@@ -406,6 +417,7 @@ void InfoPages() {
                  " Logging (control loG) writes the beacons and positions to disk.", "",
                  " All times are day-hour-minute groups DDHHMM: 141305 is the 14th, 13:05."});
   ShowLinkStates(15);
+  ShowTodaysForms(20);
   PrintAt(25, 1, "Hit any key for PAGE 2... ");
   Present();
   map::KeyWait();

@@ -22,6 +22,7 @@
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
+#include "link/todays_forms.h"
 #include "link/transmit.h"
 #include "map/prompt.h"
 #include "platform/host.h"
@@ -69,10 +70,39 @@ std::string OwnCall() { return std::string(base::RTrim(station.posit_list[0].Get
 // The first 9 characters of a line or callsign field, blank padded.
 std::string CallField(std::string_view text) { return base::Fit(text.substr(0, std::min<size_t>(9, text.size())), 9); }
 
-// A line without its trailing "{" and message number.
+// A line without its trailing "{" and message number or ID.
 std::string_view WithoutNumber(std::string_view line) {
-  if (line.size() >= 2 && line[line.size() - 2] == '{') line.remove_suffix(2);
+  if (line.size() >= 2 && line[line.size() - 2] == '{') {
+    line.remove_suffix(2);
+  } else if (!MessageId(line).empty()) {
+    line = line.substr(0, line.rfind('{'));
+  }
   return line;
+}
+
+constexpr size_t kLongestId = 5;
+
+bool IsIdCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+bool IsId(std::string_view id) {
+  return !id.empty() && id.size() <= kLongestId && std::all_of(id.begin(), id.end(), IsIdCharacter);
+}
+
+// The number or ID an acknowledgement or reject carries after its "ack":
+// the whole ID of letters and digits, or else the one character there.
+std::string AnsweredId(const std::string& line, int colon) {
+  const std::string_view rest = base::RTrim(MidFrom(line, colon + 14));
+  if (rest.size() > 1 && IsId(rest)) return std::string(rest);
+  return std::string(1, Col(line, colon + 14));
+}
+
+// Whether own line `line` carries the number or ID `id`: a line with a
+// one-character number (or none) is matched by its last character, a line
+// with a longer ID by the whole ID after its "{".
+bool CarriesId(const std::string& line, const std::string& id) {
+  const std::string own = MessageId(line);
+  if (own.size() <= 1 && id.size() == 1) return !line.empty() && line.back() == id[0];
+  return own == id;
 }
 
 bool IsAcknowledged(std::string_view line) { return base::UpperIs(base::Field(line, 10, 6), kAckMark); }
@@ -207,14 +237,14 @@ std::string ReadAtColumn(int row, int column, int max_chars) {
 
 // ---- Acknowledgements ----
 
-// The own lines to `sender` with number `number` are marked; the next line
+// The own lines to `sender` with number or ID `id` are marked; the next line
 // waiting for that addressee goes out at once.
-void MarkAcknowledged(const std::string& sender, char number) {
+void MarkAcknowledged(const std::string& sender, const std::string& id) {
   auto& s = station;
   const std::string call = CallField(sender);
   for (int i = 1; i <= OutCount(); ++i) {
     std::string& line = s.out_msg_lines[i];
-    if (CallField(line) != call || line.empty() || line.back() != number || base::Field(line, 14, 2) == "* ") continue;
+    if (CallField(line) != call || !CarriesId(line, id) || base::Field(line, 14, 2) == "* ") continue;
     if (line.size() < 15) line.resize(15, ' ');
     line.replace(9, 6, kAckMark);
     ShowMessageWindow();
@@ -282,16 +312,15 @@ bool IsAx25Address(std::string_view call) {
 bool IsVisible(char c) { return c > ' ' && c < 0x7F; }
 
 // A message for this station (not an acknowledgement or reject): stored
-// or counted as a repeat, and answered with "ack" or "rej" and its number.
-// Only a sender the TNC can address, with a visible number (or none), gets
-// an answer.
-void TakeMessage(const std::string& line, int colon, const std::string& source) {
+// or counted as a repeat, and answered with "ack" or "rej" and its whole
+// number or ID, in today's form for a message in today's form while the
+// setting is on. Only a sender the TNC can address, with a visible number
+// (or none), gets an answer.
+void TakeMessage(const std::string& line, int colon, const std::string& source, bool todays) {
   auto& s = station;
   const std::string incoming = CallField(source) + std::string(Mid(line, colon + 10, kTextLength));
-  const char last = line.empty() ? '\0' : line.back();
-  const bool numbered = line.size() >= 2 && line[line.size() - 2] == '{';
-  const std::string number = numbered ? std::string(1, last) : "";
-  const bool answerable = IsAx25Address(base::Trim(source)) && (!numbered || IsVisible(last));
+  const std::string number = MessageId(MidFrom(line, colon + 11));
+  const bool answerable = IsAx25Address(base::Trim(source)) && std::all_of(number.begin(), number.end(), IsVisible);
   std::string reply = ":ack" + number;
   int duplicate = 0;
   for (int i = 1; i <= TrafficCount() && duplicate == 0; ++i)
@@ -302,7 +331,8 @@ void TakeMessage(const std::string& line, int colon, const std::string& source) 
     if (!StoreIncoming(incoming)) reply = ":rej" + number;
     Sound(1000, 3);
   }
-  if (answerable) link::SendTnc(CallField(source) + reply);
+  const std::string answer = CallField(source) + reply;
+  if (answerable) link::SendTnc(todays ? link::WithDataType(':', answer) : answer);
 }
 
 // ---- Overheard mail ----
@@ -324,8 +354,30 @@ void LogMail(const std::string& line, int colon, const std::string& source, cons
 
 }  // namespace
 
-void ReceiveMessage(const std::string& line, int colon, const std::string& source) {
+bool IsTodaysMessage(std::string_view info) { return info.size() >= 11 && info[0] == ':' && info[10] == ':'; }
+
+std::string MessageId(std::string_view text, std::string* answered) {
+  if (answered) answered->clear();
+  if (text.size() >= 2 && text[text.size() - 2] == '{') return std::string(1, text.back());
+  const size_t brace = text.rfind('{');
+  if (brace == std::string_view::npos) return "";
+  std::string_view id = text.substr(brace + 1);
+  std::string_view reply;
+  if (const size_t close = id.find('}'); close != std::string_view::npos) {
+    reply = id.substr(close + 1);
+    id = id.substr(0, close);
+    if (!reply.empty() && !IsId(reply)) return "";
+  }
+  if (!IsId(id)) return "";
+  if (answered) *answered = std::string(reply);
+  return std::string(id);
+}
+
+void ReceiveMessage(const std::string& line, int header_colon, const std::string& source) {
   auto& s = station;
+  // Today's form is the classic message after its data type ":".
+  const bool todays = IsTodaysMessage(MidFrom(line, header_colon + 1));
+  const int colon = todays ? header_colon + 1 : header_colon;
   // 1.
   s.last_tag = "Msg:";
   // 2. The addressee ends at the first blank from its third character on.
@@ -344,10 +396,9 @@ void ReceiveMessage(const std::string& line, int colon, const std::string& sourc
   }
   // 4.
   const std::string t = base::Upper(Mid(line, colon + 11, 3));
-  const char n = Col(line, colon + 14);
   // 5.
   if (t == "ACK") {
-    MarkAcknowledged(source, n);
+    MarkAcknowledged(source, AnsweredId(line, colon));
     return;
   }
   // 6. A reject only sounds; the own line keeps repeating.
@@ -357,8 +408,12 @@ void ReceiveMessage(const std::string& line, int colon, const std::string& sourc
   }
   // 7.
   if (t == "?ZO") decode::AnswerQuery(line, colon, 0);
+  // A reply "{MM}AA" also acknowledges the own line AA.
+  std::string answered;
+  MessageId(MidFrom(line, colon + 11), &answered);
+  if (!answered.empty()) MarkAcknowledged(source, answered);
   // 8. to 12.
-  TakeMessage(line, colon, source);
+  TakeMessage(line, colon, source, todays);
 }
 
 void ComposeMessage() {
@@ -429,7 +484,7 @@ void RunMessageScheduler() {
     if (!addressees.insert(CallField(line)).second) continue;
     if (!(s.msg_next_xmit[i] < now || forced || (traffic_key && base::On(s.msgs_shown)))) continue;
     link::SendPrefix();
-    link::SendTnc(line);
+    link::SendTnc(link::WithDataType(':', line));
     if (!forced && !traffic_key) {
       s.msg_interval[i] = std::min(s.msg_interval[i] * 1.5f + 2, s.max_period);
       s.msg_next_xmit[i] = now + s.msg_interval[i];

@@ -6,10 +6,11 @@
 //
 // Wire form of a message (information field, 1-based): addressee blank
 // padded to 9 characters, ":" at position 10, the text, and optionally "{"
-// and a one-character message number as the last two characters. An
-// acknowledgement is a message whose text is "ack" + that number; a reject
-// has "rej". An outgoing line is acknowledged once its characters 10-15
-// read "*ACK* ".
+// and a one-character message number as the last two characters, or "{" and
+// an ID of 1-5 letters and digits. Today's form puts a ":" before the
+// addressee. An acknowledgement is a message whose text is "ack" + that
+// number or ID; a reject has "rej". An outgoing line is acknowledged once
+// its characters 10-15 read "*ACK* ".
 #pragma once
 
 #include <string>
@@ -21,9 +22,23 @@ namespace zolt::screens {
 inline constexpr std::string_view kAckMark = "*ACK* ";
 
 // One received packet whose information field has ":" as its tenth
-// character. `line` is the whole monitor line, `colon` the column of the ":"
-// that ends its header, `source` the 10-character blank-padded sender.
+// character, or a message in today's form (":" before the 9-character
+// addressee and after it). `line` is the whole monitor line, `colon` the
+// column of the ":" that ends its header, `source` the 10-character
+// blank-padded sender. A message in today's form is taken as the classic
+// message after its data type, and answered in today's form while the
+// setting is on.
 void ReceiveMessage(const std::string& line, int colon, const std::string& source);
+
+// Whether an information field is a message in today's form: ":", the
+// addressee and ":" as its eleventh character.
+bool IsTodaysMessage(std::string_view info);
+
+// The message ID at the end of a message text: the character after a "{"
+// in the last place but one (the classic number), or "{" and 1-5 letters and
+// digits, optionally followed by "}" and the ID of the message answered
+// ({MM}AA). `answered` receives AA (empty when there is none).
+std::string MessageId(std::string_view text, std::string* answered = nullptr);
 
 // Key S: asks for the addressee and the text and queues the message.
 void ComposeMessage();

@@ -19,6 +19,7 @@
 #include "link/feed.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
+#include "link/todays_forms.h"
 #include "map/map_files.h"
 #include "map/projection.h"
 #include "map/prompt.h"
@@ -92,14 +93,14 @@ void UplinksControl() { Invert(station.uplinks_on); }
 void TransmitControl() { Invert(station.xmt_on); }
 
 // HF and VHF: the default paths follow the band ("NONE" on HF, "RELAY" on
-// VHF). The TNC learns the new path and alias when the path changed; a KAM
+// VHF, or WIDE1-1,WIDE2-1 with today's forms). The TNC learns the new path and alias when the path changed; a KAM
 // selects its HF or VHF port by the initialisation.
 void SwitchBand(bool hf) {
   auto& s = station;
   const std::string before = s.unproto_path;
   s.hf_band = Flag(hf);
-  if (hf && s.unproto_path.rfind("RELAY", 0) == 0) s.unproto_path = "NONE";
-  if (!hf && s.unproto_path.rfind("NONE", 0) == 0) s.unproto_path = "RELAY";
+  if (hf && link::IsVhfDefaultPath(s.unproto_path)) s.unproto_path = "NONE";
+  if (!hf && s.unproto_path.rfind("NONE", 0) == 0) s.unproto_path = link::VhfDefaultPath();
   if (s.unproto_path != before || On(s.kam_tnc)) link::InitTnc();
 }
 
@@ -503,10 +504,23 @@ void LinksMenu() {
   }
 }
 
+// The setting "Today's forms": the own packets with today's data-type
+// characters (on) or in exactly the classic forms (off).
+void TodaysFormsSetting() {
+  auto& s = station;
+  Invert(s.todays_forms);
+  map::BoxedNotice(s.bottom_row - 3, kYellow,
+                   On(s.todays_forms) ? " Today's forms ON: msgs, acks, objects with : and ;  beacon as > status "
+                                      : " Today's forms OFF: msgs, acks, objects and beacon in the classic forms ");
+}
+
 std::string SetupMenu() {
   std::string result;
-  const std::string answer = map::MenuPrompt("SETUP:  GPS..., Links..., Modes..., Other..., POSrate, SAVE, TNC");
-  if (answer == "L") {
+  const std::string answer =
+      map::MenuPrompt("SETUP:  GPS..., Links..., Modes..., Other..., POSrate, SAVE, TNC, Forms");
+  if (answer == "F") {
+    TodaysFormsSetting();
+  } else if (answer == "L") {
     LinksMenu();
   } else if (answer == "T") {
     // Asked for by the user, a TNC shown absent because its port would

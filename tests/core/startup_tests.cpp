@@ -179,7 +179,8 @@ TEST_F(FirstRun, AnswersGiveTheSettingsAndTheOwnRecords) {
   EXPECT_EQ(s.tnc_present, kTrue);
   EXPECT_EQ(s.tnc_baud, "9600");
   EXPECT_EQ(s.link_mode, "TNC");
-  EXPECT_EQ(s.unproto_path, "RELAY");
+  EXPECT_EQ(s.unproto_path, "WIDE1-1,WIDE2-1");
+  EXPECT_EQ(s.todays_forms, kTrue);
   EXPECT_EQ(s.hf_band, 0);
   EXPECT_EQ(s.kam_tnc, kTrue);
   EXPECT_EQ(s.aea_tnc, 0);
@@ -359,7 +360,7 @@ TEST_F(FirstRun, KissAndFeedLinksSkipTheTextTncQuestions) {
     EXPECT_EQ(station.tnc_port, link);
     EXPECT_EQ(station.tnc_baud, "9600");
     EXPECT_EQ(station.hf_band, 0);
-    EXPECT_EQ(station.unproto_path, "RELAY");
+    EXPECT_EQ(station.unproto_path, "WIDE1-1,WIDE2-1");
   }
 }
 

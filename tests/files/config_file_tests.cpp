@@ -74,6 +74,7 @@ class ConfigFile : public FilesTest {
     s.feed_link = "feed:feed.example.net:14580";
     s.feed_passcode = "13023";
     s.feed_filter = "r/38.98/-76.49/50 b/W3*";
+    s.todays_forms = base::kTrue;
     s.dx_band = 2;
     s.amtor_mode = -1;
     s.high_temp_limit = 101;
@@ -93,7 +94,7 @@ class ConfigFile : public FilesTest {
 TEST_F(ConfigFile, LinesComeInTheirOrderAndForms) {
   SetEverySetting();
   const std::vector<std::string> lines = ConfigLines();
-  ASSERT_EQ(lines.size(), 70u);
+  ASSERT_EQ(lines.size(), 71u);
   // line number (1-based) -> text
   const std::vector<std::pair<int, std::string>> expected = {
       {1, "W3XYZ-9   221405 @221405/3858.70N/07629.50W-Annapolis, MD"},
@@ -128,6 +129,7 @@ TEST_F(ConfigFile, LinesComeInTheirOrderAndForms) {
       {68, "feed:feed.example.net:14580"},
       {69, "13023"},
       {70, "r/38.98/-76.49/50 b/W3*"},
+      {71, "-1 "},
   };
   for (const auto& [number, text] : expected) EXPECT_EQ(lines[number - 1], text) << "line " << number;
 }
@@ -216,6 +218,23 @@ TEST_F(ConfigFile, AFileWithAPasscodeIsTheOwnersAloneAndAnOlderFileStillReads) {
   EXPECT_EQ(station.feed_link, "NONE");
   EXPECT_EQ(station.feed_passcode, "-1");
   EXPECT_EQ(station.aux_port, "COM3:") << "the lines before are read as ever";
+}
+
+TEST_F(ConfigFile, TodaysFormsLineComesAfterTheFeedAndAnOlderFileKeepsTheClassicForms) {
+  SetEverySetting();
+  const std::vector<std::string> whole = ConfigLines();
+  for (const size_t kept : {size_t{70}, size_t{67}}) {
+    std::vector<std::string> older = whole;
+    older.resize(kept);
+    station = {};
+    ApplyConfigLines(older);
+    EXPECT_EQ(station.todays_forms, 0) << kept << " lines";
+    EXPECT_EQ(station.my_alias, "ECHO") << "the lines before are read as ever";
+  }
+  station = {};
+  ApplyConfigLines(whole);
+  EXPECT_EQ(station.todays_forms, base::kTrue);
+  EXPECT_EQ(station.feed_filter, "r/38.98/-76.49/50 b/W3*");
 }
 
 TEST_F(ConfigFile, FileEndsEachLineWithCarriageReturnAndLineFeed) {

@@ -82,7 +82,7 @@ TEST_F(FeedTest, LogsInAndTakesTheTrafficAsRadioLines) {
   InitTnc();
   FlushTncInput();  // as the start-up does
   ASSERT_TRUE(ReceiveUntil([] { return station.feed_status == "# last note"; })) << station.feed_status;
-  EXPECT_NE(ReadFile(log).find(" login user N0CALL pass -1 vers ZOLT 6.5 filter r/38.98/-76.49/50\n"),
+  EXPECT_NE(ReadFile(log).find(" login user N0CALL pass -1 vers ZOLT 6.5 filter r/38.98/-76.49/80\n"),
             std::string::npos)
       << ReadFile(log);
   ASSERT_EQ(station.posit_count, 2);
@@ -92,6 +92,69 @@ TEST_F(FeedTest, LogsInAndTakesTheTrafficAsRadioLines) {
     EXPECT_TRUE(seen.empty() || seen[0] != '#') << "a server note is not decoded: " << seen;
   EXPECT_EQ(station.packet_count, 3) << "the over-long line is dropped, the garbage taken as a line";
   EXPECT_EQ(ReadFile(log).find("TCPIP*:"), std::string::npos) << "receive-only: nothing is sent";
+}
+
+// The range filter is in kilometres; a view moved by more than a quarter of
+// its range gives the server one "#filter", and the next change waits for
+// the minute to pass.
+TEST_F(FeedTest, RangeFilterInKilometresFollowsTheMapAtMostOnceAMinute) {
+  Simulator server;
+  const auto log = dir_ / "server.log";
+  ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", log.string(), "--open-timeout", "20"}));
+  station.tnc_port = "feed:" + server.path();
+  station.feed_passcode = std::to_string(FeedPasscode("N0CALL"));
+  ASSERT_TRUE(OpenTncPort());
+  InitTnc();
+  ASSERT_TRUE(WaitUntil([&] {
+    platform::host().tnc_port->Available();
+    return ReadFile(log).find(" login user N0CALL pass 13023 vers ZOLT 6.5 filter r/38.98/-76.49/80\n") !=
+           std::string::npos;
+  })) << ReadFile(log);
+  const auto filters = [&] {
+    const std::string logged = ReadFile(log);
+    std::vector<std::string> found;
+    for (size_t at = 0; (at = logged.find(" #filter ", at)) != std::string::npos; ++at)
+      found.push_back(logged.substr(at + 1, logged.find('\n', at) - at - 1));
+    return found;
+  };
+  // A tenth of the range is no move; the range itself is unchanged.
+  station.view_lat += 0.07f;
+  platform::host().tnc_port->Available();
+  // Half the range north: the filter follows.
+  station.view_lat = 38.98f + 0.36f;
+  ASSERT_TRUE(WaitUntil([&] {
+    platform::host().tnc_port->Available();
+    return !filters().empty();
+  }));
+  // Within the minute a new range waits; a packet sent after it reaches the
+  // server first.
+  station.view_range = 100;
+  for (int i = 0; i < 20; ++i) platform::host().tnc_port->Available();
+  ASSERT_TRUE(SendBeacon(true));
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(log).find("TCPIP*:@") != std::string::npos; }));
+  EXPECT_EQ(filters(), std::vector<std::string>{"#filter r/39.34/-76.49/80"}) << ReadFile(log);
+}
+
+// A message in today's form from the feed is acknowledged in today's form
+// with its whole ID, and the acknowledgement reaches the server.
+TEST_F(FeedTest, TodaysMessageFromTheFeedIsAcknowledgedBackToTheServer) {
+  Simulator server;
+  const auto log = dir_ / "server.log";
+  ASSERT_TRUE(server.Start({"--feed-server", "0", "--log", log.string(), "--open-timeout", "20", "--loop", "--traffic",
+                            Traffic("+1 W3NET>ZOLT,TCPIP*,qAC,T2TEST::N0CALL   :hello over the net{Ab3d5\n")}));
+  station.todays_forms = base::kTrue;
+  station.xmt_on = base::kTrue;
+  station.tnc_port = "feed:" + server.path();
+  station.feed_passcode = std::to_string(FeedPasscode("N0CALL"));
+  ASSERT_TRUE(OpenTncPort());
+  InitTnc();
+  FlushTncInput();  // as the start-up does
+  ASSERT_TRUE(ReceiveUntil([] { return station.traffic_count == 1; })) << station.view_ring[0];
+  EXPECT_EQ(station.traffic_lines[1], "W3NET    :hello over the net{Ab3d5");
+  EXPECT_TRUE(WaitUntil([&] {
+    platform::host().tnc_port->Available();
+    return ReadFile(log).find(" N0CALL>ZOLT,TCPIP*::W3NET    :ackAb3d5\n") != std::string::npos;
+  })) << ReadFile(log);
 }
 
 TEST_F(FeedTest, AServerThatClosesIsLoggedInAgainAfterGrowingWaits) {
@@ -152,7 +215,7 @@ TEST_F(FeedTest, BesideARadioTncBothFillTheTablesAndOwnPacketsGoToBoth) {
   })) << ReadFile(radio_log);
   WaitUntil([&] { return ReadFile(server_log).find(":@141020/ZOLT 6.5 on line.\n") != std::string::npos; });
   const std::string logged = ReadFile(server_log);
-  EXPECT_NE(logged.find(" login user N0CALL pass 13023 vers ZOLT 6.5 filter r/38.98/-76.49/50\n"),
+  EXPECT_NE(logged.find(" login user N0CALL pass 13023 vers ZOLT 6.5 filter r/38.98/-76.49/80\n"),
             std::string::npos)
       << logged;
   EXPECT_NE(logged.find(" N0CALL>ZOLT,TCPIP*:@141020/ZOLT 6.5 on line.\n"), std::string::npos) << logged;

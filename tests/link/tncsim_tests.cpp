@@ -107,6 +107,28 @@ TEST_F(SimulatorTest, AnswersCtrlCWithCmdAndPlaysTraffic) {
   EXPECT_TRUE(LineArrives("*** DISCONNECTED", kPatience_s));
 }
 
+// --mix plays the generated lines between the file's, in time order, with
+// the time stamps filled in.
+TEST_F(SimulatorTest, MixIsWovenIntoTheTrafficFile) {
+  Simulator sim;
+  ASSERT_TRUE(sim.Start({"--traffic", Traffic("+0.25 W3FIL>ZOLT:>from the file\n"), "--mix", "today", "--mix-every",
+                         "0.1", "--open-timeout", "20"}));
+  station.tnc_port = sim.path();
+  ASSERT_TRUE(OpenTncPort());
+  std::vector<std::string> seen;
+  ASSERT_TRUE(LineArrives(">from the file", kPatience_s, &seen));
+  ASSERT_TRUE(LineArrives("N3SVP>", kPatience_s, &seen));
+  std::vector<std::string> lines;
+  for (const std::string& line : seen)
+    if (line.find('>') != std::string::npos) lines.push_back(line);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0].substr(0, 6), "K3ANP>") << "the first generated line, at 0.1 s";
+  EXPECT_EQ(lines[1].substr(0, 8), "N3TRK-9>");
+  EXPECT_EQ(lines[2], "W3FIL>ZOLT:>from the file") << "at 0.25 s, after the second";
+  EXPECT_EQ(lines[3].substr(0, 8), "W3BAL-1>");
+  for (const std::string& line : lines) EXPECT_EQ(line.find("{utc}"), std::string::npos) << line;
+}
+
 TEST_F(SimulatorTest, TwoStationsHearEachOtherOnASharedChannel) {
   const std::string channel = (dir_ / "channel").string();
   Simulator a, b;

@@ -7,6 +7,8 @@
 
 #include "base/state.h"
 #include "link/serial_link.h"
+#include "link/todays_forms.h"
+#include "../base/test_host.h"
 #include "link_fixture.h"
 
 namespace zolt::link {
@@ -207,6 +209,53 @@ TEST_F(TransmitTest, SendPrefixNotesTheTimeAndClicksUnlessQuiet) {
   platform::host().speaker = std::make_unique<platform::RecordingSpeaker>();
   SendPrefix();
   EXPECT_TRUE(speaker().tones().empty());
+}
+
+// With today's forms on, the beacon text is a status report and objects
+// carry their ";"; off, both are sent exactly as before.
+TEST_F(TransmitTest, TodaysFormsGiveTheBeaconAsAStatusAndObjectsTheirDataType) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    tnc_->packets.clear();
+    station.todays_forms = base::Flag(on);
+    ASSERT_TRUE(SendBeacon(true));
+    ASSERT_TRUE(SendObject('+', 1, true));
+    ASSERT_TRUE(SendObject('_', 1, true));
+    const std::vector<std::string> todays = {">ZOLT 6.5 on line.",
+                                             ";REGATTA  *141020/3858.50N/07628.00WYSailing regatta",
+                                             ";REGATTA  _141020/3858.50N/07628.00WYSailing regatta"};
+    const std::vector<std::string> classic = {"@141020/ZOLT 6.5 on line.",
+                                              "REGATTA  *141020/3858.50N/07628.00WYSailing regatta",
+                                              "REGATTA  _141020/3858.50N/07628.00WYSailing regatta"};
+    EXPECT_EQ(tnc_->packets, on ? todays : classic);
+  }
+}
+
+TEST(PathNote, NamesWhatTodaysDigipeatersDoNotRepeat) {
+  struct Case {
+    const char* path;
+    bool noted;
+  } cases[] = {
+      {"WIDE1-1,WIDE2-1", false}, {"WIDE2-2", false},  {"W3XYZ-5,WIDE2-1", false}, {"NONE", false},
+      {"", false},                {"RELAY", true},     {"RELAY,WIDE", true},       {"WIDE", true},
+      {"wide2", true},            {"TRACE", true},     {"TRACE3", true},           {"WIDE3-3", true},
+      {"WIDE1-1,WIDE2-2", true},  {"K1A,K1B,K1C", true}, {"TRACE2-2", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(!PathNote(c.path).empty(), c.noted) << c.path << ": " << PathNote(c.path);
+  EXPECT_EQ(PathNote("RELAY,WIDE2-1"), "RELAY is not repeated by today's digipeaters; use WIDE1-1,WIDE2-1");
+}
+
+TEST_F(TransmitTest, PathQuestionSaysWhenThePathIsNotRepeatedToday) {
+  tnc_->path = "RELAY";
+  TypeKeys("\r");
+  ShowPath();
+  const int note_row = static_cast<int>(station.bottom_row) - 1;
+  EXPECT_TRUE(zolt::testing::FramedRowShows(note_row, 1, " RELAY is not repeated by today's digipeaters; use WIDE1-1,WIDE2-1"));
+  platform::host().ega.Cls();
+  tnc_->path = "WIDE1-1,WIDE2-1";
+  TypeKeys("\r");
+  ShowPath();
+  EXPECT_FALSE(zolt::testing::FramedRowShows(note_row, 1, " RELAY is not repeated"));
 }
 
 TEST_F(TransmitTest, ShowPathAnswerNoneSendsUnprotoZolt) {

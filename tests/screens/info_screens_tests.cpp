@@ -144,6 +144,35 @@ TEST_F(InfoScreens, InfoPageShowsEachLinkAndTheKissFramesDropped) {
   EXPECT_TRUE(first_page_seen);
 }
 
+TEST_F(InfoScreens, InfoPageShowsTodaysFormsAndAPathTodaysDigipeatersDoNotRepeat) {
+  struct Case {
+    float on;
+    const char* path;
+    const char* forms_line;
+    const char* note;  // empty: no note
+  } cases[] = {
+      {base::kTrue, "WIDE1-1,WIDE2-1", " Today's forms ON (SETUP Forms).  Own path via WIDE1-1,WIDE2-1", ""},
+      {0, "RELAY", " Today's forms OFF (SETUP Forms).  Own path via RELAY",
+       " Path: RELAY is not repeated by today's digipeaters; use WIDE1-1,WIDE2-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    station.todays_forms = c.on;
+    station.unproto_path = c.path;
+    bool first_page_seen = false;
+    driver_->on_idle = [&] {
+      if (!first_page_seen && station.screen_name == "INFO1") {
+        first_page_seen = true;
+        EXPECT_TRUE(ShowsText(20, 1, c.forms_line));
+        EXPECT_TRUE(ShowsText(21, 1, *c.note ? std::string(c.note) : std::string(40, ' ')));
+      }
+      platform::host().keyboard.Push(platform::Key(1, 'x'));
+    };
+    InfoPages();
+    EXPECT_TRUE(first_page_seen);
+  }
+}
+
 TEST_F(InfoScreens, TabShowsBothStatusRowsFramedInRed) {
   // What the rows held before (the suspended-processing notice) goes.
   for (const int row : {23, 24}) {

@@ -15,6 +15,8 @@
 #include "core/keys.h"
 #include "core/main_loop.h"
 #include "decode/receive.h"
+#include "decode/station_update.h"
+#include "decode/telemetry.h"
 
 namespace zolt::screens {
 namespace {
@@ -166,6 +168,113 @@ TEST_F(MessageTest, SecondMessageToAStationGoesOutWhenTheFirstIsAcknowledged) {
   ASSERT_EQ(packets().size(), 3u);
   EXPECT_EQ(packets()[2], "W3ABC    :second{2");
   EXPECT_EQ(station.msg_interval[2], 14) << "sent on the schedule, which moves on";
+}
+
+// ---- Today's forms ----
+
+// Both forms are read; the answer carries the whole ID, in today's form only
+// for a message in today's form while the setting is on.
+TEST_F(MessageTest, MessagesOfBothFormsAreStoredAndAnsweredWithTheirWholeId) {
+  struct Case {
+    const char* info;
+    bool todays_on;
+    const char* stored;
+    const char* reply;
+  } cases[] = {
+      {":N0CALL   :hello{AB12", true, "W3ABC    :hello{AB12", ":W3ABC    :ackAB12"},
+      {":N0CALL   :hello{AB12", false, "W3ABC    :hello{AB12", "W3ABC    :ackAB12"},
+      {":N0CALL   :five{Zz9y8", true, "W3ABC    :five{Zz9y8", ":W3ABC    :ackZz9y8"},
+      {":N0CALL   :one{7", true, "W3ABC    :one{7", ":W3ABC    :ack7"},
+      {":N0CALL   :no id at all", true, "W3ABC    :no id at all", ":W3ABC    :ack"},
+      {":N0CALL   :six is too long{ABCDEF", true, "W3ABC    :six is too long{ABCDEF", ":W3ABC    :ack"},
+      {":N0CALL   :a reply{MM}AA", true, "W3ABC    :a reply{MM}AA", ":W3ABC    :ackMM"},
+      {"N0CALL   :classic{5", true, "W3ABC    :classic{5", "W3ABC    :ack5"},
+      {"N0CALL   :classic with an id{AB12", true, "W3ABC    :classic with an id{AB12", "W3ABC    :ackAB12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.info);
+    SetUp();
+    station.todays_forms = base::Flag(c.todays_on);
+    Receive(std::string("W3ABC>ZOLT,WIDE1-1*:") + c.info);
+    EXPECT_EQ(station.last_tag, "Msg:");
+    ASSERT_EQ(station.traffic_count, 1);
+    EXPECT_EQ(station.traffic_lines[1], c.stored);
+    EXPECT_EQ(packets(), std::vector<std::string>{c.reply});
+  }
+}
+
+TEST_F(MessageTest, WindowAndAllListShowTheTextWithoutItsId) {
+  Receive("W3ABC>ZOLT::N0CALL   :meet at noon{AB12");
+  EXPECT_TRUE(zolt::testing::ShowsText(23, 1, "Fm W3ABC    :meet at noon "));
+  EXPECT_EQ(station.all_list[1].Trimmed(), "W3ABC     :meet at noon");
+  Receive("W3ABC>ZOLT::N0CALL   :a reply{MM}AA");
+  EXPECT_TRUE(zolt::testing::ShowsText(23, 1, "Fm W3ABC    :a reply "));
+}
+
+TEST_F(MessageTest, AcknowledgementsOfEitherFormMatchTheWholeId) {
+  struct Case {
+    const char* info;
+    bool marked, stored;
+  } cases[] = {
+      {":N0CALL   :ackAB12", true, false},
+      {"N0CALL   :ackAB12", true, false},
+      {":N0CALL   :ACKAB12", true, false},
+      {":N0CALL   :ackAB1", false, false},   // a part of the ID
+      {":N0CALL   :ackAB123", false, false}, // another ID
+      {":N0CALL   :ack2", false, false},     // the last character alone
+      {":N0CALL   :sure{XY}AB12", true, true},  // a reply answering AB12
+      {":N0CALL   :sure{XY}AB99", false, true},
+      {":K1XY     :ackAB12", false, false},  // for someone else
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.info);
+    SetUp();
+    Queue("W3ABC    :hello{AB12", SecondsOfDay() + 100);
+    Receive(std::string("W3ABC>ZOLT:") + c.info);
+    EXPECT_EQ(station.out_msg_lines[1], c.marked ? "W3ABC    *ACK* {AB12" : "W3ABC    :hello{AB12");
+    EXPECT_EQ(station.traffic_count, c.stored ? 1 : 0);
+  }
+  // A classic one-character number is still matched by the last character.
+  SetUp();
+  Queue("W3ABC    :hello{3", SecondsOfDay() + 100);
+  Receive("W3ABC>ZOLT::N0CALL   :ack3");
+  EXPECT_EQ(station.out_msg_lines[1], "W3ABC    *ACK* {3");
+}
+
+TEST_F(MessageTest, OwnLinesGoOutWithTheDataTypeOnlyWhileTheSettingIsOn) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    SetUp();
+    station.todays_forms = base::Flag(on);
+    Queue("W3ABC    :hello{3", SecondsOfDay() - 1);
+    Queue("BLNWXALRT:storm coming{4", SecondsOfDay() - 1);
+    RunMessageScheduler();
+    const std::string type = on ? ":" : "";
+    EXPECT_EQ(packets(), (std::vector<std::string>{type + "W3ABC    :hello{3", type + "BLNWXALRT:storm coming{4"}));
+  }
+}
+
+TEST_F(MessageTest, BulletinsOfUpToSixCharactersAfterBlnAreFiledAndNotAcknowledged) {
+  Receive("W3ABC>ZOLT::BLNWXALRT:storm coming");
+  Receive("K1XY>ZOLT::BLN1     :club meeting{AB1");
+  EXPECT_TRUE(packets().empty()) << "bulletins are not acknowledged";
+  ASSERT_EQ(station.bulletin_count, 2);
+  EXPECT_EQ(station.bulletin_list[1].Trimmed(), "3ABC>ALRT:storm coming");
+  EXPECT_EQ(station.bulletin_list[2].Trimmed(), "K1XY>BLN1:club meeting");
+}
+
+TEST_F(MessageTest, TelemetryDefinitionsInTodaysFormAreTakenAsClassicOnes) {
+  Receive("N0TLM>ZOLT::N0TLM    :PARM.Vbat,Temp");
+  Receive("N0TLM>ZOLT:N0TLM    :UNIT.volt,deg");
+  Receive("N0TLM>ZOLT::N0TLM    :BITS.11111,Solar Site{AB12");
+  EXPECT_EQ(station.mail_ring[1].Trimmed(), "0TLM>0TLM:PARM.Vbat,Temp");
+  EXPECT_EQ(station.mail_ring[2].Trimmed(), "0TLM>0TLM:UNIT.volt,deg");
+  EXPECT_TRUE(packets().empty());
+  decode::AppendAllList(base::Record120("N0TLM     141020 T#005,199,000,255,073,01101"));
+  decode::ShowTelemetry();
+  EXPECT_TRUE(zolt::testing::ShowsText(2, 3, " ZOLT TELEMETRY FOR Solar Site ", 15, platform::colour::kLightMagenta));
+  EXPECT_TRUE(zolt::testing::ShowsText(4, 1, "SER TIME Vbat     Temp     Temp"));
+  EXPECT_TRUE(zolt::testing::ShowsText(5, 1, "         volt     deg      deg"));
 }
 
 // ---- The repeat schedule ----

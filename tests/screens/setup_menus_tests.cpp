@@ -174,6 +174,43 @@ TEST_F(SetupMenus, BandSwitchMovesTheDefaultPathAndInitialisesTheTncWhenNeeded) 
   }
 }
 
+TEST_F(SetupMenus, WithTodaysFormsTheBandSwitchUsesWide1Wide2InPlaceOfRelay) {
+  const BandCase cases[] = {
+      {"V", "NONE", 0, "WIDE1-1,WIDE2-1", true},
+      {"H", "WIDE1-1,WIDE2-1", 0, "NONE", true},
+      {"H", "RELAY", 0, "NONE", true},
+      {"H", "WIDE2-2", 0, "WIDE2-2", false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    auto& tnc = InstallTnc();
+    station.todays_forms = kTrue;
+    station.unproto_path = c.path_before;
+    TypeKeys(c.key);
+    ControlsMenu();
+    EXPECT_EQ(station.unproto_path, c.path_after) << c.key << " " << c.path_before;
+    EXPECT_EQ(tnc.written().find("conv\r") != std::string::npos, c.initialised) << c.key << " " << c.path_before;
+  }
+  // Without today's forms the path WIDE1-1,WIDE2-1 is one the user chose.
+  SetUp();
+  InstallTnc();
+  station.unproto_path = "WIDE1-1,WIDE2-1";
+  TypeKeys("H");
+  ControlsMenu();
+  EXPECT_EQ(station.unproto_path, "WIDE1-1,WIDE2-1");
+}
+
+TEST_F(SetupMenus, TodaysFormsSettingTogglesFromTheSetupMenu) {
+  station.todays_forms = kTrue;
+  TypeKeys("F");
+  SetupMenu();
+  EXPECT_EQ(station.todays_forms, 0);
+  EXPECT_TRUE(zolt::testing::FramedRowShows(static_cast<int>(station.bottom_row) - 3, 1, " Today's forms OFF"));
+  TypeKeys("F");
+  SetupMenu();
+  EXPECT_EQ(station.todays_forms, kTrue);
+}
+
 TEST_F(SetupMenus, HfAndVhfShowOnTheControlsRow) {
   InstallTnc();
   TypeKeys("H");

@@ -41,7 +41,8 @@ TEST(FirstRunScript, AnswersBecomeTheOwnStation) {
   EXPECT_EQ(dump["AuxPort"], "COM2:");
   EXPECT_EQ(dump["GpsOn"], "-1");
   EXPECT_EQ(dump["HfBand"], "0");
-  EXPECT_EQ(dump["UnprotoPath"], "RELAY");
+  EXPECT_EQ(dump["UnprotoPath"], "WIDE1-1,WIDE2-1");
+  EXPECT_EQ(dump["TodaysForms"], "-1");
   // No view of its own yet: the first lines of the default map list give it.
   EXPECT_EQ(dump["ViewLat"], "37");
   EXPECT_EQ(dump["ViewLong"], "95.85");

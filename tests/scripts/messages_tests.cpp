@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "../link/link_fixture.h"
 #include "../link/simulator_process.h"
 #include "base/state.h"
+#include "base/time_of_day.h"
 #include "core/keys.h"
 #include "decode/receive.h"
 #include "harness.h"
@@ -137,6 +139,38 @@ TEST(MessagesScript, MessageIsAcknowledgedAndTheAnswerRepeatsUntilAcknowledged) 
   EXPECT_EQ(at_end.rfind(answer_line), after_answer.rfind(answer_line)) << "sent again after its acknowledgement";
 }
 
+// A new station, its settings as the first run leaves them, speaks today's
+// forms: its message goes out as ":ADDRESSEE:text{N", a message with a
+// longer ID is acknowledged with the whole ID in today's form, its beacon is
+// a status report, its path one today's digipeaters repeat; a classic
+// message still gets the classic acknowledgement.
+TEST(MessagesScript, NewStationSendsAndAcknowledgesInTodaysForms) {
+  const std::string script = kSetUp +
+                             "wait 20\n"
+                             "tnc W3ABC>ZOLT,WIDE1-1*::N0ZLT    :hello from w3abc{AB12\n"
+                             "wait 2\n"
+                             "tnc K1XY>ZOLT:N0ZLT    :classic hello{5\n"
+                             "wait 2\n"
+                             "type s\ntype w3abc\nkey Enter\ntype got it, thanks\nkey Enter\n"
+                             "wait 5\n"
+                             "dump state.txt\n"
+                             "sent sent.txt\n"
+                             "quit\n";
+  const RunResult run = RunScript("messages-today", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const std::string sent = ReadFile(run / "sent.txt");
+  for (const char* wanted : {"\nUN ZOLT VIA WIDE1-1,WIDE2-1\\r", "\n>ZOLT 6.5 on line.\\r", "\n:W3ABC    :ackAB12\\r",
+                             "\nK1XY     :ack5\\r", "\n:W3ABC    :got it, thanks{1\\r"})
+    EXPECT_NE(sent.find(wanted), std::string::npos) << wanted << " in\n" << sent;
+  EXPECT_EQ(sent.find("VIA RELAY"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("/ZOLT 6.5"), std::string::npos) << "no classic beacon:\n" << sent;
+  auto dump = ReadDump(run / "state.txt");
+  EXPECT_EQ(dump["TodaysForms"], "-1");
+  EXPECT_EQ(dump["UnprotoPath"], "WIDE1-1,WIDE2-1");
+  EXPECT_EQ(dump["TrafficLines[1]"], "W3ABC    :hello from w3abc{AB12");
+  EXPECT_EQ(dump["TrafficLines[2]"], "K1XY     :classic hello{5");
+}
+
 // ---- Two stations over two simulated TNCs ----
 
 using zolt::testing::kSimulator;
@@ -220,6 +254,116 @@ void TwoStations::Exchange(bool kiss) {
   EXPECT_TRUE(ReceiveUntil([] { return station.out_msg_lines[1] == "W3AAA    *ACK* r from N0ZLT{1"; }))
       << station.out_msg_lines[1];
 }
+
+// ---- Two ZOLT stations, today's forms on or off at each ----
+
+// A second station, W3AAA, is this program run as a user runs it (headless,
+// real time) on a text TNC; its configuration is the one a scripted first
+// run saves, with the today's-forms line removed for a station of the
+// classic forms. It answers what it hears; this station, N0ZLT on a KISS TNC
+// over TCP, sends.
+class FarStation {
+ public:
+  ~FarStation() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Start(const std::string& tnc_path, bool todays_forms) {
+    const RunResult setup = RunScript(std::string("far-") + (todays_forms ? "today" : "classic"),
+                                      "clock 2026-12-22 14:05:00\nwait 1\n"
+                                      "type w3aaa\nkey Enter\ntype 1\nkey Enter\n"
+                                      "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+                                      "wait 5\nquit\n");
+    dir_ = setup.dir;
+    std::vector<std::string> lines;
+    std::istringstream config(ReadFile(dir_ / "CFIG63A.ZOL"));
+    for (std::string line; std::getline(config, line);) lines.push_back(line);
+    if (lines.size() != 71) return false;
+    if (!todays_forms) lines.pop_back();
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    WriteFile(dir_ / "CFIG63A.ZOL", text);
+    const std::string program = ZOLT_PROGRAM, dir = dir_.string();
+    std::vector<std::string> args = {program, "--headless", "--dir", dir, "--tnc", tnc_path};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errors = (dir_ / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0;
+  }
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+};
+
+struct TodaysCase {
+  bool near_on, far_on;
+};
+
+class TwoZoltStations : public TwoStations, public ::testing::WithParamInterface<TodaysCase> {};
+
+// A message with a five-character ID and one composed with S go from N0ZLT
+// to W3AAA; each is acknowledged with its whole ID (in today's form only
+// from a station with the setting on, and only for a message in today's
+// form) and marked acknowledged here.
+TEST_P(TwoZoltStations, MessagesWithTheirWholeIdAreAcknowledged) {
+  const TodaysCase c = GetParam();
+  const std::string channel = (dir_ / "channel").string(), far_log = (dir_ / "far.log").string();
+  Simulator near_tnc, far_tnc;
+  ASSERT_TRUE(near_tnc.Start({"--channel", channel, "--open-timeout", "20", "--kiss-tcp", "0"}));
+  ASSERT_TRUE(far_tnc.Start({"--channel", channel, "--open-timeout", "20", "--log", far_log}));
+  FarStation far;
+  ASSERT_TRUE(far.Start(far_tnc.path(), c.far_on));
+  // The far station is on the air once its first packet is logged.
+  ASSERT_TRUE(testing::WaitUntil([&] { return ReadFile(far_log).find("W3AAA>ZOLT") != std::string::npos; }))
+      << ReadFile(far_log);
+  station.todays_forms = base::Flag(c.near_on);
+  station.xmt_on = base::kTrue;
+  station.tnc_port = "kiss-tcp:" + near_tnc.path();
+  ASSERT_TRUE(link::OpenTncPort());
+  link::SendCtrlC();
+  link::SendTnc("MYCALL N0ZLT");
+  link::SendTnc("UNPROTO ZOLT VIA WIDE1-1,WIDE2-1");
+  link::SendTnc("conv");
+  link::FlushTncInput();
+
+  station.out_msg_count = 1;
+  station.out_msg_lines[1] = "W3AAA    :five character id{AB123";
+  station.msg_next_xmit[1] = base::Now() - 1;
+  station.msg_interval[1] = 8;
+  const auto marked = [](int i) { return station.out_msg_lines[i].substr(9, 6) == screens::kAckMark; };
+  EXPECT_TRUE(ReceiveUntil([&] {
+    screens::RunMessageScheduler();
+    return marked(1);
+  })) << station.out_msg_lines[1] << "\n" << ReadFile(far_log);
+  const std::string type = c.near_on && c.far_on ? ":" : "";
+  EXPECT_NE(ReadFile(far_log).find(":" + type + "N0ZLT    :ackAB123\n"), std::string::npos) << ReadFile(far_log);
+
+  // Composed with S: the number 1, acknowledged as "ack1".
+  TypeKeys("S\rw3aaa\ranswer from N0ZLT\r");
+  core::DispatchKeys();
+  ASSERT_EQ(station.out_msg_count, 2);
+  EXPECT_TRUE(ReceiveUntil([&] {
+    screens::RunMessageScheduler();
+    return marked(2);
+  })) << station.out_msg_lines[2] << "\n" << ReadFile(far_log);
+  EXPECT_NE(ReadFile(far_log).find(":" + type + "N0ZLT    :ack1\n"), std::string::npos) << ReadFile(far_log);
+}
+
+INSTANTIATE_TEST_SUITE_P(TodaysForms, TwoZoltStations,
+                         ::testing::Values(TodaysCase{true, true}, TodaysCase{true, false}, TodaysCase{false, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.near_on ? "NearOn" : "NearOff") +
+                                  (info.param.far_on ? "FarOn" : "FarOff");
+                         });
 
 }  // namespace
 }  // namespace zolt::scripts

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "kiss_model.h"
+#include "traffic_mix.h"
 #include "platform/tnc_model.h"
 
 namespace {
@@ -52,6 +53,12 @@ constexpr const char* kUsage =
     "                      print TEXT); {time} and {utc} in TEXT become the local and\n"
     "                      UTC DDHHMM; lines starting # are comments\n"
     "  --loop              play the traffic file again and again\n"
+    "  --mix today|classic generated traffic after the file's: today's mix (a third\n"
+    "                      encoded in the destination, a quarter compressed, the rest\n"
+    "                      plain positions, objects, items, third-party, status and\n"
+    "                      messages of today's form) or the same reports in the\n"
+    "                      classic forms\n"
+    "  --mix-every S       seconds between generated packets (default 3)\n"
     "  --log FILE          append every transmitted packet, time-stamped\n"
     "  --digi              echo each own packet as the first digipeater repeats it\n"
     "  --digi-delay S      seconds before that echo (default 1)\n"
@@ -75,6 +82,8 @@ void RequestStop(int) { stop_requested = 1; }
 struct Options {
   std::string traffic;
   bool loop = false;
+  std::string mix;
+  double mix_every_s = 3;
   std::string log;
   bool digi = false;
   double digi_delay_s = 1;
@@ -115,6 +124,11 @@ Options ParseOptions(int argc, char** argv) {
       o.traffic = value(i);
     } else if (a == "--loop") {
       o.loop = true;
+    } else if (a == "--mix") {
+      o.mix = value(i);
+      if (o.mix != "today" && o.mix != "classic") BadUsage("--mix takes today or classic");
+    } else if (a == "--mix-every") {
+      o.mix_every_s = Number(value(i), "--mix-every");
     } else if (a == "--log") {
       o.log = value(i);
     } else if (a == "--digi") {
@@ -315,6 +329,7 @@ class Simulator {
 
   int Run() {
     if (!options_.traffic.empty()) traffic_ = LoadTraffic(options_.traffic);
+    if (!options_.mix.empty()) AddMix();
     if (!options_.channel.empty() && !channel_.Open(options_.channel)) {
       std::perror(("zolt-tncsim: " + options_.channel).c_str());
       return 1;
@@ -394,6 +409,27 @@ class Simulator {
       kiss_.Heard(line);
     } else {
       tnc_.Heard(line);
+    }
+  }
+
+  // The generated mix, two hundred and forty packets (twenty reports of
+  // each station) one every --mix-every seconds, woven into the file's
+  // traffic by the time each line is due.
+  void AddMix() {
+    constexpr int kMixPackets = 240;
+    const auto mix = options_.mix == "today" ? zolt::tncsim::Mix::kToday : zolt::tncsim::Mix::kClassic;
+    std::vector<std::pair<double, std::string>> due;
+    double at = 0;
+    for (const TrafficLine& line : traffic_) due.emplace_back(at += line.delay_s, line.text);
+    at = 0;
+    for (const auto& packet : zolt::tncsim::GenerateMix(mix, kMixPackets))
+      due.emplace_back(at += options_.mix_every_s, packet.line);
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    traffic_.clear();
+    double before = 0;
+    for (const auto& [when, text] : due) {
+      traffic_.push_back({when - before, text});
+      before = when;
     }
   }
 
@@ -528,9 +564,10 @@ class Simulator {
       client.output += "# logresp " + client.call + " unverified, server ZOLTSIM\r\n";
       return;
     }
-    if (line.empty() || line[0] == '#') return;
+    if (line.empty()) return;
+    // A client's command ("#filter ...") is noted, never sent on.
     Log(line);
-    channel_.Send(line);
+    if (line[0] != '#') channel_.Send(line);
   }
 
   void PlayFeed(Client& client, double now) {
