@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the floors of the source tree: each folder includes only its own
 # floor and the floors beneath it, and only the platform includes SDL.
-#   platform  <- base  <- link decode nav map screens files  <- core  <- main.cpp
+#   platform  <- base  <- ui  <- link decode nav map screens files  <- core  <- main.cpp
 # The tools may use the foundation (base) and the platform only.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
@@ -12,14 +12,15 @@ allowed_for() {
   case "$1" in
     src/platform) echo "platform" ;;
     src/base) echo "platform base" ;;
-    src/core) echo "platform base $middle core" ;;
+    src/ui) echo "platform base ui" ;;
+    src/core) echo "platform base ui $middle core" ;;
     tools/*) echo "platform base" ;;
-    src/*) echo "platform base $middle" ;;
+    src/*) echo "platform base ui $middle" ;;
   esac
 }
 
 status=0
-for dir in src/platform src/base src/core $(for m in $middle; do echo "src/$m"; done) tools/*; do
+for dir in src/platform src/base src/ui src/core $(for m in $middle; do echo "src/$m"; done) tools/*; do
   [ -d "$dir" ] || continue
   allowed=" $(allowed_for "$dir") "
   while IFS= read -r line; do

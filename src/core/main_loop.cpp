@@ -21,11 +21,11 @@
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link/transmit.h"
-#include "map/prompt.h"
 #include "map/range_plots.h"
 #include "platform/host.h"
 #include "screens/hooked_station.h"
 #include "screens/messages.h"
+#include "ui/prompt.h"
 
 namespace zolt::core {
 namespace {
@@ -75,7 +75,7 @@ using platform::PrintInRow;
 void FramedText(int row, int column, std::string_view text, int colour) {
   PrintInRow(row, column, text);
   const int x_from = (column - 1) * 8;
-  map::FrameRow(row, colour, std::max(0, x_from - 1), x_from + static_cast<int>(text.size()) * 8);
+  ui::FrameRow(row, colour, std::max(0, x_from - 1), x_from + static_cast<int>(text.size()) * 8);
 }
 
 // ---- Main loop pass ----
@@ -241,7 +241,7 @@ void DigipeatCheck() {
   if (s.last_sent_time == 0 || now - s.last_sent_time <= 12) return;
   s.last_sent_time = now + 900;
   if (now - s.last_digi_heard > 18)
-    map::BoxedNotice(s.bottom_row, kLightRed, " ZOLT did not see a DIGIpeat of your last packet...  ");
+    ui::BoxedNotice(s.bottom_row, kLightRed, " ZOLT did not see a DIGIpeat of your last packet...  ");
 }
 
 // The mode switch in force, shown on the map; the last one set wins.
@@ -388,7 +388,7 @@ void StatusLine() {
   PrintInRow(1, after_time, std::string_view(field).substr(time.size()));
   if (On(s.tnc_present)) SendPendingQuery();
   PrintInRow(1, kStatusColumn, time);
-  map::FrameRow(1, frame_colour, 404, 639);
+  ui::FrameRow(1, frame_colour, 404, 639);
   ShowModeNotices();
   DigipeatCheck();
   ShowModeFlag();

@@ -23,11 +23,11 @@
 #include "link/net_links.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "map/symbols.h"
 #include "platform/host.h"
 #include "screens/info_screens.h"
 #include "screens/setup_menus.h"
+#include "ui/prompt.h"
 
 namespace zolt::core {
 namespace {
@@ -142,7 +142,7 @@ void ShowResolutionNotice() {
 }
 
 void ShowSuspendedNotice() {
-  map::BoxedNotice(station.bottom_row, kLightRed,
+  ui::BoxedNotice(station.bottom_row, kLightRed,
                    " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**");
 }
 
@@ -207,8 +207,8 @@ std::string BaudFromAnswer(std::string_view answer, std::string_view default_bau
 
 // A warning on the cleared prompt row, a beep and 4 seconds to read it.
 void PortWarning(std::string_view text) {
-  map::ClearFramedRow(map::PromptRow());
-  host().ega.Locate(map::PromptRow(), 2);
+  ui::ClearFramedRow(ui::PromptRow());
+  host().ega.Locate(ui::PromptRow(), 2);
   host().ega.Print(text);
   if (host().driver) host().driver->Present();
   if (host().speaker) host().speaker->Beep();
@@ -218,26 +218,26 @@ void PortWarning(std::string_view text) {
 // The questions about the device on the auxiliary port.
 void AskDevice() {
   auto& s = station;
-  const char kind = FirstLetter(map::Ask("Type of device on " + s.aux_port + " (Wx, Df, Gps, Loran)"));
+  const char kind = FirstLetter(ui::Ask("Type of device on " + s.aux_port + " (Wx, Df, Gps, Loran)"));
   if (kind == 'W') {
     s.wx_on = kTrue;
     s.aux_baud = "2400";
     s.aux_interval = 20;
     const std::string gauge =
-        FirstWord(map::Ask("RainGuage in 100ths, 10ths or none (100,10, or 0)"));
+        FirstWord(ui::Ask("RainGuage in 100ths, 10ths or none (100,10, or 0)"));
     s.rain_gauge = gauge == "100" ? 100.0f : gauge == "10" ? 10.0f : 0.0f;
   } else if (kind == 'D') {
     s.df_on = kTrue;
     s.aux_baud = "2400";
     s.aux_interval = 10;
-    if (FirstLetter(map::Ask("(D)oppler Systems or Q9DFX design")) == 'D') {
+    if (FirstLetter(ui::Ask("(D)oppler Systems or Q9DFX design")) == 'D') {
       s.aux_baud = "300";
       s.df_on = 99;  // the Doppler Systems unit
     }
   } else if (kind == 'G' || kind == 'L') {
     s.gps_on = kTrue;
     s.aux_xmit_period = 300;
-    s.aux_baud = BaudFromAnswer(map::Ask(" NMEA-0183 baudrate (4800)"), "4800");
+    s.aux_baud = BaudFromAnswer(ui::Ask(" NMEA-0183 baudrate (4800)"), "4800");
   } else {
     s.aux_port = "NONE";
     return;
@@ -249,8 +249,8 @@ void AskDevice() {
 // Step 9: the auxiliary port, its device and the port warnings.
 void AskAuxiliaryPort() {
   auto& s = station;
-  map::BoxedNotice(s.bottom_row, kLightCyan, " A GPS through gpsd: gpsd:localhost:2947");
-  const std::string answer = map::Ask("Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None) [N]");
+  ui::BoxedNotice(s.bottom_row, kLightCyan, " A GPS through gpsd: gpsd:localhost:2947");
+  const std::string answer = ui::Ask("Which port is GPS/LORAN/DF/WX on?  COM (1,2,3,4 or None) [N]");
   const std::string port = PortFromAnswer(answer);
   if (port.empty()) {  // "N", an empty answer or one that names no port
     s.aux_port = "NONE";
@@ -270,7 +270,7 @@ void AskAuxiliaryPort() {
   } else {
     AskDevice();
   }
-  map::ClearFramedRow(map::PromptRow());
+  ui::ClearFramedRow(ui::PromptRow());
   if (conflict) PortWarning("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
   if (high_port) PortWarning("COM3 or 4 MUST use the same interrupts as 1 or 2 !!!!!!");
 }
@@ -278,9 +278,9 @@ void AskAuxiliaryPort() {
 // Steps 3-6: the TNC port and, with a TNC, its baud rate, band and type.
 void AskTnc() {
   auto& s = station;
-  map::BoxedNotice(s.bottom_row, kLightCyan,
+  ui::BoxedNotice(s.bottom_row, kLightCyan,
                    " or a device, or a link: kiss:/dev/ttyUSB0:9600  kiss-tcp:host:8001  feed:host:14580");
-  const std::string answer = map::Ask("Enter TNC COM port (1,2,3,4 or None) [1]");
+  const std::string answer = ui::Ask("Enter TNC COM port (1,2,3,4 or None) [1]");
   if (FirstLetter(answer) == 'N') {
     s.tnc_present = 0;
     s.tnc_port = "NONE";
@@ -291,12 +291,12 @@ void AskTnc() {
   s.tnc_present = kTrue;
   s.tnc_port = port.empty() ? "COM1:" : port;
 
-  s.tnc_baud = BaudFromAnswer(map::Ask("TNC baud rate (9600)"), s.tnc_baud);
-  if (FirstLetter(map::Ask("Band HF or VHF (VHF)")) == 'H') {
+  s.tnc_baud = BaudFromAnswer(ui::Ask("TNC baud rate (9600)"), s.tnc_baud);
+  if (FirstLetter(ui::Ask("Band HF or VHF (VHF)")) == 'H') {
     s.hf_band = kTrue;
     s.unproto_path = "NONE";
   }
-  const char type = FirstLetter(map::Ask("Type of TNC (AEA, KAM or TAPR)"));
+  const char type = FirstLetter(ui::Ask("Type of TNC (AEA, KAM or TAPR)"));
   if (type == 'A') s.aea_tnc = kTrue;
   if (type == 'K') s.kam_tnc = kTrue;
 }
@@ -305,8 +305,8 @@ void AskClock() {
   auto& s = station;
   s.time_zone = -5;
   s.zulu_clock = 0;
-  if (FirstLetter(map::Ask("PC clock in (Z)ulu or (L)ocal? (L)")) == 'Z') s.zulu_clock = kTrue;
-  const float zone = static_cast<float>(Val(map::Ask("Enter Time Zone (-5 if EST, -8 if PST etc)")));
+  if (FirstLetter(ui::Ask("PC clock in (Z)ulu or (L)ocal? (L)")) == 'Z') s.zulu_clock = kTrue;
+  const float zone = static_cast<float>(Val(ui::Ask("Enter Time Zone (-5 if EST, -8 if PST etc)")));
   if (zone > -12 && zone < 12) s.time_zone = zone;
 }
 
@@ -331,7 +331,7 @@ void ShowAnswersSavedNotice() {
   if (!host().dir) return;
   const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
   const std::string where = (host().dir->root() / name).string();
-  map::BoxedNotice(station.bottom_row - 4, kLightGreen, Fit(" Your answers are saved in " + where, 80));
+  ui::BoxedNotice(station.bottom_row - 4, kLightGreen, Fit(" Your answers are saved in " + where, 80));
 }
 
 }  // namespace
@@ -349,7 +349,7 @@ std::string ConfigNameFrom(std::string_view command_line) {
 
 void FirstRunSetup() {
   auto& s = station;
-  s.my_call = CallsignFromAnswer(map::Ask("Enter your  CALLSIGN or USERID ?  "));
+  s.my_call = CallsignFromAnswer(ui::Ask("Enter your  CALLSIGN or USERID ?  "));
   s.tnc_baud = "9600";
   s.link_mode = "TNC";
   s.unproto_path = "RELAY";
@@ -394,7 +394,7 @@ void Startup(const StartOptions& options) {
   base::SetPeriodicTasks(PeriodicTasks);
   // A write the disk or the folder refused is a boxed notice on the bottom row.
   base::SetLostWriteNotice(
-      [](std::string_view text) { map::BoxedNotice(station.bottom_row, kLightRed, text); });
+      [](std::string_view text) { ui::BoxedNotice(station.bottom_row, kLightRed, text); });
   // 1. Fresh tables and screen settings.
   s.screen_name = "OTHR";
   s.map_list_name = "MAPLIST.ZOL";

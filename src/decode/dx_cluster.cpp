@@ -25,13 +25,13 @@
 #include "decode/station_update.h"
 #include "files/file_lines.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
 #include "screens/list_screens.h"
 #include "screens/messages.h"
 #include "screens/morse.h"
+#include "ui/prompt.h"
 
 namespace zolt::decode {
 
@@ -138,7 +138,7 @@ void LoadPrefixTable() {
   s.dx_prefix_count = static_cast<float>(count);
   damaged.Tell(kPrefixFile, "NAME,LATITUDE,LONGITUDE in whole degrees");
   if (overflow) {
-    map::BoxedNotice(s.bottom_row, kLightRed,
+    ui::BoxedNotice(s.bottom_row, kLightRed,
                      " dxcalls.dat holds more than 450 records: the rest are not read ");
     files::TellDataFileFault(kPrefixFile, "holds more than 450 records: the rest are not read");
   } else if (error == 0 && !ended) {
@@ -188,7 +188,7 @@ void PrintSpot(std::string_view spot) {
   if (s.screen_name == "ALL") row = kFirstAllRow + count + 1 - base::Index(s.all_page);
   if (row < 1 || row > kLastListRow) {
     row = kSpotNoticeRow;
-    map::FrameRow(row, kLightRed);
+    ui::FrameRow(row, kLightRed);
   }
   PrintInRow(row, 1, Fit(spot, platform::Ega::kColumns));
 }
@@ -408,7 +408,7 @@ void DXall() {
 }
 
 void DxBandFilter() {
-  const std::string answer = map::MenuPrompt("Select DX-spot filter for HF freqs, VHF freqs, or ALL freqs");
+  const std::string answer = ui::MenuPrompt("Select DX-spot filter for HF freqs, VHF freqs, or ALL freqs");
   station.dx_band = answer == "H" ? 1 : answer == "V" ? 2 : 0;
 }
 

@@ -17,9 +17,9 @@
 #include "decode/station_update.h"
 #include "files/file_lines.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::decode {
 
@@ -41,11 +41,11 @@ constexpr int kSiteListSize = kListSize;
 constexpr float kLeastRange_mi = 32;
 constexpr float kMostRange_mi = 256;
 
-void StatusNotice(std::string_view text) { map::BoxedNotice(station.bottom_row, kLightBlue, text); }
+void StatusNotice(std::string_view text) { ui::BoxedNotice(station.bottom_row, kLightBlue, text); }
 
 void ClearStatusRow() {
   PrintInRow(station.bottom_row, 1, std::string(platform::Ega::kColumns, ' '));
-  map::FrameRow(station.bottom_row, kBlack);
+  ui::FrameRow(station.bottom_row, kBlack);
 }
 
 // A position field of the sites file: digits, perhaps after blanks.
@@ -208,7 +208,7 @@ void GetNWSsites() {
 }
 
 void LoadWXfile() {
-  std::string name(base::Trim(map::Ask("Enter filename for NWS data if other than NWSDATA.TXT")));
+  std::string name(base::Trim(ui::Ask("Enter filename for NWS data if other than NWSDATA.TXT")));
   if (platform::host().quit_requested) return;
   if (name.empty()) name = kDefaultObservations;
   const int first = FirstWeatherStation();

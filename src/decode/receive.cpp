@@ -26,6 +26,7 @@
 #include "platform/host.h"
 #include "screens/messages.h"
 #include "screens/morse.h"
+#include "ui/prompt.h"
 
 namespace zolt::decode {
 
@@ -93,7 +94,7 @@ bool IsBeaconPrefix(std::string_view prefix) {
 // the information field passed on to it unchanged.
 void TakeDgpsCorrections(const std::string& line, int colon) {
   auto& s = station;
-  link::ShowStatusField(" DGPS ACTIVE ON FREQ", 11);
+  ui::ShowStatusField(" DGPS ACTIVE ON FREQ", 11);
   if (base::On(s.dgps_on) && base::On(s.gps_on) && host().aux_port) host().aux_port->Write(MidFrom(line, colon + 1));
 }
 
@@ -442,7 +443,7 @@ Header ParseHeader(const std::string& line) {
 void AnswerQuery(const std::string& line, int colon, int spread) {
   auto& s = station;
   // 1.
-  if (base::SameText(s.screen_name, "VIEW")) FrameStatusBand(4);
+  if (base::SameText(s.screen_name, "VIEW")) ui::FrameStatusBand(4);
   // 2.
   float ref_lat = s.view_lat;
   float ref_long = s.view_long;
@@ -493,13 +494,6 @@ void CwAnnounce() {
   const auto& entry = s.all_list[newest];
   ShowStatus(6, entry.view());
   screens::SendMorse("de " + std::string(entry.Get(1, 9)) + std::string(base::RTrim(entry.From(25))));
-}
-
-void FrameStatusBand(int colour) {
-  auto& ega = host().ega;
-  const int height = ega.row_height();
-  const int bottom = station.bottom_row;
-  ega.Box(0, (bottom - 2) * height - 1, platform::Ega::kWidth - 1, bottom * height - 1, colour);
 }
 
 }  // namespace zolt::decode

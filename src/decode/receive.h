@@ -47,8 +47,4 @@ void ShowStatus(int column, std::string_view text);
 // Morse announcement of the newest ALL list entry (when enabled).
 void CwAnnounce();
 
-// Frames the status band (the last VIEW line and the status row) in a
-// colour: the VIEW screen's mark of how a line was taken.
-void FrameStatusBand(int colour);
-
 }  // namespace zolt::decode

@@ -3,7 +3,7 @@
 
 #include "map/map_files.h"
 #include "map/plot.h"
-#include "map/prompt.h"
+#include "ui/prompt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,7 +300,7 @@ void RefreshListLine(std::string_view record, std::string_view kind, int first_i
     ega.Print(":");
     ega.Print(record.substr(0, 74));
   }
-  map::FrameRow(s.bottom_row - 1, colour);
+  ui::FrameRow(s.bottom_row - 1, colour);
 }
 
 }  // namespace zolt::decode

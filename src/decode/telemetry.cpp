@@ -16,10 +16,10 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
-#include "map/prompt.h"
 #include "platform/ega.h"
 #include "platform/host.h"
 #include "screens/list_screens.h"
+#include "ui/prompt.h"
 
 namespace zolt::decode {
 namespace {
@@ -121,7 +121,7 @@ std::string DataRow(const base::Record120& record, const Channels& c) {
 
 // Between pages: the prompt, then the rows blanked for the next page.
 bool NextPage() {
-  map::Ask(">MORE.  Hit ENTER to continue");
+  ui::Ask(">MORE.  Hit ENTER to continue");
   if (platform::host().quit_requested) return false;
   for (int row = kFirstDataRow; row < kFirstDataRow + kRowsPerPage; ++row)
     PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));

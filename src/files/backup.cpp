@@ -23,8 +23,8 @@
 #include "map/map_files.h"
 #include "map/plot.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::files {
 namespace {
@@ -108,9 +108,9 @@ void FileNotice(std::string_view text, bool continue_line) {
 }
 
 void ClearPromptRow() {
-  const int row = map::PromptRow();
+  const int row = ui::PromptRow();
   PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
-  map::FrameRow(row, station.text_background);
+  ui::FrameRow(row, station.text_background);
 }
 
 // The names of a folder's files, five to a row from `first_row` on.
@@ -134,11 +134,11 @@ void ShowFolderListing(std::string_view folder, int first_row) {
 
 // A question on the prompt row in a light cyan frame.
 std::string AskFramed(std::string_view question) {
-  map::PromptBox();
+  ui::PromptBox();
   auto& ega = host().ega;
   ega.Print(question);
-  map::FrameRow(map::PromptRow(), kLightCyan);
-  return map::ReadAnswer(std::max(1, platform::Ega::kColumns - ega.cursor_column()));
+  ui::FrameRow(ui::PromptRow(), kLightCyan);
+  return ui::ReadAnswer(std::max(1, platform::Ega::kColumns - ega.cursor_column()));
 }
 
 // ---- Track history and beacon log ----
@@ -186,7 +186,7 @@ void WriteBeaconLogNoted(bool force, bool continue_line) {
 // A notice that the quit backup went elsewhere or nowhere: on the bottom
 // row and on standard error, as nobody may be watching the screen.
 void QuitBackupNotice(const std::string& text) {
-  map::BoxedNotice(station.bottom_row, kLightRed, base::Fit(text, platform::Ega::kColumns));
+  ui::BoxedNotice(station.bottom_row, kLightRed, base::Fit(text, platform::Ega::kColumns));
   platform::ReportOnStderr(text);
 }
 
@@ -235,8 +235,8 @@ class Replay {
 void Replay::ShowBanners() {
   const std::string title = " **** REPLAYING TRACKS *** ";
   PrintInRow(1, 51, title);
-  map::FrameRow(1, kLightCyan, 399, 400 + static_cast<int>(title.size()) * 8);
-  map::BoxedNotice(map::PromptRow(), kYellow,
+  ui::FrameRow(1, kLightCyan, 399, 400 + static_cast<int>(title.size()) * 8);
+  ui::BoxedNotice(ui::PromptRow(), kYellow,
                    " REPLAY COMMANDS: PgUp/Dn, HOME, Calls, Grid, Slow, Fast, Pause, Quit ");
   Present();
 }
@@ -345,7 +345,7 @@ void ShowReplayHelp() {
 // The records of a track history file; false when it could not be read.
 bool ReadHistoryFile(std::vector<base::Record80>& records) {
   ShowReplayHelp();
-  const std::string answer = base::Upper(base::Trim(map::Ask("Enter Filename desired")));
+  const std::string answer = base::Upper(base::Trim(ui::Ask("Enter Filename desired")));
   if (host().quit_requested || answer.empty()) return false;
   const std::string name = WithExtension(answer, 2, ".HST");
   const int error = ReadLines(std::string(kHistoryFolder) + "\\" + name, [&](const std::string& line) {
@@ -353,7 +353,7 @@ bool ReadHistoryFile(std::vector<base::Record80>& records) {
     return records.size() < kMaxReplayRecords;
   });
   if (error != 0) {
-    map::PromptBox();
+    ui::PromptBox();
     host().ega.Print("FILE ERROR!");
     Present();
     return false;
@@ -575,7 +575,7 @@ std::string BackupSaveName(std::string_view answer, std::string_view default_nam
 }
 
 void ShowSavingNotice(std::string_view name) {
-  map::PromptBox();
+  ui::PromptBox();
   host().ega.Print("SAVING BACKUP=" + std::string(name));
   Present();
 }
@@ -587,7 +587,7 @@ void SaveBackup(BackupSave kind) {
   }
   State& s = station;
   const std::string offered = s.last_freq_file.empty() ? "BK" + Ddhhmm() + ".BK" : s.last_freq_file;
-  map::BoxedNotice(s.bottom_row - 1, kLightCyan,
+  ui::BoxedNotice(s.bottom_row - 1, kLightCyan,
                    "Consider using the format FREQxxxx or HFxxxxx for saving stations on this freq");
   const std::string answer = AskFramed("Enter NONE or filename if other than (" + offered + ")");
   if (host().quit_requested) return;
@@ -618,11 +618,11 @@ void LoadBackup(LoadMode mode) {
   PrintInRow(3, 1, "files, you only need to type the numeric digits (for the band you are on).");
   ShowFolderListing(kBackupFolder, 5);
   Present();
-  const std::string answer = map::Ask("Enter file for reload (B for BACKUP or CR for none):");
+  const std::string answer = ui::Ask("Enter file for reload (B for BACKUP or CR for none):");
   if (host().quit_requested) return;
   const std::string name = BackupLoadName(answer, base::On(s.hf_band));
   if (name.empty()) {
-    map::PromptBox();
+    ui::PromptBox();
     ega.Print("load aborted... ");
     Present();
     return;
@@ -693,7 +693,7 @@ void ReplayTracks(ReplaySource source) {
     records.assign(s.track_buffer.begin() + 1, s.track_buffer.begin() + 1 + last);
   }
   const std::string filter =
-      base::Upper(base::Trim(map::Ask("Enter one callsign to AUTOTRACK, or hit ENTER to see all")));
+      base::Upper(base::Trim(ui::Ask("Enter one callsign to AUTOTRACK, or hit ENTER to see all")));
   if (host().quit_requested) return;
   if (s.screen_name != "MAP") {
     map::ChooseMap();

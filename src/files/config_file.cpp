@@ -13,8 +13,8 @@
 #include "base/number.h"
 #include "base/state.h"
 #include "files/file_lines.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::files {
 namespace {
@@ -248,7 +248,7 @@ void KeepShowableRange(float range_before, State& s) {
 void ReportDamagedConfig() {
   const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
   std::fprintf(stderr, "zolt: %s has no callsign on its first line; it is taken as missing\n", name.c_str());
-  map::BoxedNotice(
+  ui::BoxedNotice(
       station.bottom_row - 4, kLightRed,
       base::Fit(" " + name + " is damaged (no callsign on line 1): please answer the questions", 80));
   station.error_code = platform::file_error::kNotFound;
@@ -321,16 +321,16 @@ std::string ConfigNameWithExtension(const std::string& config_name, const std::s
 
 void SaveConfig() {
   State& s = station;
-  map::BoxedNotice(s.bottom_row - 1, kYellow,
+  ui::BoxedNotice(s.bottom_row - 1, kYellow,
                    " You may specify a 3 char extension to your CFIG filename so that when you");
-  map::BoxedNotice(s.bottom_row, kYellow,
+  ui::BoxedNotice(s.bottom_row, kYellow,
                    " invoke ZOLT from DOS, you can use a /XXX switch to choose your CFIG file.");
-  const std::string answer = map::Ask("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (ZOL)");
+  const std::string answer = ui::Ask("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (ZOL)");
   // A quit asked for while the question waited is no answer.
   if (platform::host().quit_requested) return;
   s.config_name = ConfigNameWithExtension(s.config_name, answer);
-  map::PromptBox();
-  platform::host().ega.Locate(map::PromptRow(), 1);
+  ui::PromptBox();
+  platform::host().ega.Locate(ui::PromptRow(), 1);
   platform::host().ega.Print(" Saving Config to " + s.config_name + "...");
   if (platform::host().driver) platform::host().driver->Present();
   WriteConfig();

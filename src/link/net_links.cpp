@@ -14,6 +14,7 @@
 #include "link/serial_link.h"
 #include "platform/host.h"
 #include "platform/socket.h"
+#include "ui/prompt.h"
 
 namespace zolt::link {
 namespace {
@@ -174,7 +175,7 @@ void ReconnectingStream::SetState(const std::string& text, bool show) {
   if (!show) return;
   std::fprintf(stderr, "zolt: %s\n", full.c_str());
   const std::string field = " " + label_ + (up() ? " link up" : " link down");
-  ShowStatusField(base::Fit(field, 21), up() ? platform::colour::kLightGreen : platform::colour::kLightRed);
+  ui::ShowStatusField(base::Fit(field, 21), up() ? platform::colour::kLightGreen : platform::colour::kLightRed);
 }
 
 }  // namespace zolt::link

@@ -22,10 +22,10 @@
 #include "link/feed.h"
 #include "link/net_links.h"
 #include "link/tnc_setup.h"
-#include "map/prompt.h"
 #include "map/range_plots.h"
 #include "nav/nmea.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::link {
 namespace {
@@ -276,7 +276,7 @@ void ApplyFinishedOwnFixes() {
 void ReadGpsFix() {
   auto& s = station;
   auto& aux = *host().aux_port;
-  ShowStatusField(" Getting NMEA fix... ", kLightGreen);
+  ui::ShowStatusField(" Getting NMEA fix... ", kLightGreen);
   while (aux.Available() > kGpsBacklogLimit) aux.Read(kGpsDiscardBlock);
   bool fix_complete = false;
   s.gps_seen = base::kFalse;
@@ -304,7 +304,7 @@ void SwitchSharedPort() {
   const uint8_t mcr = TncModemControl();
   if (mcr & platform::kMcrDtr) {
     if (SecondsSince(station.aux_last_read) > station.aux_interval) {
-      ShowStatusField(" Toggling for NMEA...", kLightGreen);
+      ui::ShowStatusField(" Toggling for NMEA...", kLightGreen);
       SetTncModemControl(mcr & ~platform::kMcrDtr);
       station.hsp_switch_time = Now();
     }
@@ -593,12 +593,6 @@ void ReturnToTncSide() {
   FlushTncInput();
 }
 
-void ShowStatusField(std::string_view text, int frame_colour) {
-  PrintInRow(1, 60, text);
-  map::FrameRow(1, frame_colour, 59 * 8 - 1, platform::Ega::kWidth - 1);
-  Present();
-}
-
 void ShowResumed() {
   auto& ega = host().ega;
   ega.Cls();
@@ -679,7 +673,7 @@ void AuxTerminal() {
   auto& h = host();
   auto& ega = h.ega;
   if (!On(s.gps_on) && !On(s.wx_on) && !On(s.df_on)) {
-    map::BoxedNotice(s.bottom_row, kYellow, "COMM port not activated for that device...");
+    ui::BoxedNotice(s.bottom_row, kYellow, "COMM port not activated for that device...");
     return;
   }
   ega.SetPages(0, 0);

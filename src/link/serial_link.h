@@ -97,7 +97,4 @@ void AuxTerminal();
 // The notice after a return from a terminal mode or the quit dialogue.
 void ShowResumed();
 
-// The status field of the top row (row 1 from column 60) with a text, framed.
-void ShowStatusField(std::string_view text, int frame_colour);
-
 }  // namespace zolt::link

@@ -19,8 +19,8 @@
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::link {
 namespace {
@@ -80,7 +80,7 @@ void CheckCommandPrompt() {
     TncPause(0.02f);
     ReadTncLine(answer);
   }
-  if (!EndsWith(base::RTrim(answer), "cmd:")) ShowStatusField(" *TNC not respondng*", kYellow);
+  if (!EndsWith(base::RTrim(answer), "cmd:")) ui::ShowStatusField(" *TNC not respondng*", kYellow);
 }
 
 void DiscardAnswer() {
@@ -198,7 +198,7 @@ void RecallDigiPath(const std::string& key) {
     SendTnc("conv");
     return;
   }
-  map::BoxedNotice(s.bottom_row, kYellow, "NO Digipath saved under that name.  Use OPS-DIGI-V to save a Digipath.");
+  ui::BoxedNotice(s.bottom_row, kYellow, "NO Digipath saved under that name.  Use OPS-DIGI-V to save a Digipath.");
 }
 
 }  // namespace
@@ -206,7 +206,7 @@ void RecallDigiPath(const std::string& key) {
 void SendPrefix() {
   auto& s = station;
   s.last_sent_time = Now();
-  ShowStatusField(" Sending to TNC      ", kYellow);
+  ui::ShowStatusField(" Sending to TNC      ", kYellow);
   if (!On(s.quiet_on) && host().speaker) host().speaker->Play({3000, 1});
   Pause(0.2f);
   if (Contains(s.unproto_path, "GATE") && !On(s.hf_band))
@@ -319,14 +319,14 @@ void ShowBeaconText() {
   const auto& beacon = s.latest_list[0];
   PrintInRow(s.bottom_row - 1, 1, base::Fit(" Beacon Text is: " + std::string(beacon.Get(18, 63)), 80));
   PrintInRow(s.bottom_row, 1, base::Fit(beacon.From(81), 80));
-  map::FrameRows(s.bottom_row - 1, s.bottom_row, kLightGreen);
+  ui::FrameRows(s.bottom_row - 1, s.bottom_row, kLightGreen);
   Present();
 }
 
 void EnterBeaconText() {
   auto& s = station;
   ShowBeaconText();
-  const std::string answer = map::Ask("Enter new Beacon Text... ");
+  const std::string answer = ui::Ask("Enter new Beacon Text... ");
   if (answer.empty()) return;
   base::MakeStamps();
   auto&& beacon = s.latest_list[0];
@@ -346,7 +346,7 @@ void ShowPath() {
   SendCtrlC();
   ReadPathFromTnc();
   const std::string answer =
-      map::Ask("Currently via " + station.unproto_path + ".  Enter new path, or NONE? ");
+      ui::Ask("Currently via " + station.unproto_path + ".  Enter new path, or NONE? ");
   if (!answer.empty()) {
     SendTnc(base::Upper(answer) == "NONE" ? "UNPROTO ZOLT" : "UNPROTO ZOLT VIA " + answer);
     TncPause(0.2f);
@@ -359,7 +359,7 @@ void ShowPath() {
 
 void EnterPath() {
   SendCtrlC();
-  const std::string answer = map::Ask("Enter new path DIGI1,DIGI2,ETC (or CR for no change)? ");
+  const std::string answer = ui::Ask("Enter new path DIGI1,DIGI2,ETC (or CR for no change)? ");
   if (!answer.empty()) {
     station.unproto_path = answer;
     SetUnprotoPath(answer);
@@ -370,14 +370,14 @@ void EnterPath() {
 
 void DigipathMenu() {
   auto& s = station;
-  const std::string key = map::MenuPrompt("SELECT: N,E,S,W,1NE,2SE,3SW,4NW, Big, Dirct, Hf, Omni, Relay, (List,saVe)");
+  const std::string key = ui::MenuPrompt("SELECT: N,E,S,W,1NE,2SE,3SW,4NW, Big, Dirct, Hf, Omni, Relay, (List,saVe)");
   if (key.empty()) return;
   if (key == "V") {
-    const std::string which = map::MenuPrompt("SAVE WHICH?  N,E,S,W,1NE,2SE,3SW,4NW, Big, Dirct, Hf, Omni, Relay");
+    const std::string which = ui::MenuPrompt("SAVE WHICH?  N,E,S,W,1NE,2SE,3SW,4NW, Big, Dirct, Hf, Omni, Relay");
     const int slot = PathSlot(which);
     if (slot == 0) return;
     s.digi_paths[slot].Assign(which + ":" + s.unproto_path);
-    map::BoxedNotice(s.bottom_row, kYellow, "LOADED " + std::string(s.digi_paths[slot].Trimmed()));
+    ui::BoxedNotice(s.bottom_row, kYellow, "LOADED " + std::string(s.digi_paths[slot].Trimmed()));
   } else if (key == "L") {
     ListDigiPaths();
   } else {

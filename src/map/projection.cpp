@@ -19,17 +19,18 @@
 #include "decode/position_formats.h"
 #include "map/features.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "map/symbols.h"
 #include "nav/grid.h"
 #include "platform/host.h"
 #include "screens/hooked_station.h"
+#include "ui/prompt.h"
 
 namespace zolt::map {
 namespace {
 
 using base::Now;
 using base::On;
+using base::RowTop;
 using base::State;
 using platform::host;
 using namespace platform::colour;
@@ -121,8 +122,6 @@ void ReleaseHook() { station.hooked_index = -1; }
 
 float VerticalFactor() { return station.aspect; }
 float HalfHeight() { return station.vertical_centre; }
-int RowTop(int row) { return (row - 1) * station.row_height; }
-
 int Pixel(float coordinate) {
   constexpr float kBand = 1e6f;
   if (!(coordinate > -kBand)) return -static_cast<int>(kBand);
@@ -332,7 +331,7 @@ void StepStation(int direction) {
   const float latitude = base::RecordLatitude(s.posit_list[i]);
   const float longitude = base::RecordLongitude(s.posit_list[i]);
   if (IsOffScreen(latitude, longitude)) {
-    BoxedNotice(s.bottom_row, kYellow,
+    ui::BoxedNotice(s.bottom_row, kYellow,
                 " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ");
   }
 }

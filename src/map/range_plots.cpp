@@ -17,10 +17,10 @@
 #include "map/map_files.h"
 #include "map/plot.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "nav/grid.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::map {
 namespace {
@@ -383,7 +383,7 @@ Record80 FadePointRecord(int pass, int point) {
 
 void AddFadePoint() {
   State& s = station;
-  const std::string answer = base::Upper(base::Trim(Ask("New pass configuration (Y/N)?  (N)")));
+  const std::string answer = base::Upper(base::Trim(ui::Ask("New pass configuration (Y/N)?  (N)")));
   if (answer.starts_with("Y")) {
     s.fade_pass = s.fade_pass >= 26 ? 1 : s.fade_pass + 1;
     s.fade_point = 0;
@@ -411,7 +411,7 @@ void ChannelLoad() {
     const int colour = load > 90 ? kLightRed : (load > 60 ? kYellow : kLightGreen);
     if (load > 30) {
       platform::PrintInRow(s.bottom_row, 53, " Channel Load is at" + base::NumForm(load) + "% ");
-      FrameRow(s.bottom_row, colour, 416, 639);
+      ui::FrameRow(s.bottom_row, colour, 416, 639);
       Present();
     }
   }
@@ -559,16 +559,16 @@ int Digit(double value) {
 
 // An answer typed to a figure question; an empty one keeps `figure`.
 void AskFigure(std::string_view question, float& figure) {
-  const std::string answer = Ask(question, 12);
+  const std::string answer = ui::Ask(question, 12);
   if (!base::Trim(answer).empty()) figure = static_cast<float>(base::Val(answer));
 }
 
 // A one-key question on the prompt row; "" for Enter or no key.
 std::string AskKey(std::string_view question) {
-  PromptBox();
-  PrintAt(PromptRow(), 2, question);
+  ui::PromptBox();
+  PrintAt(ui::PromptRow(), 2, question);
   Present();
-  return KeyWait();
+  return ui::KeyWait();
 }
 
 // A bearing typed with "R" (relative to the own course) or "M" (magnetic)
@@ -622,7 +622,7 @@ void EnterPhg(int mode, Record80& own) {
 void EnterDfBearing(Record80& own) {
   State& s = station;
   // 1-2.
-  const std::string answer(base::Trim(Ask("DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)", 8)));
+  const std::string answer(base::Trim(ui::Ask("DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)", 8)));
   if (answer.empty() || answer == "0") {
     EnterPhg(0, own);
     own.Put(45, 36, std::string(own.Get(45, 7)) + "/000/000/");
@@ -643,13 +643,13 @@ void EnterDfBearing(Record80& own) {
   s.posit_period = kQuickRepeat_s;
   s.next_posit = Now();
   // 6.
-  const std::string frequency(base::Trim(Ask("What frequency", 6)));
+  const std::string frequency(base::Trim(ui::Ask("What frequency", 6)));
   // From column 71, after the tag's last letter.
   if (!frequency.empty()) own.Put(71, 10, " on " + frequency);
   // 7.
   if (base::On(s.wx_on)) {
     s.wx_on = 0;
-    BoxedNotice(PromptRow(), kLightRed,
+    ui::BoxedNotice(ui::PromptRow(), kLightRed,
                 "Your WX reporting is NOW OFF.  You must ReSTART ZOLT to resume WX reporting...");
   }
 }

@@ -20,6 +20,7 @@
 #include "link/serial_link.h"
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::nav {
 namespace {
@@ -98,7 +99,7 @@ void DiscardRest() {
 void DecodeArnav(std::string& line, int colon, std::string_view source) {
   auto& s = station;
   // 1.
-  link::ShowStatusField(" PARSING ARNAV DATA", platform::colour::kLightCyan);
+  ui::ShowStatusField(" PARSING ARNAV DATA", platform::colour::kLightCyan);
   char symbol = decode::SsidSymbol(decode::FindPosit(source), decode::FindLatest(source));
   if (symbol == '/') symbol = '\'';
   // 2.

@@ -10,9 +10,9 @@
 #include "base/state.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
-#include "map/prompt.h"
 #include "platform/host.h"
 #include "screens/morse.h"
+#include "ui/prompt.h"
 
 namespace zolt::nav {
 
@@ -108,7 +108,7 @@ std::string LastDigits(double value) {
   return std::string(base::Right(base::Str(value), 3));
 }
 
-void FrameReadoutRow(int colour) { map::FrameRow(4, colour, 0, 126); }
+void FrameReadoutRow(int colour) { ui::FrameRow(4, colour, 0, 126); }
 
 }  // namespace
 

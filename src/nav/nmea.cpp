@@ -17,8 +17,8 @@
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::nav {
 
@@ -113,7 +113,7 @@ void ShowGgaData(const Sentence& sentence) {
   const auto& s = station;
   const std::string text = base::Fit(" GGA DATA:  " + std::string(MidFrom(sentence.line, sentence.colon + 8)), 80);
   PrintAt(s.bottom_row - 1, 1, text);
-  map::FrameRow(s.bottom_row - 1, 15);
+  ui::FrameRow(s.bottom_row - 1, 15);
 }
 
 // An earlier fix still open is handed over for the station update, so that
@@ -279,7 +279,7 @@ std::string NmeaLatLon(std::string_view line, int& column, bool& bad) {
   if (bad) {
     const std::string shown = " BAD NMEA L/L: " + base::Fit(text, 19);
     PrintAt(kNoticeRow, kNoticeColumn, shown);
-    map::FrameRow(kNoticeRow, 12, (kNoticeColumn - 1) * 8 - 1,
+    ui::FrameRow(kNoticeRow, 12, (kNoticeColumn - 1) * 8 - 1,
                      (kNoticeColumn - 1 + static_cast<int>(shown.size())) * 8);
   }
   return text;
@@ -327,7 +327,7 @@ void DecodeNmea(const std::string& line, int colon, std::string_view callsign, b
   // 11. A port shared with the TNC goes back to the TNC.
   if (base::On(s.hsp_on)) link::ReturnToTncSide();
   // 12.
-  if (s.screen_name == "VIEW") decode::FrameStatusBand(3);
+  if (s.screen_name == "VIEW") ui::FrameStatusBand(3);
   s.trace_text = "Finished NMEA";
 }
 

@@ -15,10 +15,10 @@
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "platform/host.h"
 #include "screens/list_screens.h"
 #include "screens/objects.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -134,10 +134,10 @@ void ShowHooked(int index) {
   PrintInRow(top + 2, 1, beacon);
   // 8-9.
   ShowHeardDetails(top, latest);
-  map::FrameRows(top, top + 2, colour);
+  ui::FrameRows(top, top + 2, colour);
   // 10.
   if (hooked) {
-    map::BoxedNotice(s.bottom_row, kYellow,
+    ui::BoxedNotice(s.bottom_row, kYellow,
                      " HOOKED CMDS:  All-beacons,  Delete,  Move with cursr & INS,  ENTER to unhook ");
   } else {
     PrintInRow(s.bottom_row, 1, std::string(80, ' '));
@@ -193,7 +193,7 @@ void LatestCommands() {
   if (latest < 0 || latest > CountWithin(s.latest_count, base::kLatestCapacity)) return;
   const std::string call(s.latest_list[latest].Get(1, 10));
   if (const int found = decode::FindPosit(call); found >= 0) ShowHooked(found);
-  const std::string answer = map::MenuPrompt("L-LIST HOOKED COMMANDS:   Show,  All beacons,  Create posit,  Delete");
+  const std::string answer = ui::MenuPrompt("L-LIST HOOKED COMMANDS:   Show,  All beacons,  Create posit,  Delete");
   if (answer == "D" && latest > 0) {
     DeleteLatestEntry(latest);
     return;
@@ -297,7 +297,7 @@ void PositCommands(int index) {
   s.found_index = static_cast<float>(index);
   ShowHooked(index);
   const std::string answer =
-      map::MenuPrompt("CMDS: Alarm, Change, Delete, Kill, Move, QuitUP, Show, Track, UPlink, #Mark");
+      ui::MenuPrompt("CMDS: Alarm, Change, Delete, Kill, Move, QuitUP, Show, Track, UPlink, #Mark");
   if (answer == "C" || answer == "M") {
     map::ChooseMap();
     HookStation(index);
@@ -332,9 +332,9 @@ bool DeleteStation(int index) {
   const int count = PositCount();
   if (index < 1 || index > count) return false;
   if (Kind(index) == '+' && index != 1) {
-    map::PromptBox();
-    PrintInRow(map::PromptRow(), 2, "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
-    map::FrameRow(map::PromptRow(), kLightRed);
+    ui::PromptBox();
+    PrintInRow(ui::PromptRow(), 2, "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
+    ui::FrameRow(ui::PromptRow(), kLightRed);
     host().speaker->Beep();
     host().driver->Present();
     link::Pause(kRefusalWait_s);

@@ -17,10 +17,10 @@
 #include "base/state.h"
 #include "decode/station_update.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "map/symbols.h"
 #include "platform/host.h"
 #include "screens/info_screens.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -437,7 +437,7 @@ void ShowSelectedTypes(char symbol) {
   ega.Locate(kFirstEntryRow, 1);
   for (int i = 0; i <= PositCount(); ++i)
     if (s.posit_list[i].At(44) == symbol) ega.PrintLine(PositRow(i));
-  map::BoxedNotice(s.bottom_row - 1, kYellow,
+  ui::BoxedNotice(s.bottom_row - 1, kYellow,
                    "Just the selected station or object types are shown...                          ");
 }
 

@@ -23,8 +23,8 @@
 #include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "link/transmit.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -126,7 +126,7 @@ void ClearForPage(std::string_view screen_name) {
 void FramedText(int row, int column, std::string_view text, int colour) {
   PrintInRow(row, column, text);
   const int x_from = (column - 1) * 8;
-  map::FrameRow(row, colour, std::max(0, x_from - 1), std::min(639, x_from + static_cast<int>(text.size()) * 8));
+  ui::FrameRow(row, colour, std::max(0, x_from - 1), std::min(639, x_from + static_cast<int>(text.size()) * 8));
 }
 
 // ---- Outgoing lines ----
@@ -202,7 +202,7 @@ std::string ReadAtColumn(int row, int column, int max_chars) {
   FrameOutgoing(kLightCyan);
   Sound(1000, 3);
   host().ega.Locate(row, column);
-  return map::ReadAnswer(max_chars);
+  return ui::ReadAnswer(max_chars);
 }
 
 // ---- Acknowledgements ----
@@ -238,7 +238,7 @@ void CountDuplicate(int slot, const std::string& line, const std::string& source
   s.last_tag = "DUPE[" + std::string(base::Trim(base::Str(s.traffic_stamps[slot]))) + "] " + std::string(Mid(line, 1, 70));
   if (s.traffic_stamps[slot] <= kDupesBeforeWarning) return;
   Sound(500, 2);
-  map::BoxedNotice(s.bottom_row - 1, kLightRed,
+  ui::BoxedNotice(s.bottom_row - 1, kLightRed,
                    "Your ACKS to " + source + "may not be routed correctly.  Check your digipeater path");
   Sound(500, 2);
 }
@@ -339,7 +339,7 @@ void ReceiveMessage(const std::string& line, int colon, const std::string& sourc
     } else {
       LogMail(line, colon, source, addressee);
     }
-    if (s.screen_name == "VIEW") decode::FrameStatusBand(kLightMagenta);
+    if (s.screen_name == "VIEW") ui::FrameStatusBand(kLightMagenta);
     return;
   }
   // 4.
@@ -368,14 +368,14 @@ void ComposeMessage() {
   // 2.
   const bool removed = OutCount() >= kMostOutgoing && RemoveFirstAcknowledged();
   if ((OutCount() >= kMostOutgoing && !removed) || OutCount() + TrafficCount() > 21) {
-    map::BoxedNotice(s.bottom_row - 1, kLightRed, "*** Outgoing MSG buffer full!   ");
+    ui::BoxedNotice(s.bottom_row - 1, kLightRed, "*** Outgoing MSG buffer full!   ");
     return;
   }
   // 3.
   const int slot = OutCount() + 1;
   s.out_msg_count = static_cast<float>(slot);
   s.out_msg_lines[slot].clear();
-  map::BoxedNotice(s.bottom_row, kLightRed,
+  ui::BoxedNotice(s.bottom_row, kLightRed,
                    " ***  ZOLT msgs are NOT efficient for RAG CHEWS on a busy freq!  Pse CNCT  *** ");
   ShowMessageWindow();
   const int row = s.bottom_row - 2 - TrafficCount();
@@ -590,7 +590,7 @@ void ShowMail() {
     const int slot = (newest + k - 1) % base::kMailRingSlots + 1;
     PrintInRow(k, 1, s.mail_ring[slot].Trimmed());
   }
-  map::BoxedNotice(s.bottom_row - 1, kLightMagenta, kMailBanner);
+  ui::BoxedNotice(s.bottom_row - 1, kLightMagenta, kMailBanner);
   if (s.bottom_row == 43) host().ega.Box(0, 0, 639, base::kMailRingSlots * s.row_height, kLightMagenta);
 }
 

@@ -16,6 +16,7 @@
 #include "link/serial_link.h"
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -106,7 +107,7 @@ double MorseUnitTicks(float speed_wpm) { return 15.0 / std::max(speed_wpm, kSlow
 void SendMorse(std::string_view text) {
   auto& s = station;
   // 1.
-  link::ShowStatusField(" Paused - Sending CW", platform::colour::kYellow);
+  ui::ShowStatusField(" Paused - Sending CW", platform::colour::kYellow);
   s.trace_text = "Inside CW";
   // 2.
   if (s.cw_speed < kSlowestWpm) s.cw_speed = kSlowestWpm;

@@ -19,11 +19,11 @@
 #include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "map/range_plots.h"
 #include "map/symbols.h"
 #include "platform/host.h"
 #include "screens/hooked_station.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -55,10 +55,10 @@ void Beep() { host().speaker->Beep(); }
 // A question on the prompt row whose answer is typed from `input_column`,
 // at most `max_chars` long and never past column 80.
 std::string AskAt(std::string_view question, int input_column, int max_chars) {
-  map::PromptBox();
-  PrintInRow(map::PromptRow(), 2, question);
-  host().ega.Locate(map::PromptRow(), input_column);
-  return map::ReadAnswer(std::min(max_chars, 81 - input_column));
+  ui::PromptBox();
+  PrintInRow(ui::PromptRow(), 2, question);
+  host().ega.Locate(ui::PromptRow(), input_column);
+  return ui::ReadAnswer(std::min(max_chars, 81 - input_column));
 }
 
 void Preview(const Record80& record) {
@@ -155,9 +155,9 @@ int AreaExtent(float centre, float cursor) {
 }
 
 std::string AreaType() {
-  const std::string shape = map::MenuPrompt("Type of AREA:  Box, Circle, Line, Triangle");
+  const std::string shape = ui::MenuPrompt("Type of AREA:  Box, Circle, Line, Triangle");
   std::string type = shape == "B" ? "4" : shape == "C" ? "0" : shape == "L" ? "1" : shape == "T" ? "3" : "";
-  if (type != "1" && map::MenuPrompt("Fill it with color? (Y/N) (N)") == "Y" && !type.empty())
+  if (type != "1" && ui::MenuPrompt("Fill it with color? (Y/N) (N)") == "Y" && !type.empty())
     type = std::to_string(Number(type) + 5);
   if (type == "1" && station.view_long < station.cursor_long) type = "6";
   return type;
@@ -281,13 +281,13 @@ void EnterLatLong(std::string& text) {
   const std::string original = text.size() == kPositionTextSize ? text : CursorPositionText();
   text = original;
   while (!Quitting()) {
-    const std::string latitude = map::Ask("Latitude (" + text.substr(0, 8) + ")", 8);
+    const std::string latitude = ui::Ask("Latitude (" + text.substr(0, 8) + ")", 8);
     if (!latitude.empty()) TypeOver(text, 0, "0000.00", latitude);
-    const std::string longitude = map::Ask("Longitude (" + text.substr(9) + ")", 9);
+    const std::string longitude = ui::Ask("Longitude (" + text.substr(9) + ")", 9);
     if (!longitude.empty()) TypeOver(text, 9, "00000.00", longitude);
     if (IsPositionText(text)) return;
-    map::PromptBox();
-    PrintInRow(map::PromptRow(), 2, "BAD FORMAT! Pse include leading zeros...");
+    ui::PromptBox();
+    PrintInRow(ui::PromptRow(), 2, "BAD FORMAT! Pse include leading zeros...");
     Beep();
     host().driver->Present();
     link::Pause(kBadFormatWait_s);
@@ -327,7 +327,7 @@ std::string EditObject(Record80& record) {
   AskDayTime(work);
   const std::string answer = Confirm();
   if (answer == "Y") record = work;
-  map::PromptBox();
+  ui::PromptBox();
   return answer;
 }
 
@@ -338,10 +338,10 @@ void AddObject() {
   if (s.screen_name != "MAP") return;
   std::string position = CursorPositionText();
   EnterLatLong(position);
-  const std::string name(base::Trim(map::Ask("Enter callsign or object name to add", 9)));
+  const std::string name(base::Trim(ui::Ask("Enter callsign or object name to add", 9)));
   if (name.empty()) {
-    PrintInRow(map::PromptRow(), 1, std::string(80, ' '));
-    map::FrameRow(map::PromptRow(), platform::colour::kBlack);
+    PrintInRow(ui::PromptRow(), 1, std::string(80, ' '));
+    ui::FrameRow(ui::PromptRow(), platform::colour::kBlack);
     return;
   }
   Record80 record(base::Fit(name, 10) + s.stamp_recv + s.stamp_posit + position + "/object");

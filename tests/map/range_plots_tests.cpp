@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../base/test_host.h"
+#include "base/screen_geometry.h"
 #include "base/state.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
@@ -227,7 +228,7 @@ TEST_P(ChannelLoadNotice, ShowsLoadsAboveThirtyPercentInTheirColour) {
   const int row = s.bottom_row;
   const std::string notice = " Channel Load is at " + std::to_string(c.percent) + " % ";
   EXPECT_EQ(FramedRowShows(row, 53, notice), c.colour != 0);
-  EXPECT_EQ(PixelAt(416, RowTop(row) + 4), c.colour);
+  EXPECT_EQ(PixelAt(416, base::RowTop(row) + 4), c.colour);
   EXPECT_EQ(s.packet_count, 0);
   EXPECT_FLOAT_EQ(s.load_time, now);
 }
@@ -575,7 +576,7 @@ TEST_F(DfPlotTest, PeriodicTasksShowTheChannelLoad) {
   EXPECT_EQ(s.packet_count, 0);
   // About 100 %: the tasks themselves take a little of the clock.
   EXPECT_TRUE(ShowsInFrame(s.bottom_row, 53, " Channel Load is at 9"));
-  EXPECT_EQ(PixelAt(416, RowTop(s.bottom_row) + 4), kLightRed);
+  EXPECT_EQ(PixelAt(416, base::RowTop(s.bottom_row) + 4), kLightRed);
 }
 
 // A DF plot with range rings over it, written out for a look.
