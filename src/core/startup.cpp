@@ -18,6 +18,7 @@
 #include "base/screen_geometry.h"
 #include "base/state.h"
 #include "base/tables.h"
+#include "core/station_listeners.h"
 #include "files/backup.h"
 #include "files/config_file.h"
 #include "link/net_links.h"
@@ -392,6 +393,8 @@ void Startup(const StartOptions& options) {
   // Long operations of the lower floors (a GPS read, a replay) keep the
   // schedules running through this hook.
   base::SetPeriodicTasks(PeriodicTasks);
+  // The map, the list screens and the files hear of the stations' changes.
+  InstallStationListeners();
   // A write the disk or the folder refused is a boxed notice on the bottom row.
   base::SetLostWriteNotice(
       [](std::string_view text) { ui::BoxedNotice(station.bottom_row, kLightRed, text); });

@@ -20,6 +20,7 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_events.h"
 #include "base/time_of_day.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
@@ -30,7 +31,6 @@
 #include "platform/host.h"
 #include "screens/list_screens.h"
 #include "screens/messages.h"
-#include "screens/morse.h"
 #include "ui/prompt.h"
 
 namespace zolt::decode {
@@ -283,7 +283,7 @@ void TakeSpot(std::string_view info, std::string_view path) {
   FindOrAdd(dx_call);
   const int dx_index = base::Index(s.found_index);
   const SpotPlace place = PlaceSpot(spot, dx_call);
-  if (base::On(s.cw_enabled)) screens::SendMorse(SpotMorse(spot));
+  if (base::On(s.cw_enabled)) base::AnnounceInMorse(SpotMorse(spot));
   // Listed before the position is left, so that the ALL screen redrawn for
   // it shows the spot.
   AppendAllList(base::Record120(spot));

@@ -15,6 +15,7 @@
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
+#include "base/station_events.h"
 #include "base/time_of_day.h"
 #include "decode/dx_cluster.h"
 #include "decode/position_formats.h"
@@ -25,7 +26,6 @@
 #include "nav/nmea.h"
 #include "platform/host.h"
 #include "screens/messages.h"
-#include "screens/morse.h"
 #include "ui/prompt.h"
 
 namespace zolt::decode {
@@ -493,7 +493,7 @@ void CwAnnounce() {
   const int newest = std::clamp(Rounded(s.all_count), 0, base::kStationBound);
   const auto& entry = s.all_list[newest];
   ShowStatus(6, entry.view());
-  screens::SendMorse("de " + std::string(entry.Get(1, 9)) + std::string(base::RTrim(entry.From(25))));
+  base::AnnounceInMorse("de " + std::string(entry.Get(1, 9)) + std::string(base::RTrim(entry.From(25))));
 }
 
 }  // namespace zolt::decode

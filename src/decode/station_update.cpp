@@ -1,8 +1,6 @@
 // Station lookup and update over the fixed station tables.
 #include "decode/station_update.h"
 
-#include "map/map_files.h"
-#include "map/plot.h"
 #include "ui/prompt.h"
 
 #include <algorithm>
@@ -13,7 +11,7 @@
 
 #include "base/number.h"
 #include "base/state.h"
-#include "files/backup.h"
+#include "base/station_events.h"
 #include "platform/host.h"
 
 namespace zolt::decode {
@@ -99,7 +97,9 @@ void DropOldestLatest() {
 // stand.
 void AddToTrackMemory(const Record80& record) {
   auto& s = station;
-  if (CountWithin(s.track_index, base::kTrackCapacity - 1) >= kTrackFlushAt) files::WriteTrackHistory(false);
+  if (CountWithin(s.track_index, base::kTrackCapacity - 1) >= kTrackFlushAt) {
+    base::Announce(base::StationEvent::kTrackMemoryFull);
+  }
   const int next = CountWithin(s.track_index, base::kTrackCapacity - 2) + 1;
   s.track_index = static_cast<float>(next);
   s.track_buffer[next] = record;
@@ -128,18 +128,6 @@ int MovedResult(const Record80& old_record, const Record80& new_record) {
   if (moved_beyond(35, 8)) return 2;
   if (base::RTrim(new_record.From(44)) != base::RTrim(old_record.From(44))) return 2;
   return 0;
-}
-
-// Runs `draw` on display page `page` while keeping the visible page.
-template <typename Draw>
-void OnPage(int page, Draw draw) {
-  auto& ega = platform::host().ega;
-  const int old_draw = ega.draw_page();
-  const int visible = ega.visible_page();
-  const bool switch_page = base::On(station.page_mode);
-  if (switch_page) ega.SetPages(page, visible);
-  draw();
-  if (switch_page) ega.SetPages(old_draw, visible);
 }
 
 using platform::PrintAt;
@@ -194,9 +182,7 @@ void AppendAllList(const Record120& record) {
   auto& s = station;
   int count = CountWithin(s.all_count, kAllTop - 1) + 1;
   if (count >= kAllTop) {
-    // The beacon log keeps what is about to scroll away: asked for when
-    // nothing was logged yet or the last log's record is about to go.
-    if (files::BeaconLogDue()) s.log_request = base::kTrue;
+    base::Announce(base::StationEvent::kAllListFull);
     s.all_list.DropFirst();
     count = kAllTop - 1;
   }
@@ -214,26 +200,10 @@ void UpdateStation() {
   const int moved = MovedResult(s.posit_list[index], record);
   if (Index(s.alarm_index) == index && moved == 2) s.alarm_raised = base::kTrue;
 
-  const bool map_shown = base::SameText(s.screen_name, "MAP") || base::On(s.page_mode);
-  // The previous position is drawn over in blue before the new one is stored.
-  if (map_shown) map::PlotRecordOf(index, s.posit_list[index], map::UpdateKind::kPrevious);
+  base::Announce(base::StationEvent::kRecordReplacing, index);
   s.posit_list[index] = record;
   if (moved == 2) AddToTrackMemory(record);
-
-  // Only the station followed on the map can move its centre, so only its
-  // record is read back into numbers.
-  if (map_shown && Index(s.tracking_index) == index) {
-    const PositFix fix = ReadPositRecord(record);
-    if (FollowTracked(fix.latitude, fix.longitude)) map::ChooseMap();
-  }
-  if (map_shown) map::PlotListedStation(index, map::UpdateKind::kFresh);
-  if (base::SameText(s.screen_name, "POSITS") || base::On(s.page_mode)) {
-    OnPage(0, [&] { RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
-  }
-  if (base::On(s.streets_on)) {
-    files::WriteStreets();
-    s.aux_last_read = platform::host().clock->SecondsSinceMidnight();
-  }
+  base::Announce(base::StationEvent::kRecordChanged, index);
 }
 
 PositFix ReadPositRecord(const Record80& record) {

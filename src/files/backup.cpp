@@ -651,6 +651,20 @@ void WriteTrackHistory(bool force) { WriteTrackHistoryNoted(force, false); }
 
 void WriteBeaconLog(bool force) { WriteBeaconLogNoted(force, false); }
 
+void WriteStreetsWhenOn() {
+  auto& s = station;
+  if (base::On(s.streets_on)) {
+    WriteStreets();
+    s.aux_last_read = platform::host().clock->SecondsSinceMidnight();
+  }
+}
+
+void RequestBeaconLogWhenDue() {
+  // The beacon log keeps what is about to scroll away: asked for when
+  // nothing was logged yet or the last log's record is about to go.
+  if (BeaconLogDue()) station.log_request = base::kTrue;
+}
+
 bool BeaconLogDue() {
   const State& s = station;
   return !base::On(s.beacon_logged) || s.all_list[1] == s.last_logged_record ||

@@ -8,10 +8,10 @@
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
+#include "base/station_events.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
 #include "platform/host.h"
-#include "screens/morse.h"
 #include "ui/prompt.h"
 
 namespace zolt::nav {
@@ -149,7 +149,7 @@ GridSquare ParseGdSq(std::string& line, int colon, std::string_view callsign) {
     const decode::PositionText text = decode::FormatPosition(latitude, longitude);
     const int blanked = six_chars ? 1 : 2;
     result.position = "/" + BlankDecimals(text.latitude, blanked) + "/" + BlankDecimals(text.longitude, blanked);
-    if (base::On(s.cw_enabled)) screens::SendMorse(Mid(line, colon + 2, 4));
+    if (base::On(s.cw_enabled)) base::AnnounceInMorse(Mid(line, colon + 2, 4));
   } else {
     result.position.clear();
     result.symbol_comment = "c";

@@ -574,4 +574,26 @@ void DeleteLatestEntry(int index) {
   host().ega.Circle(s.list_cursor_x, s.list_cursor_y, 4, kYellow);
 }
 
+namespace {
+// Runs `draw` on display page `page` while keeping the visible page.
+template <typename Draw>
+void OnPage(int page, Draw draw) {
+  auto& ega = platform::host().ega;
+  const int old_draw = ega.draw_page();
+  const int visible = ega.visible_page();
+  const bool switch_page = base::On(station.page_mode);
+  if (switch_page) ega.SetPages(page, visible);
+  draw();
+  if (switch_page) ega.SetPages(old_draw, visible);
+}
+}  // namespace
+
+void RefreshPositsRow(int index) {
+  auto& s = station;
+  if (base::SameText(s.screen_name, "POSITS") || base::On(s.page_mode)) {
+    const base::Record80 record = s.posit_list[index];
+    OnPage(0, [&] { decode::RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
+  }
+}
+
 }  // namespace zolt::screens

@@ -71,4 +71,8 @@ void OrderListsCommand();
 // Removes one LatestList entry with its header and hourly counts.
 void DeleteLatestEntry(int index);
 
+// The POSITS screen's part in a station update: the row of PositList entry
+// `index` shows its new record (drawn on page 0 while pages are kept).
+void RefreshPositsRow(int index);
+
 }  // namespace zolt::screens

@@ -1,0 +1,41 @@
+// Station events: what the decoders and the table operations tell the
+// floors above them. The top installs the listeners at start-up (the map,
+// the list screens, the files); the floors that fire an event know none of
+// them. Listeners of one event run in the order they were installed; an
+// event without listeners does nothing.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace zolt::base {
+
+enum class StationEvent {
+  // PositList entry `index` is about to take the update record.
+  kRecordReplacing,
+  // PositList entry `index` holds its new record (and the track memory has it).
+  kRecordChanged,
+  // The track memory is full and must be saved before it takes another record.
+  kTrackMemoryFull,
+  // AllList is full: its oldest entry is about to scroll away.
+  kAllListFull,
+};
+
+using StationListener = std::function<void(int index)>;
+
+// Adds a listener of `event` after those installed before it.
+void ListenTo(StationEvent event, StationListener listener);
+
+// Runs the listeners of `event` with the entry it concerns (-1 for none).
+void Announce(StationEvent event, int index = -1);
+
+// Installs what sends a text in Morse (null for nothing).
+void SetMorseSender(std::function<void(std::string_view text)> sender);
+
+// Sends a text in Morse through the installed sender.
+void AnnounceInMorse(std::string_view text);
+
+// Removes every listener and the Morse sender.
+void ClearStationListeners();
+
+}  // namespace zolt::base
