@@ -18,12 +18,12 @@
 #include "base/errors.h"
 #include "base/line_columns.h"
 #include "base/number.h"
+#include "base/position_text.h"
 #include "base/record.h"
 #include "base/state.h"
 #include "base/station_events.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "decode/position_formats.h"
-#include "decode/station_update.h"
 #include "files/file_lines.h"
 #include "map/projection.h"
 #include "nav/grid.h"
@@ -69,7 +69,7 @@ std::string_view WordAt(std::string_view text, int from) {
   return blank == 0 ? MidFrom(text, from) : Mid(text, from, blank - from);
 }
 
-int DxMailCount() { return base::CountWithin(station.dx_mail_count, kListSize - 1); }
+int DxMailCount() { return base::CountWithin(station.dx_mail_count, base::kListSize - 1); }
 
 // ---- The prefix table ----
 
@@ -153,7 +153,7 @@ std::string JitteredPosition(int latitude, int longitude) {
   base::Randomize(static_cast<uint32_t>(base::Now() * 100));
   const float lon =
       std::clamp(static_cast<float>(longitude + base::Int(base::Rnd() * 7 - 3)), -179.0f, 179.0f);
-  const PositionText text = FormatPosition(lat, lon);
+  const base::PositionText text = base::FormatPosition(lat, lon);
   std::string position = "/" + text.latitude + "/" + text.longitude;
   for (const int column : {6, 7, 8, 16, 17, 18}) position[column - 1] = ' ';
   return position;
@@ -240,7 +240,7 @@ void LeavePosit(const std::string& callsign, std::string_view marker, const std:
 
 // The station a placed spot or user goes to: its own entry, or a new one.
 void FindOrAdd(const std::string& callsign) {
-  if (FindPosit(callsign) < 0) AddPosit(callsign);
+  if (base::FindPosit(callsign) < 0) base::AddPosit(callsign);
 }
 
 // Step 6: a user's location line ("Locati"), once per user line.
@@ -267,9 +267,9 @@ void TakeSpot(std::string_view info, std::string_view path) {
   s.beacon_pending = base::kFalse;
   const std::string spot(base::RTrim(Mid(info, 1, 75)));
   const std::string user = Fit(Mid(path, 1, 10), 10);
-  if (FindLatest(user) < 0) {
+  if (base::FindLatest(user) < 0) {
     s.last_tag = "DX";
-    AddLatest(user);
+    base::AddLatest(user);
   }
   if (InAllList(spot) || Mid(spot, 1, 6) != "DX de ") return;
   const std::string dx_call = Fit(Mid(spot, 27, 10), 10);
@@ -277,7 +277,7 @@ void TakeSpot(std::string_view info, std::string_view path) {
   const bool passes = PassesBandFilter(spot);
   if (passes) PrintSpot(spot);
   if (!passes || base::Trim(dx_call).empty()) {
-    AppendAllList(base::Record120(spot));
+    base::AppendAllList(base::Record120(spot));
     return;
   }
   FindOrAdd(dx_call);
@@ -286,7 +286,7 @@ void TakeSpot(std::string_view info, std::string_view path) {
   if (base::On(s.cw_enabled)) base::AnnounceInMorse(SpotMorse(spot));
   // Listed before the position is left, so that the ALL screen redrawn for
   // it shows the spot.
-  AppendAllList(base::Record120(spot));
+  base::AppendAllList(base::Record120(spot));
   if (!place.position.empty()) {
     s.found_index = static_cast<float>(dx_index);
     LeavePosit(dx_call, "*ByCall/", place.position,
@@ -314,9 +314,9 @@ bool StoreDxMail(const std::string& line, int colon) {
     }
   }
   // 4.
-  if (++count >= kListSize) {
-    count = kListSize - 1;
-    for (int i = 1; i <= kListSize - 2; ++i) s.header_list[i] = s.header_list[i + 1];
+  if (++count >= base::kListSize) {
+    count = base::kListSize - 1;
+    for (int i = 1; i <= base::kListSize - 2; ++i) s.header_list[i] = s.header_list[i + 1];
   }
   s.dx_mail_count = static_cast<float>(count);
   s.header_list[count] = text;

@@ -14,7 +14,7 @@
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
-#include "decode/station_update.h"
+#include "base/station_lists.h"
 #include "files/file_lines.h"
 #include "map/map_files.h"
 #include "platform/ega.h"
@@ -37,7 +37,7 @@ constexpr std::string_view kSitesFile = "NWSposns.dat";
 constexpr std::string_view kDefaultObservations = "NWSDATA.TXT";
 // Here a count may reach the list size itself; at that size the last entry
 // is overwritten by each further site.
-constexpr int kSiteListSize = kListSize;
+constexpr int kSiteListSize = base::kListSize;
 constexpr float kLeastRange_mi = 32;
 constexpr float kMostRange_mi = 256;
 
@@ -105,10 +105,10 @@ void LoadSite(const std::string& line, const SiteBounds& bounds) {
   const std::string callsign = base::Fit(Mid(line, 1, 5), 10);
   const std::string head = callsign + s.stamp_recv + "*" + s.stamp_recv.substr(0, 6) + "/";
   const std::string place(MidFrom(line, 20));
-  const int posit = SiteEntry(s.posit_count, callsign, FindPosit);
+  const int posit = SiteEntry(s.posit_count, callsign, base::FindPosit);
   s.posit_list[posit].Assign(head + base::Fit(latitude, 4) + ".  N/" + base::Fit(longitude, 5) +
                              ".  W_NWS in " + place);
-  const int latest = SiteEntry(s.latest_count, callsign, FindLatest);
+  const int latest = SiteEntry(s.latest_count, callsign, base::FindLatest);
   s.latest_list[latest].Assign(std::string(s.posit_list[posit].Get(1, 25)) + place);
 }
 

@@ -42,12 +42,4 @@ void RewriteZoltDe(std::string& line);
 // SsidSymbolTable, or the "{x}" a station chose in its beacon text.
 char SsidSymbol(int found_index, int latest_index);
 
-// Degrees (North and West positive) to the record's latitude text DDMM.mmN
-// (8 characters) and longitude text DDDMM.mmW (9 characters).
-struct PositionText {
-  std::string latitude;
-  std::string longitude;
-};
-PositionText FormatPosition(float latitude, float longitude);
-
 }  // namespace zolt::decode

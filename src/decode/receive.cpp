@@ -16,6 +16,7 @@
 #include "base/number.h"
 #include "base/state.h"
 #include "base/station_events.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
 #include "decode/dx_cluster.h"
 #include "decode/position_formats.h"
@@ -150,7 +151,7 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
   entry.Put(11, stamp_length, s.stamp_recv);
   entry.Put(11 + stamp_length, rest - stamp_length, beacon);
   if (!base::On(s.dx_mode) && !same_text && (base::On(s.beacons_only) || base::On(s.grid_posits))) {
-    AppendAllList(entry);
+    base::AppendAllList(entry);
     CwAnnounce();
     base::SetText(s.last_tag, "New:");
     if (!base::On(s.quiet_on) && host().speaker) host().speaker->Play(platform::Tone{1200, 3});
@@ -213,7 +214,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   std::string source = header.source;
   const auto info = [&](int n, int width) { return Mid(line, colon + n, width); };
   // 12.
-  FindPosit(source);
+  base::FindPosit(source);
   // 13. ARNAV data (STX first): the line becomes the station's report.
   // Without ARNAV the mark is a control character like any other.
   if (Col(line, colon + 1) == kStx) {
@@ -255,11 +256,11 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   const char t = Col(line, colon + 10);
   if (t == '_') line[colon + 10 - 1] = '-';
   // 22.
-  int latest = FindLatest(source);
+  int latest = base::FindLatest(source);
   // 23.
   if (!(t == '_' && latest == -1)) {
     if (latest == -1) {
-      AddLatest(source);
+      base::AddLatest(source);
       latest = Rounded(s.latest_index);
     }
     if (!base::On(s.dx_mode)) StoreHeader(line, header, latest);

@@ -15,6 +15,7 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
@@ -339,7 +340,7 @@ void EnterBeaconText() {
   s.next_beacon = Now();
   s.latest_index = 0;
   decode::RefreshListLine(beacon.view(), " Bcn", static_cast<int>(s.latest_page));
-  if (!On(s.dx_mode)) decode::AppendAllList(beacon);
+  if (!On(s.dx_mode)) base::AppendAllList(beacon);
 }
 
 void ShowPath() {

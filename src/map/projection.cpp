@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "base/number.h"
+#include "base/position_text.h"
 #include "base/screen_geometry.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "decode/position_formats.h"
 #include "map/features.h"
 #include "map/map_files.h"
 #include "map/symbols.h"
@@ -96,15 +96,15 @@ void ShowTrackMemory() {
 
 // The cursor as position texts; a cursor driven off the globe by a broken
 // map list reads as the nearest pole or meridian.
-decode::PositionText CursorText() {
+base::PositionText CursorText() {
   const State& s = station;
   const auto within = [](float v, float limit) { return std::isnan(v) ? 0 : std::fmax(-limit, std::fmin(limit, v)); };
-  return decode::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180));
+  return base::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180));
 }
 
 void ShowReadout() {
   State& s = station;
-  const decode::PositionText text = CursorText();
+  const base::PositionText text = CursorText();
   // The box's cells are cleared first: a map label under the box must not
   // show beside a shorter line ("Lat 39 05.99Nroll").
   host().ega.FilledBox(0, 0, 126, RowTop(4) - 1, host().ega.text_background());
@@ -229,7 +229,7 @@ void UpdateCursor() {
   s.cursor_mark_y = Pixel(s.pixels_per_degree * (s.view_lat - s.cursor_lat) * VerticalFactor() + HalfHeight());
   ega.Circle(s.cursor_mark_x, s.cursor_mark_y, 4, kYellow);
   // 3.
-  const decode::PositionText text = CursorText();
+  const base::PositionText text = CursorText();
   s.cursor_position_text = text.latitude + "/" + text.longitude;
   // 4. The readout waits while keys come quickly.
   if (Now() - s.last_key_time > 0.15f) {

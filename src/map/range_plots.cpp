@@ -10,6 +10,7 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
@@ -391,7 +392,7 @@ void AddFadePoint() {
   if (s.fade_pass < 1) s.fade_pass = 1;  // the first point of a run opens pass A
   s.fade_point = s.fade_point >= 9 ? 0 : s.fade_point + 1;
   const Record80 record = FadePointRecord(static_cast<int>(s.fade_pass), static_cast<int>(s.fade_point));
-  decode::AddPosit(record.Get(1, 10));
+  base::AddPosit(record.Get(1, 10));
   s.update_record = record;
   decode::UpdateStation();
 }

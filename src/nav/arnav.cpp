@@ -15,8 +15,8 @@
 #include "base/line_columns.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "decode/position_formats.h"
-#include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -100,7 +100,7 @@ void DecodeArnav(std::string& line, int colon, std::string_view source) {
   auto& s = station;
   // 1.
   ui::ShowStatusField(" PARSING ARNAV DATA", platform::colour::kLightCyan);
-  char symbol = decode::SsidSymbol(decode::FindPosit(source), decode::FindLatest(source));
+  char symbol = decode::SsidSymbol(base::FindPosit(source), base::FindLatest(source));
   if (symbol == '/') symbol = '\'';
   // 2.
   s.trace_text = "Parsing these ARNAV ID's: ";

@@ -7,10 +7,9 @@
 
 #include "base/line_columns.h"
 #include "base/number.h"
+#include "base/position_text.h"
 #include "base/state.h"
 #include "base/station_events.h"
-#include "decode/position_formats.h"
-#include "decode/station_update.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
 
@@ -146,7 +145,7 @@ GridSquare ParseGdSq(std::string& line, int colon, std::string_view callsign) {
   }
 
   if (valid && std::fabs(latitude) < 90 && std::fabs(longitude) < 180) {
-    const decode::PositionText text = decode::FormatPosition(latitude, longitude);
+    const base::PositionText text = base::FormatPosition(latitude, longitude);
     const int blanked = six_chars ? 1 : 2;
     result.position = "/" + BlankDecimals(text.latitude, blanked) + "/" + BlankDecimals(text.longitude, blanked);
     if (base::On(s.cw_enabled)) base::AnnounceInMorse(Mid(line, colon + 2, 4));

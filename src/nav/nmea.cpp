@@ -12,10 +12,10 @@
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
 #include "decode/position_formats.h"
 #include "decode/receive.h"
-#include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
@@ -240,9 +240,9 @@ void DecodeRmc(const Sentence& sentence, bool& complete, base::Record80& new_pos
 // The station the sentence is for: found or added by its callsign. A blank
 // callsign (a course sentence that follows no fix) names no station.
 int StationOf(const std::string& callsign) {
-  int found = decode::FindPosit(callsign);
+  int found = base::FindPosit(callsign);
   if (found == -1 && !base::Trim(callsign).empty()) {
-    decode::AddPosit(callsign);
+    base::AddPosit(callsign);
     found = static_cast<int>(std::lround(station.found_index));
   }
   return found;

@@ -8,9 +8,9 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "decode/station_update.h"
 #include "decode/weather.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
@@ -128,7 +128,7 @@ void ShowHooked(int index) {
   PrintInRow(top, 9, std::string(record.Get(1, 9)) + std::string(24, ' '));
   PrintInRow(top + 1, 1, " Pos:" + base::Fit(record.From(18), 75));
   // 6-7.
-  const int latest = decode::FindLatest(record.Get(1, 10));
+  const int latest = base::FindLatest(record.Get(1, 10));
   const std::string beacon =
       latest >= 0 ? " Bcn:" + base::Fit(s.latest_list[latest].Get(18, 74), 75) : std::string(80, ' ');
   PrintInRow(top + 2, 1, beacon);
@@ -192,13 +192,13 @@ void LatestCommands() {
   const int latest = Index(s.latest_index);
   if (latest < 0 || latest > CountWithin(s.latest_count, base::kLatestCapacity)) return;
   const std::string call(s.latest_list[latest].Get(1, 10));
-  if (const int found = decode::FindPosit(call); found >= 0) ShowHooked(found);
+  if (const int found = base::FindPosit(call); found >= 0) ShowHooked(found);
   const std::string answer = ui::MenuPrompt("L-LIST HOOKED COMMANDS:   Show,  All beacons,  Create posit,  Delete");
   if (answer == "D" && latest > 0) {
     DeleteLatestEntry(latest);
     return;
   }
-  const int found = decode::FindPosit(call);
+  const int found = base::FindPosit(call);
   if (answer == "S" && found >= 0) {
     ShowStation(found);
   } else if (answer == "A") {
@@ -207,7 +207,7 @@ void LatestCommands() {
   } else if (answer == "C" && found < 0) {
     // A station heard without a position gets the default one, hooked so
     // that the cursor and Ins can place it.
-    decode::AddPosit(call);
+    base::AddPosit(call);
     const int added = Index(s.found_index);
     map::ChooseMap();
     HookStation(added);

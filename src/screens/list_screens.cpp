@@ -15,6 +15,7 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "decode/station_update.h"
 #include "map/map_files.h"
 #include "map/symbols.h"
@@ -513,7 +514,7 @@ int PickRow() {
   if (posits) return index <= PositCount() ? index : -2;
   s.latest_index = static_cast<float>(index);
   if (index >= 0 && index <= LatestCount()) {
-    const int found = decode::FindPosit(s.latest_list[index].Get(1, 10));
+    const int found = base::FindPosit(s.latest_list[index].Get(1, 10));
     s.found_index = static_cast<float>(found);
     if (found >= 0) s.hooked_index = static_cast<float>(found);
   }

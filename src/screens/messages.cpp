@@ -18,9 +18,9 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
 #include "decode/receive.h"
-#include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "link/transmit.h"
 #include "platform/host.h"
@@ -173,7 +173,7 @@ void GiveBackSlot() {
 
 void NoteInAllList(std::string_view text) {
   if (base::On(station.dx_mode)) return;
-  decode::AppendAllList(base::Record120(text));
+  base::AppendAllList(base::Record120(text));
 }
 
 // The addressee offered first: the hooked station, the previous outgoing

@@ -13,9 +13,10 @@
 #include <string_view>
 
 #include "base/number.h"
+#include "base/position_text.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "decode/position_formats.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
@@ -99,7 +100,7 @@ void TypeOver(std::string& text, size_t at, std::string_view zeros, std::string_
 std::string CursorPositionText() {
   const State& s = station;
   if (s.cursor_position_text.size() == kPositionTextSize) return s.cursor_position_text;
-  const decode::PositionText text = decode::FormatPosition(s.cursor_lat, s.cursor_long);
+  const base::PositionText text = base::FormatPosition(s.cursor_lat, s.cursor_long);
   return text.latitude + "/" + text.longitude;
 }
 
@@ -347,7 +348,7 @@ void AddObject() {
   Record80 record(base::Fit(name, 10) + s.stamp_recv + s.stamp_posit + position + "/object");
   record.SetAt(18, '+');
   if (EditObject(record) != "Y") return;
-  decode::AddPosit(record.Get(1, 10));
+  base::AddPosit(record.Get(1, 10));
   StoreMoved(base::Index(s.found_index), record);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/station_lists.h"
 #include "decode_fixture.h"
 
 namespace zolt::decode::testing {
@@ -31,81 +32,11 @@ class StationUpdate : public DecodeTest {
   }
 };
 
-TEST_F(StationUpdate, LookupsFindTheFirstExactMatchOrNothing) {
-  EXPECT_EQ(FindPosit("N0CALL"), 0);
-  EXPECT_EQ(station.found_index, 0);
-  AddPosit("W3ABC");
-  AddPosit("W3ABC-9");
-  EXPECT_EQ(FindPosit("W3ABC-9"), 2);
-  EXPECT_EQ(FindPosit("w3abc"), -1);
-  EXPECT_EQ(station.found_index, -1);
-  AddLatest("W3ABC");
-  EXPECT_EQ(FindLatest("W3ABC     "), 1);
-  EXPECT_EQ(station.latest_index, 1);
-  EXPECT_EQ(FindLatest("W3AB"), -1);
-}
-
-TEST_F(StationUpdate, NewEntriesHaveTheirDefaultRecords) {
-  AddPosit("BALLOON");
-  EXPECT_EQ(station.posit_list[1].Trimmed(), "BALLOON   141020 @******/0000.00N/00000.00W/000/000");
-  EXPECT_EQ(station.xmit_interval[1], 8);
-  EXPECT_EQ(station.last_tag, "Add:");
-  AddLatest("W3ABC");
-  EXPECT_EQ(station.latest_list[1].Trimmed(), "W3ABC     141020 NEW");
-  EXPECT_TRUE(station.header_list[1].IsBlank());
-  station.last_tag = "DX";
-  AddLatest("DX0ABC");
-  EXPECT_EQ(station.latest_list[2].Trimmed(), "DX0ABC    141020 DXcluster user");
-  EXPECT_EQ(station.last_tag, "DX");
-}
-
-TEST_F(StationUpdate, FullLatestListDropsItsOldestStation) {
-  station.hour_index = 2;
-  for (int i = 1; i <= 78; ++i) {
-    AddLatest(Call(i));
-    station.header_list[i].Assign("*" + Call(i) + ">ZOLT:");
-    station.heard_counts[2][i] = static_cast<int16_t>(i);
-  }
-  ASSERT_EQ(station.latest_count, 78);
-  AddLatest("NEWCOMER");
-  EXPECT_EQ(station.latest_count, 78);
-  EXPECT_EQ(station.latest_index, 78);
-  EXPECT_EQ(station.latest_list[1].Get(1, 10), base::Fit(Call(2), 10));
-  EXPECT_EQ(station.header_list[1].Get(2, 3), "ST2");
-  EXPECT_EQ(station.heard_counts[2][1], 2);
-  EXPECT_EQ(station.latest_list[77].Get(1, 10), base::Fit(Call(78), 10));
-  EXPECT_EQ(station.heard_counts[2][77], 78);
-  EXPECT_EQ(station.latest_list[78].Get(1, 10), "NEWCOMER  ");
-  EXPECT_EQ(FindLatest(Call(1)), -1);
-}
-
-TEST_F(StationUpdate, FullPositListDropsItsOldestStationAndIndexesFollow) {
-  for (int i = 1; i <= 78; ++i) {
-    AddPosit(Call(i));
-    station.next_xmit[i] = static_cast<float>(i);
-    station.special_mark[i] = static_cast<float>(i);
-  }
-  station.tracking_index = 10;
-  station.alarm_index = 1;
-  station.hooked_index = 78;
-  AddPosit("NEWCOMER");
-  EXPECT_EQ(station.posit_count, 78);
-  EXPECT_EQ(station.found_index, 78);
-  EXPECT_EQ(station.posit_list[1].Get(1, 10), base::Fit(Call(2), 10));
-  EXPECT_EQ(station.next_xmit[1], 2);
-  EXPECT_EQ(station.special_mark[77], 78);
-  EXPECT_EQ(station.posit_list[78].Get(1, 10), "NEWCOMER  ");
-  EXPECT_EQ(station.xmit_interval[78], 8);
-  EXPECT_EQ(station.tracking_index, 9);
-  EXPECT_EQ(station.alarm_index, -1);  // its station was dropped
-  EXPECT_EQ(station.hooked_index, 77);
-}
-
 TEST_F(StationUpdate, FullAllListDropsItsOldestAndAsksForTheBeaconLog) {
-  for (int i = 1; i <= 79; ++i) AppendAllList(Record120(Call(i)));
+  for (int i = 1; i <= 79; ++i) base::AppendAllList(Record120(Call(i)));
   EXPECT_EQ(station.all_count, 79);
   EXPECT_FALSE(base::On(station.log_request));
-  AppendAllList(Record120("LAST"));
+  base::AppendAllList(Record120("LAST"));
   EXPECT_EQ(station.all_count, 79);
   EXPECT_EQ(station.all_list[1].Trimmed(), "ST2");
   EXPECT_EQ(station.all_list[79].Trimmed(), "LAST");
@@ -133,7 +64,7 @@ TEST_F(StationUpdate, MovedTestUsesTheFilterThreshold) {
   for (const auto& c : cases) {
     SetUp();
     station.pos_filter = c.pos_filter;
-    AddPosit("W3ABC");
+    base::AddPosit("W3ABC");
     station.posit_list[1] = Report(c.old_minutes);
     Apply(Report(c.new_minutes, c.new_rest));
     EXPECT_EQ(station.posit_list[1], Report(c.new_minutes, c.new_rest));
@@ -145,7 +76,7 @@ TEST_F(StationUpdate, MovedTestUsesTheFilterThreshold) {
 }
 
 TEST_F(StationUpdate, AlarmIsRaisedWhenTheWatchedStationMoves) {
-  AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   station.posit_list[1] = Report("59.11");
   station.alarm_index = 1;
   Apply(Report("59.11"));
@@ -155,7 +86,7 @@ TEST_F(StationUpdate, AlarmIsRaisedWhenTheWatchedStationMoves) {
 }
 
 TEST_F(StationUpdate, RecordMarkedIncompleteChangesNothing) {
-  AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   station.posit_list[1] = Report("59.11");
   for (int column : {18, 30, 43}) {
     for (char mark : {'%', '&'}) {
@@ -178,8 +109,8 @@ TEST_F(StationUpdate, NegativeIndexIsNotApplied) {
 }
 
 TEST_F(StationUpdate, FullTrackMemoryRestartsFromTheStationsRecords) {
-  AddPosit("W3ABC");
-  AddPosit("K1XYZ");
+  base::AddPosit("W3ABC");
+  base::AddPosit("K1XYZ");
   station.posit_list[2].Assign("K1XYZ     141020 @092345z4000.00N/07000.00W>");
   station.posit_list[1] = Report("00.00");
   for (int i = 1; i <= 198; ++i) Apply(Report(i % 2 ? "10.00" : "20.00"));
@@ -225,7 +156,7 @@ TEST_F(StationUpdate, TrackedStationLeavingTheViewMovesTheCentre) {
 }
 
 TEST_F(StationUpdate, TrackedStationIsFollowedOnlyWhileTheMapIsShown) {
-  AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   station.posit_list[1] = Report("59.11");
   station.tracking_index = 1;
   station.view_lat = 39;
@@ -295,7 +226,7 @@ TEST_F(StationUpdate, PositionOnThePositsScreenIsRefreshedOnItsRow) {
   platform::host().ega.SetTextColour(15, 0);
   station.screen_name = "POSITS";
   station.posit_page = 1;
-  AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   Apply(Report("59.11"));
   EXPECT_TRUE(RowHasColour(6, 15));
 }

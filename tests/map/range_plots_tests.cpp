@@ -14,9 +14,9 @@
 #include "../base/test_host.h"
 #include "base/screen_geometry.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
-#include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/plot.h"
@@ -435,10 +435,10 @@ TEST_F(FadePointTest, PassesAndPointsWrap) {
   AddFadePoint();
   EXPECT_EQ(s.fade_pass, 1);
   EXPECT_EQ(s.fade_point, 1);
-  EXPECT_EQ(decode::FindPosit("(ABC)A1"), 1);
+  EXPECT_EQ(base::FindPosit("(ABC)A1"), 1);
   testing::TypeKeys("\r");
   AddFadePoint();
-  EXPECT_EQ(decode::FindPosit("(ABC)A2"), 2);
+  EXPECT_EQ(base::FindPosit("(ABC)A2"), 2);
   s.fade_point = 9;
   testing::TypeKeys("\r");
   AddFadePoint();

@@ -8,8 +8,8 @@
 
 #include "../decode/decode_fixture.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "decode/receive.h"
-#include "decode/station_update.h"
 #include "nav/arnav.h"
 #include "platform/serial.h"
 
@@ -31,7 +31,7 @@ class Arnav : public decode::testing::MemoryTncTest {
     decode::ReceiveLines();
   }
   std::string Record(const std::string& call) {
-    const int i = decode::FindPosit(call);
+    const int i = base::FindPosit(call);
     return i > 0 ? station.posit_list[i].str() : "";
   }
 };
@@ -89,7 +89,7 @@ TEST_F(Arnav, WithoutArnavOnTheLineIsAnOrdinaryBeacon) {
   station.arnav_on = base::kFalse;
   Burst("AN 39 1234", "");
   EXPECT_TRUE(Record("W3ABC").empty());
-  const int latest = decode::FindLatest("W3ABC");
+  const int latest = base::FindLatest("W3ABC");
   ASSERT_GT(latest, 0);
   EXPECT_EQ(station.latest_list[latest].Get(18, 11), " AN 39 1234");
 }
