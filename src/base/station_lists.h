@@ -34,4 +34,8 @@ void AddPosit(std::string_view callsign);
 // Appends a record to AllList.
 void AppendAllList(const base::Record120& record);
 
+// Symbol for a station that reports without one: from its SSID through
+// SsidSymbolTable, or the "{x}" a station chose in its beacon text.
+char SsidSymbol(int found_index, int latest_index);
+
 }  // namespace zolt::base

@@ -26,6 +26,7 @@
 #include "screens/hooked_station.h"
 #include "screens/messages.h"
 #include "ui/prompt.h"
+#include "ui/station_rows.h"
 
 namespace zolt::core {
 namespace {
@@ -92,7 +93,7 @@ void ApplyDeferredPosition() {
   if (index < 0 || index > Index(s.posit_count)) return;
   s.found_index = static_cast<float>(index);
   s.update_record = s.deferred_record;
-  decode::RefreshListLine(s.posit_list[index].view(), " Pos", Index(s.posit_page));
+  ui::RefreshListLine(s.posit_list[index].view(), " Pos", Index(s.posit_page));
   decode::UpdateStation();
 }
 

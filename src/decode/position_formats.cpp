@@ -205,20 +205,4 @@ void RewriteZoltDe(std::string& line) {
   line = header + prefix + body;
 }
 
-char SsidSymbol(int found_index, int latest_index) {
-  const auto& s = station;
-  const bool found = found_index >= 0 && found_index <= base::kStationBound;
-  const std::string_view call = found ? s.posit_list[found_index].Get(1, 10) : std::string_view{};
-  const std::size_t dash = call.find('-');
-  const int ssid = dash == std::string_view::npos ? 0 : static_cast<int>(base::Val(call.substr(dash + 1, 2)));
-  char symbol = '/';
-  if (ssid > 0 && ssid <= static_cast<int>(s.ssid_symbol_table.size())) symbol = s.ssid_symbol_table[ssid - 1];
-  if (latest_index > 0 && latest_index <= base::kStationBound) {
-    const auto& entry = s.latest_list[latest_index];
-    if (entry.At(18) == '{' && entry.At(20) == '}') symbol = entry.At(19);
-  }
-  if (found_index == 0) symbol = s.posit_list[0].At(44);
-  return symbol;
-}
-
 }  // namespace zolt::decode

@@ -38,8 +38,4 @@ void RepairGga(std::string& line, char& first_char, int colon);
 // Rewrites a "ZOLT DE" compact report into a standard monitor line.
 void RewriteZoltDe(std::string& line);
 
-// Symbol for a station that reports without one: from its SSID through
-// SsidSymbolTable, or the "{x}" a station chose in its beacon text.
-char SsidSymbol(int found_index, int latest_index);
-
 }  // namespace zolt::decode

@@ -28,6 +28,7 @@
 #include "platform/host.h"
 #include "screens/messages.h"
 #include "ui/prompt.h"
+#include "ui/station_rows.h"
 
 namespace zolt::decode {
 
@@ -156,7 +157,7 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
     base::SetText(s.last_tag, "New:");
     if (!base::On(s.quiet_on) && host().speaker) host().speaker->Play(platform::Tone{1200, 3});
   }
-  if (!same_text) RefreshListLine(entry.view(), " Bcn", Rounded(s.latest_page));
+  if (!same_text) ui::RefreshListLine(entry.view(), " Bcn", Rounded(s.latest_page));
 }
 
 // Steps 2 to 34 of DoRcvPkt; a return is the "end" of a test. `length` is
@@ -169,7 +170,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   if (base::SameText(s.screen_name, "VIEW")) PrintAt(s.bottom_row - 1, 2, Mid(line, 1, 78));
   // 4.
   length = static_cast<int>(line.size());
-  if (length > kShortestShown && TncDtrSet()) ShowStatus(6, line);
+  if (length > kShortestShown && TncDtrSet()) ui::ShowStatus(6, line);
   // 5. A station connected to us: the TNC terminal mode takes over.
   if (StartsWith(line, "*** CONN")) {
     link::TncTerminal('T', line);
@@ -392,7 +393,7 @@ void DoRcvPktInPlace(std::string& line) {
   int length = 0;
   ClassifyAndDispatch(line, length);
   // 35.
-  if (length > kShortestShown) ShowStatus(2, s.last_tag);
+  if (length > kShortestShown) ui::ShowStatus(2, s.last_tag);
   base::SetText(s.trace_text, "Finished RcvPkt");
 }
 
@@ -481,19 +482,12 @@ void AnswerQuery(const std::string& line, int colon, int spread) {
     if (s.msg_next_xmit[j] > now + delay) s.msg_next_xmit[j] = now + delay + static_cast<float>(j) * 2.0f * f;
 }
 
-void ShowStatus(int column, std::string_view text) {
-  const auto& s = station;
-  if (Rounded(s.hooked_index) >= 0 || base::SameText(s.screen_name, "VIEW")) return;
-  if (column > 2) PrintAt(s.bottom_row, 1, std::string(80, ' '));
-  PrintAt(s.bottom_row, column, text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column))));
-}
-
 void CwAnnounce() {
   const auto& s = station;
   if (!base::On(s.cw_enabled)) return;
   const int newest = std::clamp(Rounded(s.all_count), 0, base::kStationBound);
   const auto& entry = s.all_list[newest];
-  ShowStatus(6, entry.view());
+  ui::ShowStatus(6, entry.view());
   base::AnnounceInMorse("de " + std::string(entry.Get(1, 9)) + std::string(base::RTrim(entry.From(25))));
 }
 

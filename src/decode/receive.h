@@ -40,10 +40,6 @@ Header ParseHeader(const std::string& line);
 // the object and message timers are moved behind them. `spread` is 1 or 0.
 void AnswerQuery(const std::string& line, int colon, int spread);
 
-// Writes a text on the status row from `column` (blanking the row first
-// when column > 2), unless a station is hooked or the VIEW screen is shown.
-void ShowStatus(int column, std::string_view text);
-
 // Morse announcement of the newest ALL list entry (when enabled).
 void CwAnnounce();
 

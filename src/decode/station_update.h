@@ -30,9 +30,4 @@ PositFix ReadPositRecord(const base::Record80& record);
 // left the view; true when the centre moved.
 bool FollowTracked(float latitude, float longitude);
 
-// Shows a record that was just stored: on its row of the list screen, on the
-// row above the status row, or as a coloured frame on the VIEW screen.
-// `kind` is " Bcn" or " Pos"; `first_index` is the first entry on the page.
-void RefreshListLine(std::string_view record, std::string_view kind, int first_index);
-
 }  // namespace zolt::decode

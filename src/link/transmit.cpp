@@ -18,10 +18,10 @@
 #include "base/station_lists.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
+#include "ui/station_rows.h"
 
 namespace zolt::link {
 namespace {
@@ -339,7 +339,7 @@ void EnterBeaconText() {
   s.beacon_period = 8;
   s.next_beacon = Now();
   s.latest_index = 0;
-  decode::RefreshListLine(beacon.view(), " Bcn", static_cast<int>(s.latest_page));
+  ui::RefreshListLine(beacon.view(), " Bcn", static_cast<int>(s.latest_page));
   if (!On(s.dx_mode)) base::AppendAllList(beacon);
 }
 

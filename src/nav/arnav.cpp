@@ -16,7 +16,6 @@
 #include "base/record.h"
 #include "base/state.h"
 #include "base/station_lists.h"
-#include "decode/position_formats.h"
 #include "link/serial_link.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -100,7 +99,7 @@ void DecodeArnav(std::string& line, int colon, std::string_view source) {
   auto& s = station;
   // 1.
   ui::ShowStatusField(" PARSING ARNAV DATA", platform::colour::kLightCyan);
-  char symbol = decode::SsidSymbol(base::FindPosit(source), base::FindLatest(source));
+  char symbol = base::SsidSymbol(base::FindPosit(source), base::FindLatest(source));
   if (symbol == '/') symbol = '\'';
   // 2.
   s.trace_text = "Parsing these ARNAV ID's: ";

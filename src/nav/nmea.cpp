@@ -14,8 +14,6 @@
 #include "base/state.h"
 #include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "decode/position_formats.h"
-#include "decode/receive.h"
 #include "link/serial_link.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
@@ -310,7 +308,7 @@ void DecodeNmea(const std::string& line, int colon, std::string_view callsign, b
   // 2 - 3.
   Sentence sentence{line, colon, base::Fit(callsign, 10), colon > 4 ? "/raw*" : "/ZOLT", '/', -1};
   sentence.found = StationOf(sentence.callsign);
-  sentence.symbol = decode::SsidSymbol(sentence.found, static_cast<int>(std::lround(s.latest_index)));
+  sentence.symbol = base::SsidSymbol(sentence.found, static_cast<int>(std::lround(s.latest_index)));
   // 4. The type, whatever the talker.
   const std::string type(Mid(line, colon + 4, 3));
   if (!second_line) s.last_tag = base::Fit(type + ":", 4);

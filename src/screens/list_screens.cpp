@@ -22,6 +22,7 @@
 #include "platform/host.h"
 #include "screens/info_screens.h"
 #include "ui/prompt.h"
+#include "ui/station_rows.h"
 
 namespace zolt::screens {
 namespace {
@@ -593,7 +594,7 @@ void RefreshPositsRow(int index) {
   auto& s = station;
   if (base::SameText(s.screen_name, "POSITS") || base::On(s.page_mode)) {
     const base::Record80 record = s.posit_list[index];
-    OnPage(0, [&] { decode::RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
+    OnPage(0, [&] { ui::RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
   }
 }
 

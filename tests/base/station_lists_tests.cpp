@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/number.h"
 #include "base/state.h"
@@ -92,6 +93,29 @@ TEST_F(StationLists, FullPositListDropsItsOldestStationAndIndexesFollow) {
   EXPECT_EQ(station.tracking_index, 9);
   EXPECT_EQ(station.alarm_index, -1);  // its station was dropped
   EXPECT_EQ(station.hooked_index, 77);
+}
+
+TEST_F(StationLists, SsidSymbolComesFromTheTableOrTheBeaconText) {
+  struct Case {
+    const char* call;
+    const char* latest;  // LatestList entry from column 18
+    char symbol;
+  };
+  const std::vector<Case> cases = {
+      {"W3ABC-9", "", '>'},
+      {"W3ABC-1", "", 'a'},
+      {"W3ABC-15", "", 'v'},
+      {"W3ABC", "", '/'},
+      {"9A1ABC", "", '/'},
+      {"W3ABC-9", "{k}on the road", 'k'},
+  };
+  for (const auto& c : cases) {
+    station.posit_list[1].Assign(Fit(c.call, 10) + "141020 @******/0000.00N/00000.00W/000/000");
+    station.latest_list[1].Assign(Fit(c.call, 10) + "141020 " + c.latest);
+    EXPECT_EQ(SsidSymbol(1, 1), c.symbol) << c.call << " " << c.latest;
+  }
+  EXPECT_EQ(SsidSymbol(0, 0), '-');  // own station: its own record's symbol
+  EXPECT_EQ(SsidSymbol(-1, -1), '/');
 }
 
 }  // namespace

@@ -183,29 +183,6 @@ TEST_F(PositionDecode, ZoltDeReportIsDecodedAsAPosition) {
   EXPECT_EQ(station.new_posit.Get(18, 27), "@092345z3859.11N/07629.45W>");
 }
 
-TEST_F(PositionDecode, SsidSymbolComesFromTheTableOrTheBeaconText) {
-  struct Case {
-    const char* call;
-    const char* latest;  // LatestList entry from column 18
-    char symbol;
-  };
-  const std::vector<Case> cases = {
-      {"W3ABC-9", "", '>'},
-      {"W3ABC-1", "", 'a'},
-      {"W3ABC-15", "", 'v'},
-      {"W3ABC", "", '/'},
-      {"9A1ABC", "", '/'},
-      {"W3ABC-9", "{k}on the road", 'k'},
-  };
-  for (const auto& c : cases) {
-    station.posit_list[1].Assign(base::Fit(c.call, 10) + "141020 @******/0000.00N/00000.00W/000/000");
-    station.latest_list[1].Assign(base::Fit(c.call, 10) + "141020 " + c.latest);
-    EXPECT_EQ(SsidSymbol(1, 1), c.symbol) << c.call << " " << c.latest;
-  }
-  EXPECT_EQ(SsidSymbol(0, 0), '-');  // own station: its own record's symbol
-  EXPECT_EQ(SsidSymbol(-1, -1), '/');
-}
-
 TEST_F(PositionDecode, RecordPositionReadsBackInDegrees) {
   base::Record80 record("W3ABC     141020 @092345z3859.11S/07629.45E>");
   const PositFix fix = ReadPositRecord(record);

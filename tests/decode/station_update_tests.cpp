@@ -1,5 +1,5 @@
-// Station lookup and update: lookups, full lists dropping their oldest
-// entry, the moved test and track memory, map following and list refresh.
+// Station update: a full ALL list, the moved test and track memory, map
+// following and the POSITS row of an updated station.
 #include "decode/station_update.h"
 #include "map/map_files.h"
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../base/test_host.h"
 #include "base/station_lists.h"
 #include "decode_fixture.h"
 
@@ -174,61 +175,13 @@ TEST_F(StationUpdate, TrackedStationIsFollowedOnlyWhileTheMapIsShown) {
   EXPECT_NEAR(station.view_long, 76, 1e-4);
 }
 
-// Whether a text row holds any pixel of a colour.
-bool RowHasColour(int row, int colour) {
-  const auto& ega = platform::host().ega;
-  const int top = (row - 1) * ega.row_height();
-  for (int y = top + 1; y < top + ega.row_height() - 1; ++y)
-    for (int x = 1; x < 639; ++x)
-      if (ega.page(0).At(x, y) == colour) return true;
-  return false;
-}
-
-TEST_F(StationUpdate, RefreshShowsTheRecordOnItsListRowOrAboveTheStatusRow) {
-  platform::host().ega.SetTextColour(15, 0);
-  // On the POSITS screen, entry 3 of a page starting at 1 is row 8.
-  station.screen_name = "POSITS";
-  station.found_index = 3;
-  RefreshListLine(Report("59.11").view(), " Pos", 1);
-  EXPECT_TRUE(RowHasColour(8, 15));
-  EXPECT_FALSE(RowHasColour(station.bottom_row - 1, 15));
-  // Off the page: nothing.
-  SetUp();
-  platform::host().ega.SetTextColour(15, 0);
-  station.screen_name = "POSITS";
-  station.found_index = 40;
-  RefreshListLine(Report("59.11").view(), " Pos", 1);
-  for (int row = 1; row <= station.bottom_row; ++row) EXPECT_FALSE(RowHasColour(row, 15)) << row;
-  // On another screen: the row above the status row, framed.
-  SetUp();
-  platform::host().ega.SetTextColour(15, 0);
-  station.screen_name = "MAP";
-  RefreshListLine(Report("59.11").view(), " Bcn", 1);
-  EXPECT_TRUE(RowHasColour(station.bottom_row - 1, 15));
-  auto& ega = platform::host().ega;
-  EXPECT_EQ(ega.page(0).At(0, (station.bottom_row - 2) * ega.row_height() + 3), 10);
-}
-
-TEST_F(StationUpdate, MessageLinesAtTheBottomAreNotOverwritten) {
-  platform::host().ega.SetTextColour(15, 0);
-  station.screen_name = "POSITS";
-  station.traffic_count = 3;
-  station.out_msg_count = 2;
-  station.found_index = 14;  // row 19: the message lines start at row 19
-  RefreshListLine(Report("59.11").view(), " Pos", 1);
-  EXPECT_FALSE(RowHasColour(19, 15));
-  station.found_index = 12;  // row 17
-  RefreshListLine(Report("59.11").view(), " Pos", 1);
-  EXPECT_TRUE(RowHasColour(17, 15));
-}
-
 TEST_F(StationUpdate, PositionOnThePositsScreenIsRefreshedOnItsRow) {
   platform::host().ega.SetTextColour(15, 0);
   station.screen_name = "POSITS";
   station.posit_page = 1;
   base::AddPosit("W3ABC");
   Apply(Report("59.11"));
-  EXPECT_TRUE(RowHasColour(6, 15));
+  EXPECT_TRUE(zolt::testing::RowHasColour(6, 15));
 }
 
 }  // namespace
