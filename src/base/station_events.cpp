@@ -8,7 +8,7 @@
 namespace zolt::base {
 namespace {
 
-constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kAllListFull) + 1;
+constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kStreetsDue) + 1;
 
 std::array<std::vector<StationListener>, kEventCount>& Listeners() {
   static std::array<std::vector<StationListener>, kEventCount> listeners;

@@ -19,6 +19,8 @@ enum class StationEvent {
   kTrackMemoryFull,
   // AllList is full: its oldest entry is about to scroll away.
   kAllListFull,
+  // The STREETS output's interval has passed.
+  kStreetsDue,
 };
 
 using StationListener = std::function<void(int index)>;

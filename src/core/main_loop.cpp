@@ -14,6 +14,7 @@
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "core/keys.h"
+#include "decode/auxiliary.h"
 #include "decode/dx_cluster.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
@@ -275,7 +276,7 @@ void MainLoopPass() {
   ReceiveFromTnc();
   decode::ReceiveFeedLines();
   DispatchKeys();
-  link::PollAuxiliary();
+  decode::PollAuxiliary();
 }
 
 void RunMainLoop() {

@@ -19,6 +19,7 @@ void InstallStationListeners() {
   ListenTo(StationEvent::kRecordChanged, [](int) { files::WriteStreetsWhenOn(); });
   ListenTo(StationEvent::kTrackMemoryFull, [](int) { files::WriteTrackHistory(false); });
   ListenTo(StationEvent::kAllListFull, [](int) { files::RequestBeaconLogWhenDue(); });
+  ListenTo(StationEvent::kStreetsDue, [](int) { files::WriteStreets(); });
   base::SetMorseSender(screens::SendMorse);
 }
 

@@ -22,10 +22,6 @@ constexpr double kKeyWaitLimit_s = 20.0;
 // Longest single wait between looks at the keyboard and the quit request.
 constexpr double kPollWait_s = 0.5;
 
-void PresentDisplay() {
-  if (host().driver) host().driver->Present();
-}
-
 // The next key, waiting through the driver; "" when quit is requested (or
 // nothing drives the machine, so no key can ever come).
 platform::Key NextKey() {
@@ -47,6 +43,10 @@ bool IsTypable(const platform::Key& key) {
 using platform::PrintInRow;
 
 }  // namespace
+
+void PresentDisplay() {
+  if (host().driver) host().driver->Present();
+}
 
 int PromptRow() { return station.bottom_row - 2; }
 

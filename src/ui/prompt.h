@@ -13,6 +13,9 @@
 
 namespace zolt::ui {
 
+// Shows what was drawn (the driver presents the display; nothing without one).
+void PresentDisplay();
+
 // The text row of the prompt box: BottomRow - 2 (23 on 25 rows, 41 on 43).
 int PromptRow();
 

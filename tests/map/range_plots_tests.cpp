@@ -17,6 +17,7 @@
 #include "base/station_lists.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
+#include "decode/auxiliary.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/plot.h"
@@ -24,6 +25,7 @@
 #include "map/range_plots.h"
 #include "map/symbols.h"
 #include "map_fixture.h"
+#include "nav/df_unit.h"
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -138,7 +140,7 @@ TEST_P(DfUnit, AveragesTheReadingsIntoBearingHitsAndQuality) {
   host().aux_port = std::move(port);
   Record80 own = Station("N0CALL", 40, 100, std::string(c.own_course) + "/000");
   const Record80 before = own;
-  EXPECT_EQ(ReadDfUnit(own, 5), c.text);
+  EXPECT_EQ(nav::ReadDfUnit(own, 5), c.text);
   if (std::string(c.text) == "none") {
     EXPECT_EQ(own, before);
   } else {
@@ -180,12 +182,12 @@ TEST(DfUnitPort, DropsABackedUpPortAndMakesTheReportDueAfterALongGap) {
   host().aux_port = std::move(port);
   Record80 own = Station("N0CALL", 40, 100, "000/000");
   // 300 waiting: one block of 80 goes, 220 letters are read.
-  EXPECT_EQ(ReadDfUnit(own, 601), "090/808");
+  EXPECT_EQ(nav::ReadDfUnit(own, 601), "090/808");
   EXPECT_EQ(raw.Available(), 0);
   EXPECT_LE(s.next_posit, host().clock->SecondsSinceMidnight());
   s.next_posit = 99999;
   raw.Feed("DDDD");
-  ReadDfUnit(own, 600);
+  nav::ReadDfUnit(own, 600);
   EXPECT_EQ(s.next_posit, 99999);
 }
 
@@ -200,7 +202,7 @@ TEST(DfUnitPort, AuxiliaryPollPutsTheBearingIntoTheOwnStation) {
   auto port = std::make_unique<platform::MemorySerialPort>();
   port->Feed("DDDD");
   host().aux_port = std::move(port);
-  link::PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_EQ(s.posit_list[0].At(44), '\\');
   EXPECT_EQ(s.posit_list[0].Get(52, 17), "/090/008/Q9DFX DF");
   EXPECT_NEAR(s.aux_poll_time, host().clock->SecondsSinceMidnight(), 1.5);
