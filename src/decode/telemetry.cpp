@@ -18,8 +18,8 @@
 #include "base/state.h"
 #include "platform/ega.h"
 #include "platform/host.h"
-#include "screens/list_screens.h"
 #include "ui/prompt.h"
+#include "ui/screen_frame.h"
 
 namespace zolt::decode {
 namespace {
@@ -145,10 +145,10 @@ std::string NextListField(std::string_view list, int& position) {
 void ShowTelemetry() {
   const auto& s = station;
   // 1.
-  screens::DrawFrame("TLM", platform::colour::kLightMagenta);
+  ui::DrawFrame("TLM", platform::colour::kLightMagenta);
   // 2.-5.
   const Channels channels = ReadChannels(LatestDefinitions());
-  screens::PrintOnBand(2, 3, " ZOLT TELEMETRY FOR " + channels.title, platform::colour::kLightMagenta);
+  ui::PrintOnBand(2, 3, " ZOLT TELEMETRY FOR " + channels.title, platform::colour::kLightMagenta);
   // 6., 7.
   PrintHeader(channels);
   // 8.
