@@ -16,6 +16,7 @@
 #include "core/dump.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "link/net_links.h"
 #include "platform/files.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
@@ -146,7 +147,7 @@ Options ParseOptions(int argc, char** argv) {
       o.start.gps = value(i);
     } else if (a == "--feed") {
       o.start.feed = value(i);
-      if (o.start.feed.rfind("feed:", 0) != 0) o.start.feed = "feed:" + o.start.feed;
+      o.start.feed = zolt::link::FeedLinkName(o.start.feed);
     } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
       o.com[a[5] - '1'] = value(i);
     } else if (!a.empty() && a[0] == '/') {

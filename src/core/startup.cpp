@@ -258,7 +258,7 @@ void AskAuxiliaryPort() {
     return;
   }
   s.aux_port = port;
-  if (port.rfind("gpsd:", 0) == 0) {  // gpsd serves a GPS and nothing else
+  if (link::KindOfLink(port) == link::LinkKind::kGpsd) {  // gpsd serves a GPS and nothing else
     s.gps_on = kTrue;
     s.aux_xmit_period = 300;
     screens::PosRate();

@@ -82,10 +82,25 @@ std::unique_ptr<platform::SerialPort> MakeLink(bool valid, const char* label, co
 
 }  // namespace
 
-bool IsLinkName(std::string_view name) {
-  return StartsWith(name, kKissSerial) || StartsWith(name, kKissTcp) || StartsWith(name, kGpsd) ||
-         StartsWith(name, kFeed);
+LinkKind KindOfLink(std::string_view name) {
+  if (StartsWith(name, kKissSerial)) return LinkKind::kKissSerial;
+  if (StartsWith(name, kKissTcp)) return LinkKind::kKissTcp;
+  if (StartsWith(name, kGpsd)) return LinkKind::kGpsd;
+  if (StartsWith(name, kFeed)) return LinkKind::kFeed;
+  return LinkKind::kNone;
 }
+
+bool IsKissLink(std::string_view name) {
+  const LinkKind kind = KindOfLink(name);
+  return kind == LinkKind::kKissSerial || kind == LinkKind::kKissTcp;
+}
+
+std::string FeedLinkName(std::string_view address) {
+  if (KindOfLink(address) == LinkKind::kFeed) return std::string(address);
+  return std::string(kFeed) + std::string(address);
+}
+
+bool IsLinkName(std::string_view name) { return KindOfLink(name) != LinkKind::kNone; }
 
 std::unique_ptr<platform::SerialPort> OpenLink(const std::string& name, int baud, int& error_number) {
   auto& s = station;

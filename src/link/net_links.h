@@ -22,6 +22,15 @@ constexpr int kFeedPort = 14580;
 // Whether a port name names one of these links rather than a serial port.
 bool IsLinkName(std::string_view name);
 
+// The kind of link a port name names, by its prefix; kNone for a serial
+// port, "NONE" or anything else.
+enum class LinkKind { kNone, kKissSerial, kKissTcp, kGpsd, kFeed };
+LinkKind KindOfLink(std::string_view name);
+// Either KISS link.
+bool IsKissLink(std::string_view name);
+// A feed's address as a link name: "feed:" put before it when missing.
+std::string FeedLinkName(std::string_view address);
+
 // Opens the link a name names as a port. A link that cannot connect yet is
 // still returned: it connects when it can. Null with error_number set (see
 // platform::serial_error) for a name that names no link properly.

@@ -369,7 +369,7 @@ bool OpenAuxPort() {
 void OpenFeedBeside() {
   auto& h = host();
   h.feed_port.reset();
-  if (station.feed_link.rfind("feed:", 0) != 0) return;
+  if (KindOfLink(station.feed_link) != LinkKind::kFeed) return;
   auto port = OpenNamedPort(station.feed_link, "0");
   if (auto* feed = dynamic_cast<FeedPort*>(port.get())) {
     feed->set_answers_commands(false);

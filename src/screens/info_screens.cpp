@@ -12,6 +12,7 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "link/net_links.h"
 #include "link/tnc_setup.h"
 #include "link/transmit.h"
 #include "map/projection.h"
@@ -82,8 +83,8 @@ std::string MemoryFigures() {
 // link is up.
 std::string TncItem() {
   const auto& s = station;
-  const bool kiss = s.tnc_port.rfind("kiss", 0) == 0;
-  if (!kiss && s.tnc_port.rfind("feed:", 0) != 0) return On(s.tnc_present) ? "| TNC " : "| tnc ";
+  const bool kiss = link::IsKissLink(s.tnc_port);
+  if (!kiss && link::KindOfLink(s.tnc_port) != link::LinkKind::kFeed) return On(s.tnc_present) ? "| TNC " : "| tnc ";
   const bool up = (kiss ? s.tnc_link_state : s.feed_link_state).ends_with(" up");
   if (kiss) return up ? "| KISS" : "| kiss";
   return up ? "| FEED" : "| feed";
@@ -383,7 +384,7 @@ void ShowLinkStates(int row) {
   const auto& s = station;
   for (const std::string* state : {&s.tnc_link_state, &s.gps_link_state, &s.feed_link_state})
     if (!state->empty()) PrintInRow(row++, 1, " " + *state);
-  if (s.tnc_port.rfind("kiss", 0) == 0)
+  if (link::IsKissLink(s.tnc_port))
     PrintInRow(row++, 1, " KISS frames heard" + base::Str(s.kiss_frames_heard) + ", dropped as malformed" +
                              base::Str(s.kiss_frames_dropped));
   if (!s.feed_status.empty()) PrintInRow(row, 1, " " + s.feed_status);

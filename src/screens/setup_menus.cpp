@@ -17,6 +17,7 @@
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "link/feed.h"
+#include "link/net_links.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "map/map_files.h"
@@ -493,7 +494,7 @@ void LinksMenu() {
   } else if (answer == "F") {
     const std::string link = LinkAnswer(ui::Ask("Internet feed beside the TNC (feed:host:14580 or None)"));
     if (link.empty()) return;
-    s.feed_link = link.rfind("feed:", 0) == 0 || link == "NONE" ? link : "feed:" + link;
+    s.feed_link = link == "NONE" ? link : link::FeedLinkName(link);
     link::OpenFeedBeside();
   } else if (answer == "P") {
     // The passcode is never shown: Y computes it from the callsign.
