@@ -24,7 +24,7 @@
 #include "base/station_events.h"
 #include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "files/file_lines.h"
+#include "base/file_lines.h"
 #include "map/projection.h"
 #include "nav/grid.h"
 #include "platform/ega.h"
@@ -104,7 +104,7 @@ bool IsPrefixRecord(const std::string& line) {
   if (second_comma == 0) return false;
   const std::string_view latitude = Mid(line, first_comma + 1, second_comma - first_comma - 1);
   const std::string_view longitude = MidFrom(line, second_comma + 1);
-  return files::IsNumberText(latitude) && files::IsNumberText(longitude) &&
+  return base::IsNumberText(latitude) && base::IsNumberText(longitude) &&
          std::abs(base::Val(latitude)) <= 90 && std::abs(base::Val(longitude)) <= 180;
 }
 
@@ -121,9 +121,9 @@ void LoadPrefixTable() {
   int line_number = 0;
   bool overflow = false;
   bool ended = false;
-  files::DamagedLines damaged;
+  base::DamagedLines damaged;
   s.error_code = 0;
-  const int error = files::ReadDataFile(kPrefixFile, [&](const std::string& line) {
+  const int error = base::ReadDataFile(kPrefixFile, [&](const std::string& line) {
     if (count == base::State::kDxPrefixBound) {
       overflow = true;
       return false;
@@ -140,9 +140,9 @@ void LoadPrefixTable() {
   if (overflow) {
     ui::BoxedNotice(s.bottom_row, kLightRed,
                      " dxcalls.dat holds more than 450 records: the rest are not read ");
-    files::TellDataFileFault(kPrefixFile, "holds more than 450 records: the rest are not read");
+    base::TellDataFileFault(kPrefixFile, "holds more than 450 records: the rest are not read");
   } else if (error == 0 && !ended) {
-    files::TellDataFileFault(kPrefixFile, "ends without its END record: it may have been cut short");
+    base::TellDataFileFault(kPrefixFile, "ends without its END record: it may have been cut short");
   }
 }
 
@@ -391,7 +391,7 @@ void DXall() {
   s.trace_text = "In DXall";
   const float bottom = 349 * map::VerticalFactor();
   const int row_height = s.row_height;
-  files::ReadLines("DXcalls.dat", [&](const std::string& line) {
+  base::ReadLines("DXcalls.dat", [&](const std::string& line) {
     const std::string_view name = PrefixName(line);
     if (name == kPrefixEnd) return false;
     const base::State::DxPrefix entry = ReadPrefixRecord(line);

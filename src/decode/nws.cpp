@@ -15,7 +15,7 @@
 #include "base/number.h"
 #include "base/state.h"
 #include "base/station_lists.h"
-#include "files/file_lines.h"
+#include "base/file_lines.h"
 #include "map/map_files.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -194,8 +194,8 @@ void GetNWSsites() {
   const SiteBounds bounds = BoundsAroundCursor();
   // 3, 4.
   int line_number = 0;
-  files::DamagedLines damaged;
-  files::ReadDataFile(kSitesFile, [&](const std::string& line) {
+  base::DamagedLines damaged;
+  base::ReadDataFile(kSitesFile, [&](const std::string& line) {
     ++line_number;
     if (!base::Trim(line).empty() && !IsSiteLine(line)) damaged.Note(line_number);
     LoadSite(line, bounds);
@@ -214,7 +214,7 @@ void LoadWXfile() {
   const int first = FirstWeatherStation();
   Observation observation;
   bool opened = false;
-  files::ReadDataFile(name, [&](const std::string& line) {
+  base::ReadDataFile(name, [&](const std::string& line) {
     if (!opened)
       StatusNotice("Parsing NWS data for all stations in P-List...                                 ");
     opened = true;

@@ -18,7 +18,7 @@
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "files/file_lines.h"
+#include "base/file_lines.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/plot.h"
@@ -159,7 +159,7 @@ void WriteTrackHistoryNoted(bool force, bool continue_line) {
     FileNotice(" | TRACK-HISTORY=" + name, continue_line);
     std::vector<std::string> lines;
     for (int i = 1; i <= last; ++i) lines.emplace_back(s.track_buffer[i].Trimmed());
-    AppendLines(map::ResolveMapName(name, kHistoryFolder), lines);
+    base::AppendLines(map::ResolveMapName(name, kHistoryFolder), lines);
   }
   RestartTrackBuffer();
   Beep();
@@ -174,7 +174,7 @@ void WriteBeaconLogNoted(bool force, bool continue_line) {
   FileNotice(" | BEACON-LOG=" + name, continue_line);
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) lines.emplace_back(s.all_list[i].Trimmed());
-  if (AppendLines(map::ResolveMapName(name, kLogFolder), lines) == 0) {
+  if (base::AppendLines(map::ResolveMapName(name, kLogFolder), lines) == 0) {
     s.last_logged_record = s.all_list[count - 1];
     s.beacon_logged = base::kTrue;
   }
@@ -198,11 +198,11 @@ void QuitBackupNotice(const std::string& text) {
 bool SaveQuitBackupLines(const std::string& path) {
   const std::vector<std::string> lines = BackupLines();
   if (!host().dir->Exists(kBackupFolder)) host().dir->MakeDir(kBackupFolder);
-  if (WriteLines(path, lines) == 0) return true;
+  if (base::WriteLines(path, lines) == 0) return true;
   const std::filesystem::path folder = platform::UserStateFolder();
   if (!folder.empty()) {
     platform::StationDir fallback(folder);
-    if (WriteLines(fallback, kQuitBackup, lines) == 0) {
+    if (base::WriteLines(fallback, kQuitBackup, lines) == 0) {
       QuitBackupNotice("the backup could not be written in the station directory; it was written to " +
                        (folder / std::string(kQuitBackup)).string());
       return true;
@@ -348,7 +348,7 @@ bool ReadHistoryFile(std::vector<base::Record80>& records) {
   const std::string answer = base::Upper(base::Trim(ui::Ask("Enter Filename desired")));
   if (host().quit_requested || answer.empty()) return false;
   const std::string name = WithExtension(answer, 2, ".HST");
-  const int error = ReadLines(std::string(kHistoryFolder) + "\\" + name, [&](const std::string& line) {
+  const int error = base::ReadLines(std::string(kHistoryFolder) + "\\" + name, [&](const std::string& line) {
     records.emplace_back(line);
     return records.size() < kMaxReplayRecords;
   });
@@ -431,7 +431,7 @@ void BackupReader::Take(std::string_view line) {
 }
 
 void BackupReader::View(std::string_view data) {
-  const std::vector<float> numbers = ReadNumbers(data, 3);
+  const std::vector<float> numbers = base::ReadNumbers(data, 3);
   if (numbers.size() < 3 || !(numbers[2] > 0)) return;
   station.view_lat = numbers[0];
   station.view_long = numbers[1];
@@ -529,7 +529,7 @@ void BackupReader::Hours(std::string_view data) {
     label = data.substr(0, comma);
     numbers = data.substr(comma + 1);
   }
-  const std::vector<float> values = ReadNumbers(numbers, kHourNumbersRead);
+  const std::vector<float> values = base::ReadNumbers(numbers, kHourNumbersRead);
   int taken = 0;
   while (taken < static_cast<int>(values.size()) && values[taken] < kEndMark) ++taken;
   taken = std::min(taken, kHourColumnsKept);
@@ -595,7 +595,7 @@ void SaveBackup(BackupSave kind) {
   if (name != "NONE.BK") ShowSavingNotice(name);
   const std::string path = map::ResolveMapName(name, kBackupFolder);
   if (base::Upper(path) == "BAKS\\NONE.BK") return;
-  if (WriteLines(path, BackupLines()) != 0) return;
+  if (base::WriteLines(path, BackupLines()) != 0) return;
   if (name != kQuitBackup) {
     WriteTrackHistoryNoted(true, true);
     WriteBeaconLogNoted(true, true);
@@ -632,7 +632,7 @@ void LoadBackup(LoadMode mode) {
   const bool replace = mode == LoadMode::kReplace || Index(s.posit_count) == 0 || Index(s.latest_count) == 0;
   // The lists change only once the file is open.
   std::optional<BackupReader> reader;
-  const int error = ReadLines(path, [&](const std::string& line) {
+  const int error = base::ReadLines(path, [&](const std::string& line) {
     if (!reader) reader.emplace(replace);
     reader->Take(line);
     return true;
@@ -681,7 +681,7 @@ std::vector<std::string> StreetsLines() {
     const float longitude = base::RecordLongitude(record);
     if (latitude == 0 || longitude == 0) continue;
     out.push_back(
-        PrintZones({base::NumForm(latitude), base::NumForm(-longitude),
+        base::PrintZones({base::NumForm(latitude), base::NumForm(-longitude),
                     " Type" + std::string(1, record.At(44)) + " " + std::string(record.Get(1, 8))}));
   }
   return out;
@@ -690,7 +690,7 @@ std::vector<std::string> StreetsLines() {
 void WriteStreets() {
   PrintInRow(1, 18, " *** outputing STREETS.GPS *** ");
   Present();
-  if (WriteLinesInPlace("temp.pos", StreetsLines()) != 0) return;
+  if (base::WriteLinesInPlace("temp.pos", StreetsLines()) != 0) return;
   base::SetCurrentFile("STREETS.GPS");
   base::Trapped([] { return host().dir->Copy("temp.pos", "STREETS.GPS"); });
 }

@@ -12,7 +12,7 @@
 #include "base/errors.h"
 #include "base/number.h"
 #include "base/state.h"
-#include "files/file_lines.h"
+#include "base/file_lines.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
 
@@ -148,13 +148,13 @@ std::string WriteLine(const Line& line, State& s) {
     case Form::kWeatherAlarms: {
       std::vector<std::string> items;
       for (float* value : WeatherAlarms(s)) items.push_back(base::NumForm(*value));
-      return PrintZones(items);
+      return base::PrintZones(items);
     }
     case Form::kDigiPath:
       return std::string(s.digi_paths[line.index].Trimmed());
     case Form::kView: {
       const base::ViewKey& v = s.view_keys[line.index];
-      return Bare(v.lat) + "," + Bare(v.lon) + "," + Bare(v.range);
+      return base::Bare(v.lat) + "," + base::Bare(v.lon) + "," + base::Bare(v.range);
     }
   }
   return "";
@@ -176,14 +176,14 @@ void ReadOwnPosition(std::string_view text, State& s) {
 
 // A saved view counts only with a range to show; otherwise it stays unsaved.
 void ReadView(std::string_view text, base::ViewKey& view) {
-  const std::vector<float> numbers = ReadNumbers(text, 3);
+  const std::vector<float> numbers = base::ReadNumbers(text, 3);
   base::ViewKey read;
   if (numbers.size() == 3 && numbers[2] > 0) read = {numbers[0], numbers[1], numbers[2]};
   view = read;
 }
 
 void ReadWeatherAlarms(std::string_view text, State& s) {
-  const std::vector<float> numbers = ReadNumbers(text, 6);
+  const std::vector<float> numbers = base::ReadNumbers(text, 6);
   const std::vector<float*> settings = WeatherAlarms(s);
   for (std::size_t i = 0; i < numbers.size(); ++i) *settings[i] = numbers[i];
 }
@@ -209,15 +209,15 @@ void ReadLine(const Line& line, std::string_view text, State& s) {
       break;
     case Form::kNumber:
     case Form::kMaxPeriod:
-      *line.number = ReadNumber(FirstField(text));
+      *line.number = base::ReadNumber(FirstField(text));
       break;
     case Form::kTimeZone: {
-      const float hours = ReadNumber(FirstField(text));
+      const float hours = base::ReadNumber(FirstField(text));
       if (std::fabs(hours) < kLongestTimeZone_h) *line.number = hours;
       break;
     }
     case Form::kMorseSpeed: {
-      const float wpm = ReadNumber(FirstField(text));
+      const float wpm = base::ReadNumber(FirstField(text));
       if (wpm > 0) *line.number = wpm;
       break;
     }
@@ -287,7 +287,7 @@ bool StartsWithCallsign(std::string_view line) {
 
 void ReadConfig() {
   std::vector<std::string> lines;
-  const int error = ReadLines(station.config_name, [&](const std::string& line) {
+  const int error = base::ReadLines(station.config_name, [&](const std::string& line) {
     lines.push_back(line);
     return lines.size() < static_cast<std::size_t>(kConfigLineCount);
   });
@@ -307,7 +307,7 @@ int WriteConfig() {
   // scratch copy included.
   const std::string passcode(base::Trim(station.feed_passcode));
   const bool secret = !passcode.empty() && passcode != "-1";
-  return WriteLines(station.config_name, ConfigLines(),
+  return base::WriteLines(station.config_name, ConfigLines(),
                     secret ? platform::FileMode::kOwnerOutput : platform::FileMode::kOutput);
 }
 

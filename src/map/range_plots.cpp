@@ -14,7 +14,7 @@
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
-#include "files/file_lines.h"
+#include "base/file_lines.h"
 #include "map/map_files.h"
 #include "map/plot.h"
 #include "map/projection.h"
@@ -218,9 +218,9 @@ Chart ChartOf(const std::string& line) {
 // True when a chart line holds a name and its four numbers in their columns.
 bool IsChartLine(const std::string& line) {
   const base::Record<24> r(line);
-  return !base::Trim(r.Get(1, 6)).empty() && files::IsNumberText(r.Get(8, 5)) &&
-         files::IsNumberText(r.Get(14, 5)) && files::IsNumberText(r.Get(20, 2)) &&
-         files::IsNumberText(r.Get(23, 2));
+  return !base::Trim(r.Get(1, 6)).empty() && base::IsNumberText(r.Get(8, 5)) &&
+         base::IsNumberText(r.Get(14, 5)) && base::IsNumberText(r.Get(20, 2)) &&
+         base::IsNumberText(r.Get(23, 2));
 }
 
 // The chart list is read once: its first entry then begins "ALB". The
@@ -231,10 +231,10 @@ void LoadChartList() {
   if (s.chart_list[0].starts_with("ALB") || !host().dir) return;
   platform::TextFile file;
   if (const int error = file.Open(*host().dir, kChartFile, platform::FileMode::kInput); error != 0) {
-    files::TellDataFileFault(kChartFile, "was not read: " + files::FileFaultWords(error));
+    base::TellDataFileFault(kChartFile, "was not read: " + base::FileFaultWords(error));
     return;
   }
-  files::DamagedLines damaged;
+  base::DamagedLines damaged;
   std::string line;
   for (int i = 0; i <= State::kChartBound && !file.Eof(); ++i) {
     if (file.ReadLine(line) != 0) break;
@@ -245,7 +245,7 @@ void LoadChartList() {
   file.Close();
   damaged.Tell(kChartFile,
                "NAME, north and west edges, grid columns and rows in columns 1-6, 8-12, 14-18, 20-21, 23-24");
-  if (more) files::TellDataFileFault(kChartFile, "holds more than 37 charts: the rest are not read");
+  if (more) base::TellDataFileFault(kChartFile, "holds more than 37 charts: the rest are not read");
 }
 
 // Lines every eighth of a degree across the page: quarter degrees solid,

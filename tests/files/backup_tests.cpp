@@ -17,7 +17,7 @@
 #include "core/dump.h"
 #include "files/backup.h"
 #include "files/config_file.h"
-#include "files/file_lines.h"
+#include "base/file_lines.h"
 #include "files_fixture.h"
 
 namespace zolt::files::testing {
