@@ -1,13 +1,39 @@
 #!/usr/bin/env bash
 # Checks the floors of the source tree: each folder includes only its own
 # floor and the floors beneath it, and only the platform includes SDL.
-#   platform  <- base  <- ui  <- link decode nav map screens files  <- core  <- main.cpp
-# The tools may use the foundation (base) and the platform only.
+#   platform  <- base  <- ui  <- link <- nav <- decode <- map <- files <- screens  <- core  <- main.cpp
+# The subsystems of the middle floor stand in that order too: each includes
+# only those before it. The tools may use the foundation (base) and the
+# platform only.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
 
-middle="link decode nav map screens files"
+middle="link nav decode map files screens"
+
+# The includes that still climb within the middle floor: calls that station
+# events or a move have yet to carry down. Each is "file header"; a new one
+# fails the check, and so does one that is gone (take it off the list).
+climbing="
+src/decode/dx_cluster.cpp map/projection.h
+src/decode/dx_cluster.cpp screens/list_screens.h
+src/decode/dx_cluster.cpp screens/messages.h
+src/decode/nws.cpp map/map_files.h
+src/decode/receive.cpp screens/messages.h
+src/decode/weather.cpp map/plot.h
+src/map/projection.cpp screens/hooked_station.h
+"
+
+# The subsystems before $1 in the middle floor's order, and $1 itself.
+up_to() {
+  local result=""
+  for m in $middle; do
+    result="$result $m"
+    [ "$m" = "$1" ] && break
+  done
+  echo "$result"
+}
+
 allowed_for() {
   case "$1" in
     src/platform) echo "platform" ;;
@@ -15,27 +41,40 @@ allowed_for() {
     src/ui) echo "platform base ui" ;;
     src/core) echo "platform base ui $middle core" ;;
     tools/*) echo "platform base" ;;
-    src/*) echo "platform base ui $middle" ;;
+    src/*) echo "platform base ui $(up_to "${1#src/}")" ;;
   esac
 }
 
 status=0
+seen_climbing=""
 for dir in src/platform src/base src/ui src/core $(for m in $middle; do echo "src/$m"; done) tools/*; do
   [ -d "$dir" ] || continue
   allowed=" $(allowed_for "$dir") "
   while IFS= read -r line; do
     file=${line%%:*}
-    folder=$(sed -E 's/.*#include "([a-z_]+)\/.*/\1/' <<<"$line")
+    header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$line")
+    folder=${header%%/*}
     # Includes of a tool's own files name no floor.
     [ -d "src/$folder" ] || continue
-    if [[ "$allowed" != *" $folder "* ]]; then
-      echo "$file: includes $folder/, which is above its floor" >&2
-      status=1
+    [[ "$allowed" == *" $folder "* ]] && continue
+    if grep -qxF "$file $header" <<<"$climbing"; then
+      seen_climbing="$seen_climbing
+$file $header"
+      continue
     fi
+    echo "$file: includes $header, which is above its floor" >&2
+    status=1
   done < <(grep -rHE '^#include "[a-z_]+/' "$dir" --include='*.cpp' --include='*.h' || true)
   if [ "$dir" != src/platform ] && grep -rlE '^#include <SDL' "$dir" >/dev/null 2>&1; then
     grep -rlE '^#include <SDL' "$dir" | sed 's/$/: includes SDL outside the platform/' >&2
     status=1
   fi
 done
+while IFS= read -r entry; do
+  [ -n "$entry" ] || continue
+  if ! grep -qxF "$entry" <<<"$seen_climbing"; then
+    echo "${entry%% *}: no longer includes ${entry#* }; take it off the climbing list" >&2
+    status=1
+  fi
+done <<<"$climbing"
 exit $status
