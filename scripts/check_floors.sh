@@ -18,9 +18,7 @@ climbing="
 src/decode/dx_cluster.cpp map/projection.h
 src/decode/dx_cluster.cpp screens/list_screens.h
 src/decode/dx_cluster.cpp screens/messages.h
-src/decode/nws.cpp map/map_files.h
 src/decode/receive.cpp screens/messages.h
-src/decode/weather.cpp map/plot.h
 src/map/projection.cpp screens/hooked_station.h
 "
 

@@ -33,6 +33,7 @@
 #include "link/transmit.h"
 #include "map/features.h"
 #include "map/map_files.h"
+#include "map/plot.h"
 #include "map/projection.h"
 #include "map/range_plots.h"
 #include "map/symbols.h"
@@ -327,6 +328,25 @@ void ShowNwsSites() {
   PrintAt(row, 2, "Not yet implemented..");
 }
 
+// WX menu "EnterWX": EnterWX, then the own readout and the own station
+// plotted again.
+void EnterWxCommand() {
+  decode::EnterWX();
+  decode::ShowWx(0);
+  if (station.screen_name == "MAP") map::PlotListedStation(0);
+}
+
+// WX menu "GetNWSsites" and "LoadWXfile": the map is drawn again with what
+// was read.
+void GetNwsSitesCommand() {
+  decode::GetNWSsites();
+  map::ChooseMap();
+}
+
+void LoadWxFileCommand() {
+  if (decode::LoadWXfile()) map::ChooseMap();
+}
+
 // Query: weather stations that hear it report within seconds.
 void WxQuery() {
   link::SendPrefix();
@@ -334,8 +354,8 @@ void WxQuery() {
 }
 
 const KeyTable& WxAnswers() {
-  static const KeyTable table = {{"A", decode::WxAlarmSettings}, {"E", decode::EnterWxCommand},
-                                 {"G", decode::GetNWSsites},     {"L", decode::LoadWXfile},
+  static const KeyTable table = {{"A", decode::WxAlarmSettings}, {"E", EnterWxCommand},
+                                 {"G", GetNwsSitesCommand},      {"L", LoadWxFileCommand},
                                  {"Q", WxQuery},                 {"S", ShowNwsSites}};
   return table;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/position_text.h"
@@ -24,7 +25,6 @@
 #include "base/station_events.h"
 #include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "base/file_lines.h"
 #include "map/projection.h"
 #include "nav/grid.h"
 #include "platform/ega.h"

@@ -11,12 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_lines.h"
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/station_lists.h"
-#include "base/file_lines.h"
-#include "map/map_files.h"
 #include "platform/ega.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
@@ -204,12 +203,11 @@ void GetNWSsites() {
   damaged.Tell(kSitesFile, "ID, latitude DDMM in columns 8-11, longitude DDDMM in columns 13-17");
   // 5.
   ClearStatusRow();
-  map::ChooseMap();
 }
 
-void LoadWXfile() {
+bool LoadWXfile() {
   std::string name(base::Trim(ui::Ask("Enter filename for NWS data if other than NWSDATA.TXT")));
-  if (platform::host().quit_requested) return;
+  if (platform::host().quit_requested) return false;
   if (name.empty()) name = kDefaultObservations;
   const int first = FirstWeatherStation();
   Observation observation;
@@ -222,7 +220,7 @@ void LoadWXfile() {
     return true;
   });
   ClearStatusRow();
-  map::ChooseMap();
+  return true;
 }
 
 }  // namespace zolt::decode

@@ -17,7 +17,6 @@
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
-#include "map/plot.h"
 #include "platform/ega.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
@@ -374,12 +373,6 @@ void WxAlarmSettings() {
   if (key == "A") AskLimit("Enter Range in miles", s.alarm_range);
   if (key == "C") s.alarm_raised = base::kFalse;
   ShowAlarmLine();
-}
-
-void EnterWxCommand() {
-  EnterWX();
-  ShowWx(0);
-  if (station.screen_name == "MAP") map::PlotListedStation(0);
 }
 
 }  // namespace zolt::decode

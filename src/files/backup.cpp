@@ -13,12 +13,12 @@
 #include <optional>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/number.h"
 #include "base/periodic.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "base/file_lines.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/plot.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/number.h"
 #include "base/state.h"
-#include "base/file_lines.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
 

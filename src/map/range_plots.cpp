@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_lines.h"
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
@@ -14,7 +15,6 @@
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
-#include "base/file_lines.h"
 #include "map/map_files.h"
 #include "map/plot.h"
 #include "map/projection.h"

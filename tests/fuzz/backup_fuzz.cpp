@@ -13,9 +13,9 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/state.h"
 #include "files/backup.h"
-#include "base/file_lines.h"
 #include "fuzz_host.h"
 #include "platform/host.h"
 
