@@ -15,7 +15,6 @@ middle="link nav decode map files screens"
 # events or a move have yet to carry down. Each is "file header"; a new one
 # fails the check, and so does one that is gone (take it off the list).
 climbing="
-src/decode/dx_cluster.cpp map/projection.h
 src/decode/dx_cluster.cpp screens/list_screens.h
 src/decode/dx_cluster.cpp screens/messages.h
 src/decode/receive.cpp screens/messages.h

@@ -31,6 +31,7 @@
 #include "files/config_file.h"
 #include "link/serial_link.h"
 #include "link/transmit.h"
+#include "map/dx_prefixes.h"
 #include "map/features.h"
 #include "map/map_files.h"
 #include "map/plot.h"
@@ -431,7 +432,7 @@ void SetupKey() {
 
 // Alt-A: the DX call areas over the map, in DX mode.
 void DxCallAreasKey() {
-  if (On(station.dx_mode)) decode::DXall();
+  if (On(station.dx_mode)) map::DXall();
 }
 
 // Alt-F: the spot band filter, then the ALL list it filters.

@@ -25,7 +25,6 @@
 #include "base/station_events.h"
 #include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "map/projection.h"
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -46,7 +45,6 @@ using platform::PrintInRow;
 using namespace platform::colour;
 
 constexpr std::string_view kPrefixFile = "dxcalls.dat";
-constexpr std::string_view kPrefixEnd = "END";
 // Spots are printed only while the ALL list has room below this count.
 constexpr int kAllPrintLimit = 79;
 // Rows of the ALL screen a spot may be printed on; others go to this row.
@@ -73,6 +71,8 @@ int DxMailCount() { return base::CountWithin(station.dx_mail_count, base::kListS
 
 // ---- The prefix table ----
 
+}  // namespace
+
 // One record: the name's first 3 characters, latitude, longitude, the
 // numbers rounded to whole degrees. Numbers beyond a 16-bit integer read as
 // 0 (no position).
@@ -95,6 +95,8 @@ std::string_view PrefixName(const std::string& line) {
   const int comma = base::Instr(line, 1, ',');
   return base::Trim(comma > 0 ? Mid(line, 1, comma - 1) : std::string_view(line));
 }
+
+namespace {
 
 // True when a record has its three fields and a place in whole degrees
 // that lies on the globe.
@@ -384,27 +386,6 @@ std::string DxPrefixLookup(std::string_view key_text) {
   // 3.
   if (latitude == 0 || longitude == 0) return {};
   return JitteredPosition(latitude, longitude);
-}
-
-void DXall() {
-  auto& s = station;
-  s.trace_text = "In DXall";
-  const float bottom = 349 * map::VerticalFactor();
-  const int row_height = s.row_height;
-  base::ReadLines("DXcalls.dat", [&](const std::string& line) {
-    const std::string_view name = PrefixName(line);
-    if (name == kPrefixEnd) return false;
-    const base::State::DxPrefix entry = ReadPrefixRecord(line);
-    const float x = map::ProjectX(entry.longitude);
-    const float y = map::ProjectY(entry.latitude);
-    if (y > static_cast<float>(row_height) && y < bottom && x > 8 && x < 616) {
-      const int room = static_cast<int>((616 - x) / 8);
-      PrintInRow(static_cast<int>(y) / row_height, static_cast<int>(x) / 8 + 3, name.substr(0, room));
-    }
-    return true;
-  });
-  s.error_code = 0;
-  if (platform::host().driver) platform::host().driver->Present();
 }
 
 void DxBandFilter() {
