@@ -11,16 +11,6 @@ cd "$root"
 
 middle="link nav decode map files screens"
 
-# The includes that still climb within the middle floor: calls that station
-# events or a move have yet to carry down. Each is "file header"; a new one
-# fails the check, and so does one that is gone (take it off the list).
-climbing="
-src/decode/dx_cluster.cpp screens/list_screens.h
-src/decode/dx_cluster.cpp screens/messages.h
-src/decode/receive.cpp screens/messages.h
-src/map/projection.cpp screens/hooked_station.h
-"
-
 # The subsystems before $1 in the middle floor's order, and $1 itself.
 up_to() {
   local result=""
@@ -43,7 +33,6 @@ allowed_for() {
 }
 
 status=0
-seen_climbing=""
 for dir in src/platform src/base src/ui src/core $(for m in $middle; do echo "src/$m"; done) tools/*; do
   [ -d "$dir" ] || continue
   allowed=" $(allowed_for "$dir") "
@@ -54,11 +43,6 @@ for dir in src/platform src/base src/ui src/core $(for m in $middle; do echo "sr
     # Includes of a tool's own files name no floor.
     [ -d "src/$folder" ] || continue
     [[ "$allowed" == *" $folder "* ]] && continue
-    if grep -qxF "$file $header" <<<"$climbing"; then
-      seen_climbing="$seen_climbing
-$file $header"
-      continue
-    fi
     echo "$file: includes $header, which is above its floor" >&2
     status=1
   done < <(grep -rHE '^#include "[a-z_]+/' "$dir" --include='*.cpp' --include='*.h' || true)
@@ -67,11 +51,4 @@ $file $header"
     status=1
   fi
 done
-while IFS= read -r entry; do
-  [ -n "$entry" ] || continue
-  if ! grep -qxF "$entry" <<<"$seen_climbing"; then
-    echo "${entry%% *}: no longer includes ${entry#* }; take it off the climbing list" >&2
-    status=1
-  fi
-done <<<"$climbing"
 exit $status

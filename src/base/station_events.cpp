@@ -8,7 +8,7 @@
 namespace zolt::base {
 namespace {
 
-constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kStreetsDue) + 1;
+constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kStationHooked) + 1;
 
 std::array<std::vector<StationListener>, kEventCount>& Listeners() {
   static std::array<std::vector<StationListener>, kEventCount> listeners;
@@ -18,6 +18,16 @@ std::array<std::vector<StationListener>, kEventCount>& Listeners() {
 std::function<void(std::string_view)>& MorseSender() {
   static std::function<void(std::string_view)> sender;
   return sender;
+}
+
+MessageReceiver& Receiver() {
+  static MessageReceiver receiver;
+  return receiver;
+}
+
+BulletinFiler& Filer() {
+  static BulletinFiler filer;
+  return filer;
 }
 
 }  // namespace
@@ -36,9 +46,23 @@ void AnnounceInMorse(std::string_view text) {
   if (MorseSender()) MorseSender()(text);
 }
 
+void SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
+
+void ReceiveMessageLine(const std::string& line, int colon, const std::string& source) {
+  if (Receiver()) Receiver()(line, colon, source);
+}
+
+void SetBulletinFiler(BulletinFiler filer) { Filer() = std::move(filer); }
+
+void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info) {
+  if (Filer()) Filer()(sender, addressee, info);
+}
+
 void ClearStationListeners() {
   for (auto& listeners : Listeners()) listeners.clear();
   MorseSender() = nullptr;
+  Receiver() = nullptr;
+  Filer() = nullptr;
 }
 
 }  // namespace zolt::base

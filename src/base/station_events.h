@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace zolt::base {
@@ -21,6 +22,12 @@ enum class StationEvent {
   kAllListFull,
   // The STREETS output's interval has passed.
   kStreetsDue,
+  // The ALL screen is shown with entries that changed: it is shown again.
+  kAllScreenOutdated,
+  // PositList entry `index` is the map cursor's station: shown in the panel.
+  kCursorStation,
+  // PositList entry `index` is hooked from the map.
+  kStationHooked,
 };
 
 using StationListener = std::function<void(int index)>;
@@ -37,7 +44,22 @@ void SetMorseSender(std::function<void(std::string_view text)> sender);
 // Sends a text in Morse through the installed sender.
 void AnnounceInMorse(std::string_view text);
 
-// Removes every listener and the Morse sender.
+// Installs what takes a received message line (":" at information
+// character 10) with the column of its colon and its source.
+using MessageReceiver = std::function<void(const std::string& line, int colon, const std::string& source)>;
+void SetMessageReceiver(MessageReceiver receiver);
+// Hands a message line to the installed receiver.
+void ReceiveMessageLine(const std::string& line, int colon, const std::string& source);
+
+// Installs what files a bulletin (an announcement from `sender` to
+// `addressee`) and tells of it.
+using BulletinFiler = std::function<void(std::string_view sender, std::string_view addressee, std::string_view info)>;
+void SetBulletinFiler(BulletinFiler filer);
+// Hands a bulletin to the installed filer.
+void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info);
+
+// Removes every listener, the Morse sender, the message receiver and the
+// bulletin filer.
 void ClearStationListeners();
 
 }  // namespace zolt::base

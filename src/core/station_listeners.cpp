@@ -4,7 +4,9 @@
 #include "base/station_events.h"
 #include "files/backup.h"
 #include "map/plot.h"
+#include "screens/hooked_station.h"
 #include "screens/list_screens.h"
+#include "screens/messages.h"
 #include "screens/morse.h"
 
 namespace zolt::core {
@@ -20,7 +22,12 @@ void InstallStationListeners() {
   ListenTo(StationEvent::kTrackMemoryFull, [](int) { files::WriteTrackHistory(false); });
   ListenTo(StationEvent::kAllListFull, [](int) { files::RequestBeaconLogWhenDue(); });
   ListenTo(StationEvent::kStreetsDue, [](int) { files::WriteStreets(); });
+  ListenTo(StationEvent::kAllScreenOutdated, [](int) { screens::ShowAll(); });
+  ListenTo(StationEvent::kCursorStation, screens::ShowHooked);
+  ListenTo(StationEvent::kStationHooked, screens::HookStation);
   base::SetMorseSender(screens::SendMorse);
+  base::SetMessageReceiver(screens::ReceiveMessage);
+  base::SetBulletinFiler(screens::FileBulletin);
 }
 
 }  // namespace zolt::core

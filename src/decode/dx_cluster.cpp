@@ -28,8 +28,6 @@
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
-#include "screens/list_screens.h"
-#include "screens/messages.h"
 #include "ui/prompt.h"
 
 namespace zolt::decode {
@@ -237,7 +235,7 @@ void LeavePosit(const std::string& callsign, std::string_view marker, const std:
   s.new_posit.Assign(callsign + s.stamp_recv + std::string(marker) + position.substr(1) +
                      std::string(symbol_comment));
   s.posit_pending = base::kTrue;
-  if (s.screen_name == "ALL") screens::ShowAll();
+  if (s.screen_name == "ALL") base::Announce(base::StationEvent::kAllScreenOutdated);
 }
 
 // The station a placed spot or user goes to: its own entry, or a new one.
@@ -350,7 +348,7 @@ void ClusterNotice(std::string line, int colon, int de) {
   const std::string to(Mid(line, colon + 1, de - colon - 1));
   const std::string from = Fit(Mid(line, de + 4, colon_blank - de - 4), 10);
   while (!line.empty() && line.back() == '\a') line.pop_back();
-  screens::FileBulletin(from, to, MidFrom(line, colon_blank - 9));
+  base::FileBulletinText(from, to, MidFrom(line, colon_blank - 9));
 }
 
 std::string DxPrefixKey(std::string_view callsign) {

@@ -26,7 +26,6 @@
 #include "nav/arnav.h"
 #include "nav/nmea.h"
 #include "platform/host.h"
-#include "screens/messages.h"
 #include "ui/prompt.h"
 #include "ui/station_rows.h"
 
@@ -277,7 +276,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   }
   // 25. Messages (":" at information character 10).
   if (t == ':') {
-    screens::ReceiveMessage(line, colon, source);
+    base::ReceiveMessageLine(line, colon, source);
     return;
   }
   // 26.

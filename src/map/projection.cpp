@@ -15,6 +15,7 @@
 #include "base/position_text.h"
 #include "base/screen_geometry.h"
 #include "base/state.h"
+#include "base/station_events.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "map/features.h"
@@ -22,7 +23,6 @@
 #include "map/symbols.h"
 #include "nav/grid.h"
 #include "platform/host.h"
-#include "screens/hooked_station.h"
 #include "ui/prompt.h"
 
 namespace zolt::map {
@@ -327,7 +327,7 @@ void StepStation(int direction) {
   if (i < 0) i = count;
   s.found_index = static_cast<float>(i);
   // The cursor goes to the station, shown in the panel, so that Enter hooks it.
-  screens::ShowHooked(i);
+  base::Announce(base::StationEvent::kCursorStation, i);
   const float latitude = base::RecordLatitude(s.posit_list[i]);
   const float longitude = base::RecordLongitude(s.posit_list[i]);
   if (IsOffScreen(latitude, longitude)) {
@@ -349,11 +349,11 @@ void SelectUnderCursor(bool toggle) {
     if (std::fabs(latitude - s.cursor_lat) < tolerance && std::fabs(longitude - s.cursor_long) < tolerance) {
       s.found_index = static_cast<float>(i);
       if (i != static_cast<int>(s.hooked_index)) {
-        screens::HookStation(i);
+        base::Announce(base::StationEvent::kStationHooked, i);
       } else if (toggle) {
         // Released, the station stays in the panel as the cursor station.
         ReleaseHook();
-        screens::ShowHooked(i);
+        base::Announce(base::StationEvent::kCursorStation, i);
       }
       return;
     }
