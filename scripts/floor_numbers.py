@@ -107,7 +107,8 @@ def main():
     pairs = folder_pairs(edges)
     largest = max(strongly_connected_groups(edges), key=len)
     print(f"folder pairs: {len(pairs)} {' '.join(a + '-' + b for a, b in pairs)}")
-    print(f"largest loop: {len(largest) if len(largest) > 1 else 0} of {len(edges)} modules")
+    members = " ".join(sorted("/".join(module) for module in largest)) if len(largest) > 1 else ""
+    print(f"largest loop: {len(largest) if len(largest) > 1 else 0} of {len(edges)} modules {members}")
     print(f"widget includers: {widget_includers(root)}")
 
 
