@@ -16,7 +16,8 @@
 #include "core/dump.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
-#include "files/file_lines.h"
+#include "base/file_lines.h"
+#include "link/net_links.h"
 #include "platform/files.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
@@ -147,7 +148,7 @@ Options ParseOptions(int argc, char** argv) {
       o.start.gps = value(i);
     } else if (a == "--feed") {
       o.start.feed = value(i);
-      if (o.start.feed.rfind("feed:", 0) != 0) o.start.feed = "feed:" + o.start.feed;
+      o.start.feed = zolt::link::FeedLinkName(o.start.feed);
     } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
       o.com[a[5] - '1'] = value(i);
     } else if (!a.empty() && a[0] == '/') {
@@ -176,7 +177,7 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
     if (!dir.Exists(folder))
       if (const int error = dir.MakeDir(folder); error != 0)
         std::fprintf(stderr, "zolt: cannot make the folder %s in %s: %s\n", folder, dir.root().c_str(),
-                     zolt::files::FileFaultWords(error).c_str());
+                     zolt::base::FileFaultWords(error).c_str());
   if (dir.Exists("MAPLIST.ZOL")) return;
   if (o.data.empty()) {
     std::fprintf(stderr, "zolt: no default maps: %s\n", o.data_not_found.c_str());
@@ -185,7 +186,7 @@ void PrepareStationDir(zolt::platform::StationDir& dir, const Options& o) {
   const std::filesystem::path source = std::filesystem::path(o.data) / "station";
   if (const int error = dir.ImportTree(source); error != 0)
     std::fprintf(stderr, "zolt: the default maps from %s were not all copied into %s: %s\n", source.c_str(),
-                 dir.root().c_str(), zolt::files::FileFaultWords(error).c_str());
+                 dir.root().c_str(), zolt::base::FileFaultWords(error).c_str());
 }
 
 // A demonstration's directory is kept this long after its run last changed

@@ -14,4 +14,6 @@ void SetRowGeometry(int bottom_row) {
   station.row_height = ega.row_height();
 }
 
+int RowTop(int row) { return (row - 1) * station.row_height; }
+
 }  // namespace zolt::base

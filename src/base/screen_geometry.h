@@ -7,4 +7,8 @@ namespace zolt::base {
 // has it): BottomRow, RowHeight and the text window follow.
 void SetRowGeometry(int bottom_row);
 
+// Pixel y of the top of 1-based text row r (row r spans RowTop(r) ..
+// RowTop(r + 1) - 1).
+int RowTop(int row);
+
 }  // namespace zolt::base

@@ -31,10 +31,11 @@
 #include "files/config_file.h"
 #include "link/serial_link.h"
 #include "link/transmit.h"
+#include "map/dx_prefixes.h"
 #include "map/features.h"
 #include "map/map_files.h"
+#include "map/plot.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "map/range_plots.h"
 #include "map/symbols.h"
 #include "platform/host.h"
@@ -44,6 +45,7 @@
 #include "screens/messages.h"
 #include "screens/objects.h"
 #include "screens/setup_menus.h"
+#include "ui/prompt.h"
 
 namespace zolt::core {
 namespace {
@@ -66,7 +68,7 @@ using platform::PrintAt;
 // Shows a one-key menu and runs the command of its answer; no answer within
 // the menu's wait, or an answer without a command, does nothing.
 void RunMenu(std::string_view text, const KeyTable& answers) {
-  const std::string answer = map::MenuPrompt(text);
+  const std::string answer = ui::MenuPrompt(text);
   if (const auto it = answers.find(answer); it != answers.end()) it->second();
 }
 
@@ -142,7 +144,7 @@ constexpr std::string_view kSaveViewMenu = "(USA is in 1).  SAVE CURRENT MAP IN 
 constexpr std::string_view kSaveViewAnswers = "3579";
 
 void SaveViewMenu() {
-  const std::string answer = map::MenuPrompt(kSaveViewMenu);
+  const std::string answer = ui::MenuPrompt(kSaveViewMenu);
   if (answer != "3" && answer != "5" && answer != "7" && answer != "9") return;
   State& s = station;
   s.view_keys[answer[0] - '0'] = ViewKey{s.view_lat, s.view_long, s.view_range};
@@ -173,7 +175,7 @@ void ToggleNetcon() {
     s.netcon_next = 0;
     return;
   }
-  const std::string answer = map::Ask("Enter cycle period");
+  const std::string answer = ui::Ask("Enter cycle period");
   if (Trim(answer).empty()) return;
   s.netcon_period = static_cast<float>(Val(answer));
   s.netcon_next = 1;
@@ -181,7 +183,7 @@ void ToggleNetcon() {
 }
 
 void NetconWarning() {
-  map::BoxedNotice(station.bottom_row - 1, kRed,
+  ui::BoxedNotice(station.bottom_row - 1, kRed,
                    "***  CAUTION !  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***");
 }
 
@@ -289,7 +291,7 @@ void MapMenu() { RunMenu(kMapMenu, MapAnswers()); }
 // COMM: TNC command mode (the default), the GPS side of a shared port, or
 // the auxiliary device.
 void TerminalModes() {
-  const std::string answer = Upper(Trim(map::Ask("COMMunicate with GPS, WX, DF or TNC port")));
+  const std::string answer = Upper(Trim(ui::Ask("COMMunicate with GPS, WX, DF or TNC port")));
   if (answer.empty() || answer[0] == 'T') {
     link::TncTerminal('T', "Entering CMD: mode...");
   } else if (answer[0] == 'G' && On(station.gps_via_tnc)) {
@@ -321,10 +323,29 @@ void OperationsMenu() { RunMenu(kOperationsMenu, OperationAnswers()); }
 // ---- WX cmds ----
 
 void ShowNwsSites() {
-  const int row = map::PromptRow();
+  const int row = ui::PromptRow();
   PrintAt(row, 1, std::string(80, ' '));
-  map::FrameRow(row, 0);
+  ui::FrameRow(row, 0);
   PrintAt(row, 2, "Not yet implemented..");
+}
+
+// WX menu "EnterWX": EnterWX, then the own readout and the own station
+// plotted again.
+void EnterWxCommand() {
+  decode::EnterWX();
+  decode::ShowWx(0);
+  if (station.screen_name == "MAP") map::PlotListedStation(0);
+}
+
+// WX menu "GetNWSsites" and "LoadWXfile": the map is drawn again with what
+// was read.
+void GetNwsSitesCommand() {
+  decode::GetNWSsites();
+  map::ChooseMap();
+}
+
+void LoadWxFileCommand() {
+  if (decode::LoadWXfile()) map::ChooseMap();
 }
 
 // Query: weather stations that hear it report within seconds.
@@ -334,8 +355,8 @@ void WxQuery() {
 }
 
 const KeyTable& WxAnswers() {
-  static const KeyTable table = {{"A", decode::WxAlarmSettings}, {"E", decode::EnterWxCommand},
-                                 {"G", decode::GetNWSsites},     {"L", decode::LoadWXfile},
+  static const KeyTable table = {{"A", decode::WxAlarmSettings}, {"E", EnterWxCommand},
+                                 {"G", GetNwsSitesCommand},      {"L", LoadWxFileCommand},
                                  {"Q", WxQuery},                 {"S", ShowNwsSites}};
   return table;
 }
@@ -411,7 +432,7 @@ void SetupKey() {
 
 // Alt-A: the DX call areas over the map, in DX mode.
 void DxCallAreasKey() {
-  if (On(station.dx_mode)) decode::DXall();
+  if (On(station.dx_mode)) map::DXall();
 }
 
 // Alt-F: the spot band filter, then the ALL list it filters.

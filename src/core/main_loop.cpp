@@ -14,6 +14,7 @@
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "core/keys.h"
+#include "decode/auxiliary.h"
 #include "decode/dx_cluster.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
@@ -21,12 +22,13 @@
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link/transmit.h"
-#include "map/prompt.h"
 #include "map/range_plots.h"
 #include "platform/host.h"
 #include "screens/hooked_station.h"
 #include "screens/messages.h"
 #include "screens/morse.h"
+#include "ui/prompt.h"
+#include "ui/station_rows.h"
 
 namespace zolt::core {
 namespace {
@@ -76,7 +78,7 @@ using platform::PrintInRow;
 void FramedText(int row, int column, std::string_view text, int colour) {
   PrintInRow(row, column, text);
   const int x_from = (column - 1) * 8;
-  map::FrameRow(row, colour, std::max(0, x_from - 1), x_from + static_cast<int>(text.size()) * 8);
+  ui::FrameRow(row, colour, std::max(0, x_from - 1), x_from + static_cast<int>(text.size()) * 8);
 }
 
 // ---- Main loop pass ----
@@ -93,7 +95,7 @@ void ApplyDeferredPosition() {
   if (index < 0 || index > Index(s.posit_count)) return;
   s.found_index = static_cast<float>(index);
   s.update_record = s.deferred_record;
-  decode::RefreshListLine(s.posit_list[index].view(), " Pos", Index(s.posit_page));
+  ui::RefreshListLine(s.posit_list[index].view(), " Pos", Index(s.posit_page));
   decode::UpdateStation();
 }
 
@@ -240,7 +242,7 @@ void DigipeatCheck() {
   if (s.last_sent_time == 0 || now - s.last_sent_time <= 12) return;
   s.last_sent_time = now + 900;
   if (now - s.last_digi_heard > 18)
-    map::BoxedNotice(s.bottom_row, kLightRed, " ZOLT did not see a DIGIpeat of your last packet...  ");
+    ui::BoxedNotice(s.bottom_row, kLightRed, " ZOLT did not see a DIGIpeat of your last packet...  ");
 }
 
 // The mode switch in force, shown on the map; the last one set wins.
@@ -273,7 +275,7 @@ void MainLoopPass() {
   ReceiveFromTnc();
   decode::ReceiveFeedLines();
   DispatchKeys();
-  link::PollAuxiliary();
+  decode::PollAuxiliary();
   screens::PlayWaitingMorse();
 }
 
@@ -388,7 +390,7 @@ void StatusLine() {
   PrintInRow(1, after_time, std::string_view(field).substr(time.size()));
   if (On(s.tnc_present)) SendPendingQuery();
   PrintInRow(1, kStatusColumn, time);
-  map::FrameRow(1, frame_colour, 404, 639);
+  ui::FrameRow(1, frame_colour, 404, 639);
   ShowModeNotices();
   DigipeatCheck();
   ShowModeFlag();

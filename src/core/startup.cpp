@@ -19,17 +19,18 @@
 #include "base/screen_geometry.h"
 #include "base/state.h"
 #include "base/tables.h"
+#include "core/station_listeners.h"
 #include "files/backup.h"
 #include "files/config_file.h"
 #include "link/net_links.h"
 #include "link/serial_link.h"
 #include "link/todays_forms.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "map/symbols.h"
 #include "platform/host.h"
 #include "screens/info_screens.h"
 #include "screens/setup_menus.h"
+#include "ui/prompt.h"
 
 namespace zolt::core {
 namespace {
@@ -144,14 +145,14 @@ void ShowResolutionNotice() {
 }
 
 void ShowSuspendedNotice() {
-  map::BoxedNotice(station.bottom_row, kLightRed,
+  ui::BoxedNotice(station.bottom_row, kLightRed,
                    " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**");
 }
 
 // A question's hint on the bottom row, in place of the notice there: the
 // whole row is written, so nothing of a longer text before stays.
 void ShowHint(std::string_view text) {
-  map::BoxedNotice(station.bottom_row, kLightCyan, Fit(text, platform::Ega::kColumns));
+  ui::BoxedNotice(station.bottom_row, kLightCyan, Fit(text, platform::Ega::kColumns));
 }
 
 // The question answered, its hint gives way to the notice again.
@@ -218,8 +219,8 @@ std::string BaudFromAnswer(std::string_view answer, std::string_view default_bau
 
 // A warning on the cleared prompt row, a beep and 4 seconds to read it.
 void PortWarning(std::string_view text) {
-  map::ClearFramedRow(map::PromptRow());
-  host().ega.Locate(map::PromptRow(), 2);
+  ui::ClearFramedRow(ui::PromptRow());
+  host().ega.Locate(ui::PromptRow(), 2);
   host().ega.Print(text);
   if (host().driver) host().driver->Present();
   if (host().speaker) host().speaker->Beep();
@@ -229,26 +230,26 @@ void PortWarning(std::string_view text) {
 // The questions about the device on the auxiliary port.
 void AskDevice() {
   auto& s = station;
-  const char kind = FirstLetter(map::Ask("Type of device on " + s.aux_port + " (Wx, Df, Gps, Loran)"));
+  const char kind = FirstLetter(ui::Ask("Type of device on " + s.aux_port + " (Wx, Df, Gps, Loran)"));
   if (kind == 'W') {
     s.wx_on = kTrue;
     s.aux_baud = "2400";
     s.aux_interval = 20;
     const std::string gauge =
-        FirstWord(map::Ask("RainGuage in 100ths, 10ths or none (100,10, or 0)"));
+        FirstWord(ui::Ask("RainGuage in 100ths, 10ths or none (100,10, or 0)"));
     s.rain_gauge = gauge == "100" ? 100.0f : gauge == "10" ? 10.0f : 0.0f;
   } else if (kind == 'D') {
     s.df_on = kTrue;
     s.aux_baud = "2400";
     s.aux_interval = 10;
-    if (FirstLetter(map::Ask("(D)oppler Systems or Q9DFX design")) == 'D') {
+    if (FirstLetter(ui::Ask("(D)oppler Systems or Q9DFX design")) == 'D') {
       s.aux_baud = "300";
       s.df_on = 99;  // the Doppler Systems unit
     }
   } else if (kind == 'G' || kind == 'L') {
     s.gps_on = kTrue;
     s.aux_xmit_period = 300;
-    s.aux_baud = BaudFromAnswer(map::Ask(" NMEA-0183 baudrate (4800)"), "4800");
+    s.aux_baud = BaudFromAnswer(ui::Ask(" NMEA-0183 baudrate (4800)"), "4800");
   } else {
     s.aux_port = "NONE";
     return;
@@ -261,7 +262,7 @@ void AskDevice() {
 // it named one: Enter takes it.
 std::string AskPort(std::string_view question, std::string_view usual_default, const std::string& link) {
   const std::string shown_default = link.empty() ? std::string(usual_default) : link;
-  const std::string answer = map::Ask(std::string(question) + " [" + shown_default + "]");
+  const std::string answer = ui::Ask(std::string(question) + " [" + shown_default + "]");
   EndHint();
   return Trim(answer).empty() && !link.empty() ? link : answer;
 }
@@ -277,7 +278,7 @@ void AskAuxiliaryPort(const std::string& gps_link) {
     return;
   }
   s.aux_port = port;
-  if (port.rfind("gpsd:", 0) == 0) {  // gpsd serves a GPS and nothing else
+  if (link::KindOfLink(port) == link::LinkKind::kGpsd) {  // gpsd serves a GPS and nothing else
     s.gps_on = kTrue;
     s.aux_xmit_period = 300;
     screens::PosRate();
@@ -290,7 +291,7 @@ void AskAuxiliaryPort(const std::string& gps_link) {
   } else {
     AskDevice();
   }
-  map::ClearFramedRow(map::PromptRow());
+  ui::ClearFramedRow(ui::PromptRow());
   if (conflict) PortWarning("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
   if (high_port) PortWarning("COM3 or 4 MUST use the same interrupts as 1 or 2 !!!!!!");
 }
@@ -313,12 +314,12 @@ void AskTnc(const std::string& tnc_link) {
   s.tnc_port = port.empty() ? "COM1:" : port;
   if (link::IsLinkName(s.tnc_port)) return;
 
-  s.tnc_baud = BaudFromAnswer(map::Ask("TNC baud rate (9600)"), s.tnc_baud);
-  if (FirstLetter(map::Ask("Band HF or VHF (VHF)")) == 'H') {
+  s.tnc_baud = BaudFromAnswer(ui::Ask("TNC baud rate (9600)"), s.tnc_baud);
+  if (FirstLetter(ui::Ask("Band HF or VHF (VHF)")) == 'H') {
     s.hf_band = kTrue;
     s.unproto_path = "NONE";
   }
-  const char type = FirstLetter(map::Ask("Type of TNC (AEA, KAM or TAPR)"));
+  const char type = FirstLetter(ui::Ask("Type of TNC (AEA, KAM or TAPR)"));
   if (type == 'A') s.aea_tnc = kTrue;
   if (type == 'K') s.kam_tnc = kTrue;
 }
@@ -327,8 +328,8 @@ void AskClock() {
   auto& s = station;
   s.time_zone = -5;
   s.zulu_clock = 0;
-  if (FirstLetter(map::Ask("PC clock in (Z)ulu or (L)ocal? (L)")) == 'Z') s.zulu_clock = kTrue;
-  const float zone = static_cast<float>(Val(map::Ask("Enter Time Zone (-5 if EST, -8 if PST etc)")));
+  if (FirstLetter(ui::Ask("PC clock in (Z)ulu or (L)ocal? (L)")) == 'Z') s.zulu_clock = kTrue;
+  const float zone = static_cast<float>(Val(ui::Ask("Enter Time Zone (-5 if EST, -8 if PST etc)")));
   if (zone > -12 && zone < 12) s.time_zone = zone;
 }
 
@@ -386,7 +387,7 @@ void HintWhileNoOwnPosition() {
 // start goes straight to the map; this notice says where.
 void ShowAnswersSavedNotice() {
   if (!host().dir) return;
-  map::BoxedNotice(station.bottom_row - 4, kLightGreen,
+  ui::BoxedNotice(station.bottom_row - 4, kLightGreen,
                    Fit(" Your answers are saved in " + files::ConfigFilePath(), 80));
 }
 
@@ -417,7 +418,7 @@ std::string ConfigNameFrom(std::string_view command_line) {
 
 void FirstRunSetup(const StartOptions& options) {
   auto& s = station;
-  s.my_call = CallsignFromAnswer(map::Ask("Enter your  CALLSIGN or USERID ?  "));
+  s.my_call = CallsignFromAnswer(ui::Ask("Enter your  CALLSIGN or USERID ?  "));
   s.tnc_baud = "9600";
   s.link_mode = "TNC";
   // A new station sends the forms today's stations read, by a path today's
@@ -459,9 +460,11 @@ void Startup(const StartOptions& options) {
   // Long operations of the lower floors (a GPS read, a replay) keep the
   // schedules running through this hook.
   base::SetPeriodicTasks(PeriodicTasks);
+  // The map, the list screens and the files hear of the stations' changes.
+  InstallStationListeners();
   // A write the disk or the folder refused is a boxed notice on the bottom row.
   base::SetLostWriteNotice(
-      [](std::string_view text) { map::BoxedNotice(station.bottom_row, kLightRed, text); });
+      [](std::string_view text) { ui::BoxedNotice(station.bottom_row, kLightRed, text); });
   // 1. Fresh tables and screen settings.
   s.screen_name = "OTHR";
   s.map_list_name = "MAPLIST.ZOL";

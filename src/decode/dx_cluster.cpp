@@ -16,22 +16,19 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/line_columns.h"
 #include "base/number.h"
+#include "base/position_text.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_events.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "decode/position_formats.h"
-#include "decode/station_update.h"
-#include "files/file_lines.h"
-#include "map/projection.h"
-#include "map/prompt.h"
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
-#include "screens/list_screens.h"
-#include "screens/messages.h"
-#include "screens/morse.h"
+#include "ui/prompt.h"
 
 namespace zolt::decode {
 
@@ -46,7 +43,6 @@ using platform::PrintInRow;
 using namespace platform::colour;
 
 constexpr std::string_view kPrefixFile = "dxcalls.dat";
-constexpr std::string_view kPrefixEnd = "END";
 // Spots are printed only while the ALL list has room below this count.
 constexpr int kAllPrintLimit = 79;
 // Rows of the ALL screen a spot may be printed on; others go to this row.
@@ -69,9 +65,11 @@ std::string_view WordAt(std::string_view text, int from) {
   return blank == 0 ? MidFrom(text, from) : Mid(text, from, blank - from);
 }
 
-int DxMailCount() { return base::CountWithin(station.dx_mail_count, kListSize - 1); }
+int DxMailCount() { return base::CountWithin(station.dx_mail_count, base::kListSize - 1); }
 
 // ---- The prefix table ----
+
+}  // namespace
 
 // One record: the name's first 3 characters, latitude, longitude, the
 // numbers rounded to whole degrees. Numbers beyond a 16-bit integer read as
@@ -96,6 +94,8 @@ std::string_view PrefixName(const std::string& line) {
   return base::Trim(comma > 0 ? Mid(line, 1, comma - 1) : std::string_view(line));
 }
 
+namespace {
+
 // True when a record has its three fields and a place in whole degrees
 // that lies on the globe.
 bool IsPrefixRecord(const std::string& line) {
@@ -104,7 +104,7 @@ bool IsPrefixRecord(const std::string& line) {
   if (second_comma == 0) return false;
   const std::string_view latitude = Mid(line, first_comma + 1, second_comma - first_comma - 1);
   const std::string_view longitude = MidFrom(line, second_comma + 1);
-  return files::IsNumberText(latitude) && files::IsNumberText(longitude) &&
+  return base::IsNumberText(latitude) && base::IsNumberText(longitude) &&
          std::abs(base::Val(latitude)) <= 90 && std::abs(base::Val(longitude)) <= 180;
 }
 
@@ -121,9 +121,9 @@ void LoadPrefixTable() {
   int line_number = 0;
   bool overflow = false;
   bool ended = false;
-  files::DamagedLines damaged;
+  base::DamagedLines damaged;
   s.error_code = 0;
-  const int error = files::ReadDataFile(kPrefixFile, [&](const std::string& line) {
+  const int error = base::ReadDataFile(kPrefixFile, [&](const std::string& line) {
     if (count == base::State::kDxPrefixBound) {
       overflow = true;
       return false;
@@ -138,11 +138,11 @@ void LoadPrefixTable() {
   s.dx_prefix_count = static_cast<float>(count);
   damaged.Tell(kPrefixFile, "NAME,LATITUDE,LONGITUDE in whole degrees");
   if (overflow) {
-    map::BoxedNotice(s.bottom_row, kLightRed,
+    ui::BoxedNotice(s.bottom_row, kLightRed,
                      " dxcalls.dat holds more than 450 records: the rest are not read ");
-    files::TellDataFileFault(kPrefixFile, "holds more than 450 records: the rest are not read");
+    base::TellDataFileFault(kPrefixFile, "holds more than 450 records: the rest are not read");
   } else if (error == 0 && !ended) {
-    files::TellDataFileFault(kPrefixFile, "ends without its END record: it may have been cut short");
+    base::TellDataFileFault(kPrefixFile, "ends without its END record: it may have been cut short");
   }
 }
 
@@ -153,7 +153,7 @@ std::string JitteredPosition(int latitude, int longitude) {
   base::Randomize(static_cast<uint32_t>(base::Now() * 100));
   const float lon =
       std::clamp(static_cast<float>(longitude + base::Int(base::Rnd() * 7 - 3)), -179.0f, 179.0f);
-  const PositionText text = FormatPosition(lat, lon);
+  const base::PositionText text = base::FormatPosition(lat, lon);
   std::string position = "/" + text.latitude + "/" + text.longitude;
   for (const int column : {6, 7, 8, 16, 17, 18}) position[column - 1] = ' ';
   return position;
@@ -188,7 +188,7 @@ void PrintSpot(std::string_view spot) {
   if (s.screen_name == "ALL") row = kFirstAllRow + count + 1 - base::Index(s.all_page);
   if (row < 1 || row > kLastListRow) {
     row = kSpotNoticeRow;
-    map::FrameRow(row, kLightRed);
+    ui::FrameRow(row, kLightRed);
   }
   PrintInRow(row, 1, Fit(spot, platform::Ega::kColumns));
 }
@@ -243,12 +243,12 @@ void LeavePosit(const std::string& callsign, std::string_view marker, const std:
   s.new_posit.Assign(callsign + s.stamp_recv + std::string(marker) + position.substr(1) +
                      std::string(symbol_comment));
   s.posit_pending = base::kTrue;
-  if (s.screen_name == "ALL") screens::ShowAll();
+  if (s.screen_name == "ALL") base::Announce(base::StationEvent::kAllScreenOutdated);
 }
 
 // The station a placed spot or user goes to: its own entry, or a new one.
 void FindOrAdd(const std::string& callsign) {
-  if (FindPosit(callsign) < 0) AddPosit(callsign);
+  if (base::FindPosit(callsign) < 0) base::AddPosit(callsign);
 }
 
 // Step 6: a user's location line ("Locati"), once per user line.
@@ -275,9 +275,9 @@ void TakeSpot(std::string_view info, std::string_view path) {
   s.beacon_pending = base::kFalse;
   const std::string spot(base::RTrim(Mid(info, 1, 75)));
   const std::string user = Fit(Mid(path, 1, 10), 10);
-  if (FindLatest(user) < 0) {
+  if (base::FindLatest(user) < 0) {
     s.last_tag = "DX";
-    AddLatest(user);
+    base::AddLatest(user);
   }
   if (InAllList(spot) || Mid(spot, 1, 6) != "DX de ") return;
   const std::string dx_call = Fit(Mid(spot, 27, 10), 10);
@@ -285,16 +285,16 @@ void TakeSpot(std::string_view info, std::string_view path) {
   const bool passes = PassesBandFilter(spot);
   if (passes) PrintSpot(spot);
   if (!passes || base::Trim(dx_call).empty()) {
-    AppendAllList(base::Record120(spot));
+    base::AppendAllList(base::Record120(spot));
     return;
   }
   FindOrAdd(dx_call);
   const int dx_index = base::Index(s.found_index);
   const SpotPlace place = PlaceSpot(spot, dx_call);
-  if (base::On(s.cw_enabled)) screens::SendMorse(SpotMorse(spot));
+  if (base::On(s.cw_enabled)) base::AnnounceInMorse(SpotMorse(spot));
   // Listed before the position is left, so that the ALL screen redrawn for
   // it shows the spot.
-  AppendAllList(base::Record120(spot));
+  base::AppendAllList(base::Record120(spot));
   if (!place.position.empty()) {
     s.found_index = static_cast<float>(dx_index);
     LeavePosit(dx_call, "*ByCall/", place.position,
@@ -325,9 +325,9 @@ bool StoreDxMail(const std::string& line, int colon) {
     }
   }
   // 4.
-  if (++count >= kListSize) {
-    count = kListSize - 1;
-    for (int i = 1; i <= kListSize - 2; ++i) s.header_list[i] = s.header_list[i + 1];
+  if (++count >= base::kListSize) {
+    count = base::kListSize - 1;
+    for (int i = 1; i <= base::kListSize - 2; ++i) s.header_list[i] = s.header_list[i + 1];
   }
   s.dx_mail_count = static_cast<float>(count);
   s.header_list[count] = text;
@@ -359,7 +359,7 @@ void ClusterNotice(std::string line, int colon, int de) {
   const std::string to(Mid(line, colon + 1, de - colon - 1));
   const std::string from = Fit(Mid(line, de + 4, colon_blank - de - 4), 10);
   while (!line.empty() && line.back() == '\a') line.pop_back();
-  screens::FileBulletin(from, to, MidFrom(line, colon_blank - 9));
+  base::FileBulletinText(from, to, MidFrom(line, colon_blank - 9));
 }
 
 std::string DxPrefixKey(std::string_view callsign) {
@@ -397,29 +397,8 @@ std::string DxPrefixLookup(std::string_view key_text) {
   return JitteredPosition(latitude, longitude);
 }
 
-void DXall() {
-  auto& s = station;
-  s.trace_text = "In DXall";
-  const float bottom = 349 * map::VerticalFactor();
-  const int row_height = s.row_height;
-  files::ReadLines("DXcalls.dat", [&](const std::string& line) {
-    const std::string_view name = PrefixName(line);
-    if (name == kPrefixEnd) return false;
-    const base::State::DxPrefix entry = ReadPrefixRecord(line);
-    const float x = map::ProjectX(entry.longitude);
-    const float y = map::ProjectY(entry.latitude);
-    if (y > static_cast<float>(row_height) && y < bottom && x > 8 && x < 616) {
-      const int room = static_cast<int>((616 - x) / 8);
-      PrintInRow(static_cast<int>(y) / row_height, static_cast<int>(x) / 8 + 3, name.substr(0, room));
-    }
-    return true;
-  });
-  s.error_code = 0;
-  if (platform::host().driver) platform::host().driver->Present();
-}
-
 void DxBandFilter() {
-  const std::string answer = map::MenuPrompt("Select DX-spot filter for HF freqs, VHF freqs, or ALL freqs");
+  const std::string answer = ui::MenuPrompt("Select DX-spot filter for HF freqs, VHF freqs, or ALL freqs");
   station.dx_band = answer == "H" ? 1 : answer == "V" ? 2 : 0;
 }
 

@@ -2,11 +2,13 @@
 // grid square in the comment or from the call-prefix table "dxcalls.dat",
 // the cluster's mail directory lines (the DX mail list in HeaderList),
 // cluster users placed from their location lines, announcements handed to
-// the bulletins, the band filter and the prefix names over the map.
+// the bulletins and the band filter.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "base/state.h"
 
 namespace zolt::decode {
 
@@ -34,8 +36,15 @@ std::string DxPrefixLookup(std::string_view key);
 // calls, else the callsign itself.
 std::string DxPrefixKey(std::string_view callsign);
 
-// Alt-A: the names of the prefix table written over the map.
-void DXall();
+// The prefix table's records (NAME,LATITUDE,LONGITUDE) end at the record
+// of this name.
+constexpr std::string_view kPrefixEnd = "END";
+// One record: the name's first 3 characters, latitude, longitude, the
+// numbers rounded to whole degrees. Numbers beyond a 16-bit integer read as
+// 0 (no position).
+base::State::DxPrefix ReadPrefixRecord(const std::string& line);
+// The name of a record, trimmed.
+std::string_view PrefixName(const std::string& line);
 
 // Alt-F: asks for the spot band filter (H, V or all).
 void DxBandFilter();

@@ -11,15 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_lines.h"
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
-#include "decode/station_update.h"
-#include "files/file_lines.h"
-#include "map/map_files.h"
-#include "map/prompt.h"
+#include "base/station_lists.h"
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::decode {
 
@@ -37,15 +36,15 @@ constexpr std::string_view kSitesFile = "NWSposns.dat";
 constexpr std::string_view kDefaultObservations = "NWSDATA.TXT";
 // Here a count may reach the list size itself; at that size the last entry
 // is overwritten by each further site.
-constexpr int kSiteListSize = kListSize;
+constexpr int kSiteListSize = base::kListSize;
 constexpr float kLeastRange_mi = 32;
 constexpr float kMostRange_mi = 256;
 
-void StatusNotice(std::string_view text) { map::BoxedNotice(station.bottom_row, kLightBlue, text); }
+void StatusNotice(std::string_view text) { ui::BoxedNotice(station.bottom_row, kLightBlue, text); }
 
 void ClearStatusRow() {
   PrintInRow(station.bottom_row, 1, std::string(platform::Ega::kColumns, ' '));
-  map::FrameRow(station.bottom_row, kBlack);
+  ui::FrameRow(station.bottom_row, kBlack);
 }
 
 // A position field of the sites file: digits, perhaps after blanks.
@@ -105,10 +104,10 @@ void LoadSite(const std::string& line, const SiteBounds& bounds) {
   const std::string callsign = base::Fit(Mid(line, 1, 5), 10);
   const std::string head = callsign + s.stamp_recv + "*" + s.stamp_recv.substr(0, 6) + "/";
   const std::string place(MidFrom(line, 20));
-  const int posit = SiteEntry(s.posit_count, callsign, FindPosit);
+  const int posit = SiteEntry(s.posit_count, callsign, base::FindPosit);
   s.posit_list[posit].Assign(head + base::Fit(latitude, 4) + ".  N/" + base::Fit(longitude, 5) +
                              ".  W_NWS in " + place);
-  const int latest = SiteEntry(s.latest_count, callsign, FindLatest);
+  const int latest = SiteEntry(s.latest_count, callsign, base::FindLatest);
   s.latest_list[latest].Assign(std::string(s.posit_list[posit].Get(1, 25)) + place);
 }
 
@@ -194,8 +193,8 @@ void GetNWSsites() {
   const SiteBounds bounds = BoundsAroundCursor();
   // 3, 4.
   int line_number = 0;
-  files::DamagedLines damaged;
-  files::ReadDataFile(kSitesFile, [&](const std::string& line) {
+  base::DamagedLines damaged;
+  base::ReadDataFile(kSitesFile, [&](const std::string& line) {
     ++line_number;
     if (!base::Trim(line).empty() && !IsSiteLine(line)) damaged.Note(line_number);
     LoadSite(line, bounds);
@@ -204,17 +203,16 @@ void GetNWSsites() {
   damaged.Tell(kSitesFile, "ID, latitude DDMM in columns 8-11, longitude DDDMM in columns 13-17");
   // 5.
   ClearStatusRow();
-  map::ChooseMap();
 }
 
-void LoadWXfile() {
-  std::string name(base::Trim(map::Ask("Enter filename for NWS data if other than NWSDATA.TXT")));
-  if (platform::host().quit_requested) return;
+bool LoadWXfile() {
+  std::string name(base::Trim(ui::Ask("Enter filename for NWS data if other than NWSDATA.TXT")));
+  if (platform::host().quit_requested) return false;
   if (name.empty()) name = kDefaultObservations;
   const int first = FirstWeatherStation();
   Observation observation;
   bool opened = false;
-  files::ReadDataFile(name, [&](const std::string& line) {
+  base::ReadDataFile(name, [&](const std::string& line) {
     if (!opened)
       StatusNotice("Parsing NWS data for all stations in P-List...                                 ");
     opened = true;
@@ -222,7 +220,7 @@ void LoadWXfile() {
     return true;
   });
   ClearStatusRow();
-  map::ChooseMap();
+  return true;
 }
 
 }  // namespace zolt::decode

@@ -9,11 +9,13 @@
 namespace zolt::decode {
 
 // WX menu "GetNWSsites": the sites of "NWSposns.dat" within ViewRange
-// (held to 32..256 miles) of the map cursor.
+// (held to 32..256 miles) of the map cursor. The map is then drawn again
+// by the caller.
 void GetNWSsites();
 
 // WX menu "LoadWXfile": an observation file (default "NWSDATA.TXT") into
-// the records of the sites already loaded.
-void LoadWXfile();
+// the records of the sites already loaded; false when the question was
+// ended by a quit (the map is not drawn again then).
+bool LoadWXfile();
 
 }  // namespace zolt::decode

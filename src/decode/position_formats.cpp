@@ -9,7 +9,7 @@
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
-#include "decode/station_update.h"
+#include "base/station_lists.h"
 #include "decode/weather.h"
 #include "nav/grid.h"
 
@@ -37,46 +37,6 @@ constexpr int kUntimedCommentOffset = 21;
 bool PassesPositionChecks(std::string_view line, int base) {
   return IsOneOf(Col(line, base + 8), "/z!") && IsOneOf(Col(line, base + 17), "/\\") &&
          IsOneOf(UpperChar(Col(line, base + 26)), "WE");
-}
-
-// Minutes as two digits, a point and two decimals: the 7-digit decimal text
-// of the value cut (not rounded) after the second decimal.
-std::string MinutesText(float minutes) {
-  std::string text(base::Trim(base::Str(minutes)));
-  if (text.find('E') != std::string::npos) text = "0";
-  const std::size_t point = text.find('.');
-  std::string whole = text.substr(0, point);
-  std::string decimals = point == std::string::npos ? "" : text.substr(point + 1);
-  while (whole.size() < 2) whole.insert(whole.begin(), '0');
-  decimals.resize(2, '0');
-  return whole.substr(whole.size() - 2) + "." + decimals;
-}
-
-// One coordinate: degrees with `degree_digits` digits, minutes and the
-// hemisphere letter (`positive` for 0 or more, `negative` below).
-std::string CoordinateText(float degrees, int degree_digits, char positive, char negative, Minutes form) {
-  const float whole = std::floor(degrees);
-  float minutes;
-  float shown;
-  char letter;
-  if (whole >= 0) {
-    minutes = (degrees - whole) * 60.0f;
-    shown = whole;
-    letter = positive;
-  } else {
-    minutes = 60.0f * (whole + 1.0f - degrees);
-    shown = std::fabs(whole + 1.0f);
-    letter = negative;
-  }
-  if (form == Minutes::kRounded) minutes = static_cast<float>(base::RoundHalfAway(minutes * 100.0) / 100.0);
-  // A whole negative degree would read as 60 minutes of the degree before
-  // it (-135 as 134 60.00), and minutes rounded up to 60 likewise: it is
-  // the next whole degree.
-  if (minutes >= 60.0f) {
-    minutes = 0;
-    shown += 1;
-  }
-  return base::ZeroPad(static_cast<long>(shown), degree_digits) + MinutesText(minutes) + letter;
 }
 
 // A grid square in brackets in place of latitude and longitude: "]" at
@@ -149,7 +109,7 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
                 std::string& beacon, int colon, int offset, int alarm) {
   auto& s = station;
   s.beacon_pending = base::kFalse;
-  FindPosit(source);
+  base::FindPosit(source);
   s.posit_pending = base::kTrue;
   base::SetText(s.last_tag, "Pos:");
   // The comment is the time prefix and the line from column C + offset on.
@@ -157,7 +117,7 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
   // itself is only built when it becomes the beacon text.
   const std::string_view comment_rest = MidFrom(line, colon + offset);
   const int tail = std::max(0, static_cast<int>(line.size()) - colon - offset + 1);
-  if (base::RoundHalfAway(s.found_index) == -1) AddPosit(source);
+  if (base::RoundHalfAway(s.found_index) == -1) base::AddPosit(source);
   if (alarm == 12) s.alarm_index = s.found_index;
   // A report for the own callsign (only heard with HearOwn) shows the own
   // weather.
@@ -181,7 +141,7 @@ void ReframeObject(std::string& line, int source_length, int& colon, std::string
   const int c = colon;
   if (Col(line, c + 26) != '/') return;
   const std::string name = std::string(Mid(line, c + 1, 9)) + " ";
-  FindPosit(name);
+  base::FindPosit(name);
   const std::string_view header_rest = Mid(line, source_length + 1, c - source_length);
   const std::string sender(base::RTrim(source));
 
@@ -243,26 +203,6 @@ void RewriteZoltDe(std::string& line) {
     body = std::string(MidFrom(line, text_start));
   }
   line = header + prefix + body;
-}
-
-char SsidSymbol(int found_index, int latest_index) {
-  const auto& s = station;
-  const bool found = found_index >= 0 && found_index <= base::kStationBound;
-  const std::string_view call = found ? s.posit_list[found_index].Get(1, 10) : std::string_view{};
-  const std::size_t dash = call.find('-');
-  const int ssid = dash == std::string_view::npos ? 0 : static_cast<int>(base::Val(call.substr(dash + 1, 2)));
-  char symbol = '/';
-  if (ssid > 0 && ssid <= static_cast<int>(s.ssid_symbol_table.size())) symbol = s.ssid_symbol_table[ssid - 1];
-  if (latest_index > 0 && latest_index <= base::kStationBound) {
-    const auto& entry = s.latest_list[latest_index];
-    if (entry.At(18) == '{' && entry.At(20) == '}') symbol = entry.At(19);
-  }
-  if (found_index == 0) symbol = s.posit_list[0].At(44);
-  return symbol;
-}
-
-PositionText FormatPosition(float latitude, float longitude, Minutes minutes) {
-  return {CoordinateText(latitude, 2, 'N', 'S', minutes), CoordinateText(longitude, 3, 'W', 'E', minutes)};
 }
 
 }  // namespace zolt::decode

@@ -38,20 +38,4 @@ void RepairGga(std::string& line, char& first_char, int colon);
 // Rewrites a "ZOLT DE" compact report into a standard monitor line.
 void RewriteZoltDe(std::string& line);
 
-// Symbol for a station that reports without one: from its SSID through
-// SsidSymbolTable, or the "{x}" a station chose in its beacon text.
-char SsidSymbol(int found_index, int latest_index);
-
-// Degrees (North and West positive) to the record's latitude text DDMM.mmN
-// (8 characters) and longitude text DDDMM.mmW (9 characters). Minutes are
-// cut after their second decimal, or rounded to it for a position that is
-// written back into a record (the cursor's), where the cut would move a
-// station read from its record by a hundredth of a minute.
-struct PositionText {
-  std::string latitude;
-  std::string longitude;
-};
-enum class Minutes { kCut, kRounded };
-PositionText FormatPosition(float latitude, float longitude, Minutes minutes = Minutes::kCut);
-
 }  // namespace zolt::decode

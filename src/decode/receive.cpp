@@ -15,8 +15,11 @@
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
+#include "base/station_events.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
 #include "decode/dx_cluster.h"
+#include "decode/message_forms.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
 #include "decode/weather.h"
@@ -24,8 +27,8 @@
 #include "nav/arnav.h"
 #include "nav/nmea.h"
 #include "platform/host.h"
-#include "screens/messages.h"
-#include "screens/morse.h"
+#include "ui/prompt.h"
+#include "ui/station_rows.h"
 
 namespace zolt::decode {
 
@@ -93,7 +96,7 @@ bool IsBeaconPrefix(std::string_view prefix) {
 // the information field passed on to it unchanged.
 void TakeDgpsCorrections(const std::string& line, int colon) {
   auto& s = station;
-  link::ShowStatusField(" DGPS ACTIVE ON FREQ", 11);
+  ui::ShowStatusField(" DGPS ACTIVE ON FREQ", 11);
   if (base::On(s.dgps_on) && base::On(s.gps_on) && host().aux_port) host().aux_port->Write(MidFrom(line, colon + 1));
 }
 
@@ -149,12 +152,12 @@ void StoreBeacon(std::string& line, int length, int colon, const std::string& so
   entry.Put(11, stamp_length, s.stamp_recv);
   entry.Put(11 + stamp_length, rest - stamp_length, beacon);
   if (!base::On(s.dx_mode) && !same_text && (base::On(s.beacons_only) || base::On(s.grid_posits))) {
-    AppendAllList(entry);
+    base::AppendAllList(entry);
     CwAnnounce();
     base::SetText(s.last_tag, "New:");
     if (!base::On(s.quiet_on) && host().speaker) host().speaker->Play(platform::Tone{1200, 3});
   }
-  if (!same_text) RefreshListLine(entry.view(), " Bcn", Rounded(s.latest_page));
+  if (!same_text) ui::RefreshListLine(entry.view(), " Bcn", Rounded(s.latest_page));
 }
 
 // Steps 2 to 34 of DoRcvPkt; a return is the "end" of a test. `length` is
@@ -167,7 +170,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   if (base::SameText(s.screen_name, "VIEW")) PrintAt(s.bottom_row - 1, 2, Mid(line, 1, 78));
   // 4.
   length = static_cast<int>(line.size());
-  if (length > kShortestShown && TncDtrSet()) ShowStatus(6, line);
+  if (length > kShortestShown && TncDtrSet()) ui::ShowStatus(6, line);
   // 5. A station connected to us: the TNC terminal mode takes over.
   if (StartsWith(line, "*** CONN")) {
     link::TncTerminal('T', line);
@@ -212,7 +215,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   std::string source = header.source;
   const auto info = [&](int n, int width) { return Mid(line, colon + n, width); };
   // 12.
-  FindPosit(source);
+  base::FindPosit(source);
   // 13. ARNAV data (STX first): the line becomes the station's report.
   // Without ARNAV the mark is a control character like any other.
   if (Col(line, colon + 1) == kStx) {
@@ -254,11 +257,11 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   const char t = Col(line, colon + 10);
   if (t == '_') line[colon + 10 - 1] = '-';
   // 22.
-  int latest = FindLatest(source);
+  int latest = base::FindLatest(source);
   // 23.
   if (!(t == '_' && latest == -1)) {
     if (latest == -1) {
-      AddLatest(source);
+      base::AddLatest(source);
       latest = Rounded(s.latest_index);
     }
     if (!base::On(s.dx_mode)) StoreHeader(line, header, latest);
@@ -276,8 +279,8 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // and after the addressee). A cluster's spot from a spotter of three
   // characters ("DX de N6X:") has its colon there too.
   const bool dx_spot = base::On(s.dx_mode) && info(1, 6) == "DX de ";
-  if ((t == ':' && !dx_spot) || screens::IsTodaysMessage(MidFrom(line, colon + 1))) {
-    screens::ReceiveMessage(line, colon, source);
+  if ((t == ':' && !dx_spot) || IsTodaysMessage(MidFrom(line, colon + 1))) {
+    base::ReceiveMessageLine(line, colon, source);
     return;
   }
   // 26.
@@ -393,7 +396,7 @@ void DoRcvPktInPlace(std::string& line) {
   int length = 0;
   ClassifyAndDispatch(line, length);
   // 35.
-  if (length > kShortestShown) ShowStatus(2, s.last_tag);
+  if (length > kShortestShown) ui::ShowStatus(2, s.last_tag);
   base::SetText(s.trace_text, "Finished RcvPkt");
 }
 
@@ -445,7 +448,7 @@ Header ParseHeader(const std::string& line) {
 void AnswerQuery(const std::string& line, int colon, int spread) {
   auto& s = station;
   // 1.
-  if (base::SameText(s.screen_name, "VIEW")) FrameStatusBand(4);
+  if (base::SameText(s.screen_name, "VIEW")) ui::FrameStatusBand(4);
   // 2.
   float ref_lat = s.view_lat;
   float ref_long = s.view_long;
@@ -482,27 +485,13 @@ void AnswerQuery(const std::string& line, int colon, int spread) {
     if (s.msg_next_xmit[j] > now + delay) s.msg_next_xmit[j] = now + delay + static_cast<float>(j) * 2.0f * f;
 }
 
-void ShowStatus(int column, std::string_view text) {
-  const auto& s = station;
-  if (Rounded(s.hooked_index) >= 0 || base::SameText(s.screen_name, "VIEW")) return;
-  if (column > 2) PrintAt(s.bottom_row, 1, std::string(80, ' '));
-  PrintAt(s.bottom_row, column, text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column))));
-}
-
 void CwAnnounce() {
   const auto& s = station;
   if (!base::On(s.cw_enabled)) return;
   const int newest = std::clamp(Rounded(s.all_count), 0, base::kStationBound);
   const auto& entry = s.all_list[newest];
-  ShowStatus(6, entry.view());
-  screens::SendMorse("de " + std::string(entry.Get(1, 9)) + std::string(base::RTrim(entry.From(25))));
-}
-
-void FrameStatusBand(int colour) {
-  auto& ega = host().ega;
-  const int height = ega.row_height();
-  const int bottom = station.bottom_row;
-  ega.Box(0, (bottom - 2) * height - 1, platform::Ega::kWidth - 1, bottom * height - 1, colour);
+  ui::ShowStatus(6, entry.view());
+  base::AnnounceInMorse("de " + std::string(entry.Get(1, 9)) + std::string(base::RTrim(entry.From(25))));
 }
 
 }  // namespace zolt::decode

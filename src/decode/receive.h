@@ -40,15 +40,7 @@ Header ParseHeader(const std::string& line);
 // the object and message timers are moved behind them. `spread` is 1 or 0.
 void AnswerQuery(const std::string& line, int colon, int spread);
 
-// Writes a text on the status row from `column` (blanking the row first
-// when column > 2), unless a station is hooked or the VIEW screen is shown.
-void ShowStatus(int column, std::string_view text);
-
 // Morse announcement of the newest ALL list entry (when enabled).
 void CwAnnounce();
-
-// Frames the status band (the last VIEW line and the status row) in a
-// colour: the VIEW screen's mark of how a line was taken.
-void FrameStatusBand(int colour);
 
 }  // namespace zolt::decode

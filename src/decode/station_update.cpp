@@ -1,9 +1,7 @@
-// Station lookup and update over the fixed station tables.
+// A station's update over the fixed station tables.
 #include "decode/station_update.h"
 
-#include "map/map_files.h"
-#include "map/plot.h"
-#include "map/prompt.h"
+#include "ui/prompt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +12,7 @@
 
 #include "base/number.h"
 #include "base/state.h"
-#include "files/backup.h"
+#include "base/station_events.h"
 #include "platform/host.h"
 
 namespace zolt::decode {
@@ -27,105 +25,14 @@ using base::Index;
 using base::Record80;
 using base::Record120;
 
-// Counts and indexes are kept as numbers; they are rounded on use and held
-// inside the tables' bounds so that a bad value can never reach past them.
-
-constexpr std::string_view kDefaultPosition = "@******/0000.00N/00000.00W/000/000";
-
-// The record of a station just heard: the callsign (columns 1-10, cut or
-// padded), the receipt stamp and `text`, written in place rather than
-// joined into a new string: on a busy channel a station is added for most
-// lines.
-template <std::size_t N>
-base::Record<N> StationRecord(std::string_view callsign, std::string_view text) {
-  const std::string_view stamp = station.stamp_recv;
-  const int stamp_end = 11 + static_cast<int>(stamp.size());
-  base::Record<N> record;
-  record.Put(1, 10, callsign);
-  record.Put(11, static_cast<int>(stamp.size()), stamp);
-  record.Put(stamp_end, static_cast<int>(text.size()), text);
-  return record;
-}
-
-// An index that pointed at `removed` now points one lower when it was above
-// it, and at nothing when it was the removed entry.
-void FollowRemoval(float& index, int removed) {
-  const int i = Index(index);
-  if (i == removed) index = -1;
-  else if (i > removed) index = static_cast<float>(i - 1);
-}
-
-// The station tables drop entry 1 by turning their ring: the entries that
-// move are 2..kListSize for PositList and LatestList, 2..kAllTop-1 for AllList.
-static_assert(base::StationTable<Record80, base::kStationBound + 1>::kRingLast == kListSize);
-static_assert(base::StationTable<Record120, base::kStationBound + 1>::kRingLast == kAllTop - 1);
-
-// Entries first+1..last of a table move down one place, entry `first`
-// dropping out and entry `last` keeping its old value; one block move.
-template <typename T, std::size_t Size>
-void ShiftDown(std::array<T, Size>& table, int first, int last) {
-  const int end = std::min(last, static_cast<int>(Size) - 1) + 1;
-  if (first + 1 >= end) return;
-  std::copy(table.begin() + first + 1, table.begin() + end, table.begin() + first);
-}
-
-// The entry a full PositList gives up: the oldest that is not an own live
-// object ("+"). Dropped here, an own object would go on showing on every
-// other station's screen, never sent killed; when every entry is one, the
-// oldest.
-int OldestDroppablePosit() {
-  for (int i = 1; i < kListSize; ++i)
-    if (station.posit_list[i].At(18) != '+') return i;
-  return 1;
-}
-
-// Entry `index` goes to entry 1 and the entries before it one place up,
-// with their transmit timers and marks.
-void MoveToFront(int index) {
-  auto& s = station;
-  for (int i = index; i > 1; --i) {
-    s.posit_list.Swap(i, i - 1);
-    std::swap(s.next_xmit[i], s.next_xmit[i - 1]);
-    std::swap(s.xmit_interval[i], s.xmit_interval[i - 1]);
-    std::swap(s.special_mark[i], s.special_mark[i - 1]);
-  }
-}
-
-// Removes a PositList entry when the list is full, the oldest that may go:
-// the entries after it move down one place with their transmit timers and
-// marks, and the stored indexes follow their entries. The drop itself turns
-// the tables' rings, which drop entry 1.
-void DropOldestPosit() {
-  auto& s = station;
-  const int dropped = OldestDroppablePosit();
-  MoveToFront(dropped);
-  s.posit_list.DropFirst();
-  s.next_xmit.DropFirst();
-  s.xmit_interval.DropFirst();
-  s.special_mark.DropFirst();
-  s.posit_count = kListSize - 1;
-  FollowRemoval(s.tracking_index, dropped);
-  FollowRemoval(s.alarm_index, dropped);
-  FollowRemoval(s.hooked_index, dropped);
-}
-
-// Drops LatestList entry 1: entries 2..kListSize move down with their
-// headers (outside DX mode) and their hourly counts.
-void DropOldestLatest() {
-  auto& s = station;
-  const int last_hour = CountWithin(s.hour_index, base::kHourColumns - 1);
-  s.latest_list.DropFirst();
-  if (!base::On(s.dx_mode)) s.header_list.DropFirst();
-  // Column 0 moves too: it counts until the first hourly tick.
-  for (int h = 0; h <= last_hour; ++h) ShiftDown(s.heard_counts[h], 1, kListSize);
-}
-
 // A full track memory goes to a track history file and starts again from
 // the stations' current records, so that the tracks go on from where they
 // stand.
 void AddToTrackMemory(const Record80& record) {
   auto& s = station;
-  if (CountWithin(s.track_index, base::kTrackCapacity - 1) >= kTrackFlushAt) files::WriteTrackHistory(false);
+  if (CountWithin(s.track_index, base::kTrackCapacity - 1) >= kTrackFlushAt) {
+    base::Announce(base::StationEvent::kTrackMemoryFull);
+  }
   const int next = CountWithin(s.track_index, base::kTrackCapacity - 2) + 1;
   s.track_index = static_cast<float>(next);
   s.track_buffer[next] = record;
@@ -156,79 +63,9 @@ int MovedResult(const Record80& old_record, const Record80& new_record) {
   return 0;
 }
 
-// Runs `draw` on display page `page` while keeping the visible page.
-template <typename Draw>
-void OnPage(int page, Draw draw) {
-  auto& ega = platform::host().ega;
-  const int old_draw = ega.draw_page();
-  const int visible = ega.visible_page();
-  const bool switch_page = base::On(station.page_mode);
-  if (switch_page) ega.SetPages(page, visible);
-  draw();
-  if (switch_page) ega.SetPages(old_draw, visible);
-}
-
 using platform::PrintAt;
 
 }  // namespace
-
-int FindPosit(std::string_view callsign) {
-  const int found = station.posit_list.Find(static_cast<std::size_t>(CountWithin(station.posit_count, base::kStationBound)), callsign);
-  station.found_index = static_cast<float>(found);
-  return found;
-}
-
-int FindLatest(std::string_view callsign) {
-  const int found = station.latest_list.Find(static_cast<std::size_t>(CountWithin(station.latest_count, base::kStationBound)), callsign);
-  station.latest_index = static_cast<float>(found);
-  return found;
-}
-
-void AddLatest(std::string_view callsign) {
-  auto& s = station;
-  std::string_view text = "NEW";
-  if (base::SameText(s.last_tag, "DX")) text = "DXcluster user";
-  else base::SetText(s.last_tag, "Add:");
-  int count = CountWithin(s.latest_count, kListSize) + 1;
-  if (count >= kListSize) {
-    DropOldestLatest();
-    count = kListSize - 1;
-  }
-  s.latest_count = static_cast<float>(count);
-  s.latest_index = static_cast<float>(count);
-  s.latest_list[count] = StationRecord<Record120::kLength>(callsign, text);
-  // In DX mode HeaderList holds the DX mail lines, not the stations' headers.
-  if (!base::On(s.dx_mode)) s.header_list[count].Blank();
-}
-
-void AddPosit(std::string_view callsign) {
-  auto& s = station;
-  int count = CountWithin(s.posit_count, kListSize) + 1;
-  base::SetText(s.last_tag, "Add:");
-  if (count >= kListSize) {
-    DropOldestPosit();
-    count = kListSize - 1;
-  }
-  s.posit_count = static_cast<float>(count);
-  s.found_index = static_cast<float>(count);
-  s.posit_list[count] = StationRecord<Record80::kLength>(callsign, kDefaultPosition);
-  s.next_xmit[count] = 0;
-  s.xmit_interval[count] = 8;
-}
-
-void AppendAllList(const Record120& record) {
-  auto& s = station;
-  int count = CountWithin(s.all_count, kAllTop - 1) + 1;
-  if (count >= kAllTop) {
-    // The beacon log keeps what is about to scroll away: asked for when
-    // nothing was logged yet or the last log's record is about to go.
-    if (files::BeaconLogDue()) s.log_request = base::kTrue;
-    s.all_list.DropFirst();
-    count = kAllTop - 1;
-  }
-  s.all_count = static_cast<float>(count);
-  s.all_list[count] = record;
-}
 
 void UpdateStation() {
   auto& s = station;
@@ -245,26 +82,10 @@ void UpdateStation() {
     s.alarm_shown = base::kFalse;
   }
 
-  const bool map_shown = base::SameText(s.screen_name, "MAP") || base::On(s.page_mode);
-  // The previous position is drawn over in blue before the new one is stored.
-  if (map_shown) map::PlotRecordOf(index, s.posit_list[index], map::UpdateKind::kPrevious);
+  base::Announce(base::StationEvent::kRecordReplacing, index);
   s.posit_list[index] = record;
   if (moved == 2) AddToTrackMemory(record);
-
-  // Only the station followed on the map can move its centre, so only its
-  // record is read back into numbers.
-  if (map_shown && Index(s.tracking_index) == index) {
-    const PositFix fix = ReadPositRecord(record);
-    if (FollowTracked(fix.latitude, fix.longitude)) map::ChooseMap();
-  }
-  if (map_shown) map::PlotListedStation(index, map::UpdateKind::kFresh);
-  if (base::SameText(s.screen_name, "POSITS") || base::On(s.page_mode)) {
-    OnPage(0, [&] { RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
-  }
-  if (base::On(s.streets_on)) {
-    files::WriteStreets();
-    s.aux_last_read = platform::host().clock->SecondsSinceMidnight();
-  }
+  base::Announce(base::StationEvent::kRecordChanged, index);
 }
 
 PositFix ReadPositRecord(const Record80& record) {
@@ -300,38 +121,6 @@ bool FollowTracked(float latitude, float longitude) {
   s.view_long = longitude - lon_offset;
   s.view_lat = latitude - lat_offset;
   return true;
-}
-
-void RefreshListLine(std::string_view record, std::string_view kind, int first_index) {
-  auto& s = station;
-  const bool beacon = base::SameText(kind, " Bcn");
-  const int colour = beacon ? 10 : 11;
-  int index = -1;
-  if (beacon && base::SameText(s.screen_name, "LSL")) index = Index(s.latest_index);
-  if (!beacon && base::SameText(s.screen_name, "POSITS")) index = Index(s.found_index);
-
-  if (index >= 0) {
-    const int row = index - first_index + 6;
-    const int message_rows = CountWithin(s.traffic_count, base::kTrafficBound) + CountWithin(s.out_msg_count, base::kOutMsgBound);
-    if (row > 0 && row < 23 && row < 24 - message_rows) {
-      // A POSITS row keeps its flag character in column 10.
-      if (beacon) {
-        PrintAt(row, 1, record.substr(0, 80));
-      } else {
-        PrintAt(row, 1, record.substr(0, 9));
-        if (record.size() > 10) PrintAt(row, 11, record.substr(10, 70));
-      }
-    }
-    return;
-  }
-  if (!base::SameText(s.screen_name, "VIEW")) {
-    // Printed in pieces, each going on from where the last one ended.
-    PrintAt(s.bottom_row - 1, 1, kind);
-    auto& ega = platform::host().ega;
-    ega.Print(":");
-    ega.Print(record.substr(0, 74));
-  }
-  map::FrameRow(s.bottom_row - 1, colour);
 }
 
 }  // namespace zolt::decode

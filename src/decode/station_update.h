@@ -1,13 +1,8 @@
-// Station lookup and update: finding a station by callsign, adding stations
-// to the fixed lists (the oldest entry makes room when a list is full),
-// appending new beacons to the ALL list, and applying a decoded position
-// record to a station with its moved test, track memory, map following and
-// list refresh.
+// Applying a decoded position record to a station: its moved test and track
+// memory, the station events before and after the record is stored; reading
+// a record's position back, map following and the list line's refresh.
 //
-// Invariants: PositList and LatestList never hold more than 78 stations
-// besides the own entry 0, AllList never more than 79 entries, TrackBuffer
-// never more than records 0..198. Lookups set the shared FoundIndex /
-// LatestIndex as well as returning it, as every caller expects.
+// Invariant: TrackBuffer never holds more than records 0..198.
 #pragma once
 
 #include <string_view>
@@ -16,28 +11,8 @@
 
 namespace zolt::decode {
 
-// The list size of PositList and LatestList: a count that would reach it
-// first drops entry 1.
-constexpr int kListSize = 79;
-// AllList drops its entry 1 when the count would reach this top index.
-constexpr int kAllTop = 80;
 // The track memory is saved and restarted before a record would go past it.
 constexpr int kTrackFlushAt = 198;
-
-// First entry 0 .. PositCount whose columns 1-10 equal the callsign (cut or
-// padded to 10), else -1; the result is also stored in FoundIndex.
-int FindPosit(std::string_view callsign);
-// First entry 0 .. LatestCount whose columns 1-10 equal the callsign, else
-// -1; the result is also stored in LatestIndex.
-int FindLatest(std::string_view callsign);
-
-// New LatestList entry (callsign, receive stamp, "NEW" or "DXcluster user");
-// LatestIndex is set to it.
-void AddLatest(std::string_view callsign);
-// New PositList entry with the default record; FoundIndex is set to it.
-void AddPosit(std::string_view callsign);
-// Appends a record to AllList.
-void AppendAllList(const base::Record120& record);
 
 // Applies UpdateRecord to the PositList entry at FoundIndex.
 void UpdateStation();
@@ -54,10 +29,5 @@ PositFix ReadPositRecord(const base::Record80& record);
 // Moves the view centre after the tracked station (TrackIndex) when it has
 // left the view; true when the centre moved.
 bool FollowTracked(float latitude, float longitude);
-
-// Shows a record that was just stored: on its row of the list screen, on the
-// row above the status row, or as a coloured frame on the VIEW screen.
-// `kind` is " Bcn" or " Pos"; `first_index` is the first entry on the page.
-void RefreshListLine(std::string_view record, std::string_view kind, int first_index);
 
 }  // namespace zolt::decode

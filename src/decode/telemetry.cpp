@@ -16,11 +16,11 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
-#include "map/prompt.h"
+#include "decode/message_forms.h"
 #include "platform/ega.h"
 #include "platform/host.h"
-#include "screens/list_screens.h"
-#include "screens/messages.h"
+#include "ui/prompt.h"
+#include "ui/screen_frame.h"
 
 namespace zolt::decode {
 namespace {
@@ -58,7 +58,7 @@ struct Channels {
 // ends before its "{"; the classic one-character number is left for the
 // list readers, which pass over it.
 std::string_view WithoutLongId(std::string_view list) {
-  if (screens::MessageId(list).size() < 2) return list;
+  if (MessageId(list).size() < 2) return list;
   return list.substr(0, list.rfind('{'));
 }
 
@@ -130,7 +130,7 @@ std::string DataRow(const base::Record120& record, const Channels& c) {
 
 // Between pages: the prompt, then the rows blanked for the next page.
 bool NextPage() {
-  map::Ask(">MORE.  Hit ENTER to continue");
+  ui::Ask(">MORE.  Hit ENTER to continue");
   if (platform::host().quit_requested) return false;
   for (int row = kFirstDataRow; row < kFirstDataRow + kRowsPerPage; ++row)
     PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
@@ -154,10 +154,10 @@ std::string NextListField(std::string_view list, int& position) {
 void ShowTelemetry() {
   const auto& s = station;
   // 1.
-  screens::DrawFrame("TLM", platform::colour::kLightMagenta);
+  ui::DrawFrame("TLM", platform::colour::kLightMagenta);
   // 2.-5.
   const Channels channels = ReadChannels(LatestDefinitions());
-  screens::PrintOnBand(2, 3, " ZOLT TELEMETRY FOR " + channels.title, platform::colour::kLightMagenta);
+  ui::PrintOnBand(2, 3, " ZOLT TELEMETRY FOR " + channels.title, platform::colour::kLightMagenta);
   // 6., 7.
   PrintHeader(channels);
   // 8.

@@ -17,10 +17,9 @@
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
-#include "map/plot.h"
-#include "map/prompt.h"
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::decode {
 
@@ -139,13 +138,13 @@ std::string TypedTemperature(std::string_view tag, std::string_view answer) {
 
 // Asks one question of the typed weather; false when the program is to quit.
 bool AskWeather(std::string_view question, std::string& answer) {
-  answer = std::string(base::Trim(map::Ask(question)));
+  answer = std::string(base::Trim(ui::Ask(question)));
   return !host().quit_requested;
 }
 
 // A typed limit; an empty or unreadable answer keeps the old one.
 void AskLimit(std::string_view question, float& limit) {
-  const std::string answer(base::Trim(map::Ask(question)));
+  const std::string answer(base::Trim(ui::Ask(question)));
   if (answer.empty()) return;
   const double value = base::Val(answer);
   if (std::isfinite(value) && std::fabs(value) < 1e9) limit = static_cast<float>(value);
@@ -160,7 +159,7 @@ void ShowAlarmLine() {
   PrintInRow(row, 37, base::NumForm(s.rain_limit));
   PrintInRow(row, 43, base::NumForm(s.wind_limit));
   PrintInRow(row, 49, base::NumForm(s.alarm_range));
-  map::FrameRow(row, kLightCyan);
+  ui::FrameRow(row, kLightCyan);
 }
 
 // Prints a readout at the top row from kReadoutColumn, framed in `colour`.
@@ -169,7 +168,7 @@ void ShowReadout(std::string_view text, int colour) {
   const int x_from = (kReadoutColumn - 1) * 8 - 1;
   const int end_column =
       std::min<int>(kReadoutColumn - 1 + static_cast<int>(text.size()), platform::Ega::kColumns);
-  map::FrameRow(1, colour, x_from, std::min(end_column * 8, platform::Ega::kWidth - 1));
+  ui::FrameRow(1, colour, x_from, std::min(end_column * 8, platform::Ega::kWidth - 1));
 }
 
 // A temperature of a readout: as sent (Fahrenheit), or in Celsius.
@@ -363,7 +362,7 @@ void WxAlarmSettings() {
   auto& s = station;
   ShowAlarmLine();
   const std::string key =
-      map::MenuPrompt("Change settings: HighTEMP, LowTEMP, Rain, Wind, rAnge, CLEAR-alarm");
+      ui::MenuPrompt("Change settings: HighTEMP, LowTEMP, Rain, Wind, rAnge, CLEAR-alarm");
   if (key == "H") AskLimit("Enter High TEMP limit", s.high_temp_limit);
   if (key == "L") AskLimit("Enter Low TEMP limit", s.low_temp_limit);
   if (key == "R") AskLimit("Enter Rain limit in 10ths", s.rain_limit);
@@ -374,12 +373,6 @@ void WxAlarmSettings() {
   if (key == "A") AskLimit("Enter Range in miles", s.alarm_range);
   if (key == "C") s.alarm_raised = base::kFalse;
   ShowAlarmLine();
-}
-
-void EnterWxCommand() {
-  EnterWX();
-  ShowWx(0);
-  if (station.screen_name == "MAP") map::PlotListedStation(0);
 }
 
 }  // namespace zolt::decode

@@ -52,8 +52,4 @@ int WxAlarmTest(const base::Record80& record);
 // The wind limit kTrappingOffWindAlarm switches error trapping off.
 void WxAlarmSettings();
 
-// WX menu "EnterWX": EnterWX, then the own readout and the own station
-// plotted again.
-void EnterWxCommand();
-
 }  // namespace zolt::decode

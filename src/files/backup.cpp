@@ -13,18 +13,18 @@
 #include <optional>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/number.h"
 #include "base/periodic.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "files/file_lines.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/plot.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::files {
 namespace {
@@ -108,9 +108,9 @@ void FileNotice(std::string_view text, bool continue_line) {
 }
 
 void ClearPromptRow() {
-  const int row = map::PromptRow();
+  const int row = ui::PromptRow();
   PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
-  map::FrameRow(row, station.text_background);
+  ui::FrameRow(row, station.text_background);
 }
 
 // The names of a folder's files, five to a row from `first_row` on.
@@ -134,11 +134,11 @@ void ShowFolderListing(std::string_view folder, int first_row) {
 
 // A question on the prompt row in a light cyan frame.
 std::string AskFramed(std::string_view question) {
-  map::PromptBox();
+  ui::PromptBox();
   auto& ega = host().ega;
   ega.Print(question);
-  map::FrameRow(map::PromptRow(), kLightCyan);
-  return map::ReadAnswer(std::max(1, platform::Ega::kColumns - ega.cursor_column()));
+  ui::FrameRow(ui::PromptRow(), kLightCyan);
+  return ui::ReadAnswer(std::max(1, platform::Ega::kColumns - ega.cursor_column()));
 }
 
 // ---- Track history and beacon log ----
@@ -159,7 +159,7 @@ void WriteTrackHistoryNoted(bool force, bool continue_line) {
     FileNotice(" | TRACK-HISTORY=" + name, continue_line);
     std::vector<std::string> lines;
     for (int i = 1; i <= last; ++i) lines.emplace_back(s.track_buffer[i].Trimmed());
-    AppendLines(map::ResolveMapName(name, kHistoryFolder), lines);
+    base::AppendLines(map::ResolveMapName(name, kHistoryFolder), lines);
   }
   RestartTrackBuffer();
   Beep();
@@ -174,7 +174,7 @@ void WriteBeaconLogNoted(bool force, bool continue_line) {
   FileNotice(" | BEACON-LOG=" + name, continue_line);
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) lines.emplace_back(s.all_list[i].Trimmed());
-  if (AppendLines(map::ResolveMapName(name, kLogFolder), lines) == 0) {
+  if (base::AppendLines(map::ResolveMapName(name, kLogFolder), lines) == 0) {
     s.last_logged_record = s.all_list[count - 1];
     s.beacon_logged = base::kTrue;
   }
@@ -186,7 +186,7 @@ void WriteBeaconLogNoted(bool force, bool continue_line) {
 // A notice that the quit backup went elsewhere or nowhere: on the bottom
 // row and on standard error, as nobody may be watching the screen.
 void QuitBackupNotice(const std::string& text) {
-  map::BoxedNotice(station.bottom_row, kLightRed, base::Fit(text, platform::Ega::kColumns));
+  ui::BoxedNotice(station.bottom_row, kLightRed, base::Fit(text, platform::Ega::kColumns));
   platform::ReportOnStderr(text);
 }
 
@@ -198,11 +198,11 @@ void QuitBackupNotice(const std::string& text) {
 bool SaveQuitBackupLines(const std::string& path) {
   const std::vector<std::string> lines = BackupLines();
   if (!host().dir->Exists(kBackupFolder)) host().dir->MakeDir(kBackupFolder);
-  if (WriteLines(path, lines) == 0) return true;
+  if (base::WriteLines(path, lines) == 0) return true;
   const std::filesystem::path folder = platform::UserStateFolder();
   if (!folder.empty()) {
     platform::StationDir fallback(folder);
-    if (WriteLines(fallback, kQuitBackup, lines) == 0) {
+    if (base::WriteLines(fallback, kQuitBackup, lines) == 0) {
       QuitBackupNotice("the backup could not be written in the station directory; it was written to " +
                        (folder / std::string(kQuitBackup)).string());
       return true;
@@ -235,8 +235,8 @@ class Replay {
 void Replay::ShowBanners() {
   const std::string title = " **** REPLAYING TRACKS *** ";
   PrintInRow(1, 51, title);
-  map::FrameRow(1, kLightCyan, 399, 400 + static_cast<int>(title.size()) * 8);
-  map::BoxedNotice(map::PromptRow(), kYellow,
+  ui::FrameRow(1, kLightCyan, 399, 400 + static_cast<int>(title.size()) * 8);
+  ui::BoxedNotice(ui::PromptRow(), kYellow,
                    " REPLAY COMMANDS: PgUp/Dn, HOME, Calls, Grid, Slow, Fast, Pause, Quit ");
   Present();
 }
@@ -345,15 +345,15 @@ void ShowReplayHelp() {
 // The records of a track history file; false when it could not be read.
 bool ReadHistoryFile(std::vector<base::Record80>& records) {
   ShowReplayHelp();
-  const std::string answer = base::Upper(base::Trim(map::Ask("Enter Filename desired")));
+  const std::string answer = base::Upper(base::Trim(ui::Ask("Enter Filename desired")));
   if (host().quit_requested || answer.empty()) return false;
   const std::string name = WithExtension(answer, 2, ".HST");
-  const int error = ReadLines(std::string(kHistoryFolder) + "\\" + name, [&](const std::string& line) {
+  const int error = base::ReadLines(std::string(kHistoryFolder) + "\\" + name, [&](const std::string& line) {
     records.emplace_back(line);
     return records.size() < kMaxReplayRecords;
   });
   if (error != 0) {
-    map::PromptBox();
+    ui::PromptBox();
     host().ega.Print("FILE ERROR!");
     Present();
     return false;
@@ -431,7 +431,7 @@ void BackupReader::Take(std::string_view line) {
 }
 
 void BackupReader::View(std::string_view data) {
-  const std::vector<float> numbers = ReadNumbers(data, 3);
+  const std::vector<float> numbers = base::ReadNumbers(data, 3);
   if (numbers.size() < 3 || !(numbers[2] > 0)) return;
   station.view_lat = numbers[0];
   station.view_long = numbers[1];
@@ -529,7 +529,7 @@ void BackupReader::Hours(std::string_view data) {
     label = data.substr(0, comma);
     numbers = data.substr(comma + 1);
   }
-  const std::vector<float> values = ReadNumbers(numbers, kHourNumbersRead);
+  const std::vector<float> values = base::ReadNumbers(numbers, kHourNumbersRead);
   int taken = 0;
   while (taken < static_cast<int>(values.size()) && values[taken] < kEndMark) ++taken;
   taken = std::min(taken, kHourColumnsKept);
@@ -575,7 +575,7 @@ std::string BackupSaveName(std::string_view answer, std::string_view default_nam
 }
 
 void ShowSavingNotice(std::string_view name) {
-  map::PromptBox();
+  ui::PromptBox();
   host().ega.Print("SAVING BACKUP=" + std::string(name));
   Present();
 }
@@ -587,7 +587,7 @@ void SaveBackup(BackupSave kind) {
   }
   State& s = station;
   const std::string offered = s.last_freq_file.empty() ? "BK" + Ddhhmm() + ".BK" : s.last_freq_file;
-  map::BoxedNotice(s.bottom_row - 1, kLightCyan,
+  ui::BoxedNotice(s.bottom_row - 1, kLightCyan,
                    "Consider using the format FREQxxxx or HFxxxxx for saving stations on this freq");
   const std::string answer = AskFramed("Enter NONE or filename if other than (" + offered + ")");
   if (host().quit_requested) return;
@@ -595,7 +595,7 @@ void SaveBackup(BackupSave kind) {
   if (name != "NONE.BK") ShowSavingNotice(name);
   const std::string path = map::ResolveMapName(name, kBackupFolder);
   if (base::Upper(path) == "BAKS\\NONE.BK") return;
-  if (WriteLines(path, BackupLines()) != 0) return;
+  if (base::WriteLines(path, BackupLines()) != 0) return;
   if (name != kQuitBackup) {
     WriteTrackHistoryNoted(true, true);
     WriteBeaconLogNoted(true, true);
@@ -618,11 +618,11 @@ void LoadBackup(LoadMode mode) {
   PrintInRow(3, 1, "files, you only need to type the numeric digits (for the band you are on).");
   ShowFolderListing(kBackupFolder, 5);
   Present();
-  const std::string answer = map::Ask("Enter file for reload (B for BACKUP or CR for none):");
+  const std::string answer = ui::Ask("Enter file for reload (B for BACKUP or CR for none):");
   if (host().quit_requested) return;
   const std::string name = BackupLoadName(answer, base::On(s.hf_band));
   if (name.empty()) {
-    map::PromptBox();
+    ui::PromptBox();
     ega.Print("load aborted... ");
     Present();
     return;
@@ -632,7 +632,7 @@ void LoadBackup(LoadMode mode) {
   const bool replace = mode == LoadMode::kReplace || Index(s.posit_count) == 0 || Index(s.latest_count) == 0;
   // The lists change only once the file is open.
   std::optional<BackupReader> reader;
-  const int error = ReadLines(path, [&](const std::string& line) {
+  const int error = base::ReadLines(path, [&](const std::string& line) {
     if (!reader) reader.emplace(replace);
     reader->Take(line);
     return true;
@@ -651,6 +651,20 @@ void WriteTrackHistory(bool force) { WriteTrackHistoryNoted(force, false); }
 
 void WriteBeaconLog(bool force) { WriteBeaconLogNoted(force, false); }
 
+void WriteStreetsWhenOn() {
+  auto& s = station;
+  if (base::On(s.streets_on)) {
+    WriteStreets();
+    s.aux_last_read = platform::host().clock->SecondsSinceMidnight();
+  }
+}
+
+void RequestBeaconLogWhenDue() {
+  // The beacon log keeps what is about to scroll away: asked for when
+  // nothing was logged yet or the last log's record is about to go.
+  if (BeaconLogDue()) station.log_request = base::kTrue;
+}
+
 bool BeaconLogDue() {
   const State& s = station;
   return !base::On(s.beacon_logged) || s.all_list[1] == s.last_logged_record ||
@@ -667,7 +681,7 @@ std::vector<std::string> StreetsLines() {
     const float longitude = base::RecordLongitude(record);
     if (latitude == 0 || longitude == 0) continue;
     out.push_back(
-        PrintZones({base::NumForm(latitude), base::NumForm(-longitude),
+        base::PrintZones({base::NumForm(latitude), base::NumForm(-longitude),
                     " Type" + std::string(1, record.At(44)) + " " + std::string(record.Get(1, 8))}));
   }
   return out;
@@ -676,7 +690,7 @@ std::vector<std::string> StreetsLines() {
 void WriteStreets() {
   PrintInRow(1, 18, " *** outputing STREETS.GPS *** ");
   Present();
-  if (WriteLinesInPlace("temp.pos", StreetsLines()) != 0) return;
+  if (base::WriteLinesInPlace("temp.pos", StreetsLines()) != 0) return;
   base::SetCurrentFile("STREETS.GPS");
   base::Trapped([] { return host().dir->Copy("temp.pos", "STREETS.GPS"); });
 }
@@ -693,7 +707,7 @@ void ReplayTracks(ReplaySource source) {
     records.assign(s.track_buffer.begin() + 1, s.track_buffer.begin() + 1 + last);
   }
   const std::string filter =
-      base::Upper(base::Trim(map::Ask("Enter one callsign to AUTOTRACK, or hit ENTER to see all")));
+      base::Upper(base::Trim(ui::Ask("Enter one callsign to AUTOTRACK, or hit ENTER to see all")));
   if (host().quit_requested) return;
   if (s.screen_name != "MAP") {
     map::ChooseMap();

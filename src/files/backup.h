@@ -108,6 +108,13 @@ std::vector<std::string> StreetsLines();
 // Writes "temp.pos" and copies it onto "STREETS.GPS".
 void WriteStreets();
 
+// The files' part in a station update: the STREETS output written again
+// while it is on (the auxiliary port's read time restarting with it).
+void WriteStreetsWhenOn();
+// The beacon log keeps what is about to scroll away from a full ALL list:
+// asked for when BeaconLogDue.
+void RequestBeaconLogWhenDue();
+
 // ---- Replay ----
 
 enum class ReplaySource { kFile, kMemory };

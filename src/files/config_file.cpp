@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/number.h"
 #include "base/state.h"
-#include "files/file_lines.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::files {
 namespace {
@@ -150,13 +150,13 @@ std::string WriteLine(const Line& line, State& s) {
     case Form::kWeatherAlarms: {
       std::vector<std::string> items;
       for (float* value : WeatherAlarms(s)) items.push_back(base::NumForm(*value));
-      return PrintZones(items);
+      return base::PrintZones(items);
     }
     case Form::kDigiPath:
       return std::string(s.digi_paths[line.index].Trimmed());
     case Form::kView: {
       const base::ViewKey& v = s.view_keys[line.index];
-      return Bare(v.lat) + "," + Bare(v.lon) + "," + Bare(v.range);
+      return base::Bare(v.lat) + "," + base::Bare(v.lon) + "," + base::Bare(v.range);
     }
   }
   return "";
@@ -178,14 +178,14 @@ void ReadOwnPosition(std::string_view text, State& s) {
 
 // A saved view counts only with a range to show; otherwise it stays unsaved.
 void ReadView(std::string_view text, base::ViewKey& view) {
-  const std::vector<float> numbers = ReadNumbers(text, 3);
+  const std::vector<float> numbers = base::ReadNumbers(text, 3);
   base::ViewKey read;
   if (numbers.size() == 3 && numbers[2] > 0) read = {numbers[0], numbers[1], numbers[2]};
   view = read;
 }
 
 void ReadWeatherAlarms(std::string_view text, State& s) {
-  const std::vector<float> numbers = ReadNumbers(text, 6);
+  const std::vector<float> numbers = base::ReadNumbers(text, 6);
   const std::vector<float*> settings = WeatherAlarms(s);
   for (std::size_t i = 0; i < numbers.size(); ++i) *settings[i] = numbers[i];
 }
@@ -211,15 +211,15 @@ void ReadLine(const Line& line, std::string_view text, State& s) {
       break;
     case Form::kNumber:
     case Form::kMaxPeriod:
-      *line.number = ReadNumber(FirstField(text));
+      *line.number = base::ReadNumber(FirstField(text));
       break;
     case Form::kTimeZone: {
-      const float hours = ReadNumber(FirstField(text));
+      const float hours = base::ReadNumber(FirstField(text));
       if (std::fabs(hours) < kLongestTimeZone_h) *line.number = hours;
       break;
     }
     case Form::kMorseSpeed: {
-      const float wpm = ReadNumber(FirstField(text));
+      const float wpm = base::ReadNumber(FirstField(text));
       if (wpm > 0) *line.number = wpm;
       break;
     }
@@ -250,7 +250,7 @@ void KeepShowableRange(float range_before, State& s) {
 void ReportDamagedConfig() {
   const std::string name = station.config_name.substr(station.config_name.find_first_not_of('\\'));
   std::fprintf(stderr, "zolt: %s has no callsign on its first line; it is taken as missing\n", name.c_str());
-  map::BoxedNotice(
+  ui::BoxedNotice(
       station.bottom_row - 4, kLightRed,
       base::Fit(" " + name + " is damaged (no callsign on line 1): please answer the questions", 80));
   station.error_code = platform::file_error::kNotFound;
@@ -289,7 +289,7 @@ bool StartsWithCallsign(std::string_view line) {
 
 void ReadConfig() {
   std::vector<std::string> lines;
-  const int error = ReadLines(station.config_name, [&](const std::string& line) {
+  const int error = base::ReadLines(station.config_name, [&](const std::string& line) {
     lines.push_back(line);
     return lines.size() < static_cast<std::size_t>(kConfigLineCount);
   });
@@ -313,14 +313,14 @@ int WriteConfig() {
   station.home_lat = station.view_lat;
   station.home_long = station.view_long;
   station.home_range = station.view_range;
-  return WriteLines(station.config_name, ConfigLines(), ConfigFileMode());
+  return base::WriteLines(station.config_name, ConfigLines(), ConfigFileMode());
 }
 
 int WriteOwnPosition() {
   std::vector<std::string> lines = ConfigLines();
   if (platform::host().dir && platform::host().dir->Exists(station.config_name)) {
     std::vector<std::string> saved;
-    ReadLines(station.config_name, [&](const std::string& line) {
+    base::ReadLines(station.config_name, [&](const std::string& line) {
       saved.push_back(line);
       return saved.size() < static_cast<std::size_t>(kConfigLineCount);
     });
@@ -331,7 +331,7 @@ int WriteOwnPosition() {
       lines = std::move(saved);
     }
   }
-  return WriteLines(station.config_name, lines, ConfigFileMode());
+  return base::WriteLines(station.config_name, lines, ConfigFileMode());
 }
 
 std::string ConfigFilePath() {
@@ -350,16 +350,16 @@ std::string ConfigNameWithExtension(const std::string& config_name, const std::s
 
 void SaveConfig() {
   State& s = station;
-  map::BoxedNotice(s.bottom_row - 1, kYellow,
+  ui::BoxedNotice(s.bottom_row - 1, kYellow,
                    " You may specify a 3 char extension to your CFIG filename so that when you");
-  map::BoxedNotice(s.bottom_row, kYellow,
+  ui::BoxedNotice(s.bottom_row, kYellow,
                    " invoke ZOLT from DOS, you can use a /XXX switch to choose your CFIG file.");
-  const std::string answer = map::Ask("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (ZOL)");
+  const std::string answer = ui::Ask("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (ZOL)");
   // A quit asked for while the question waited is no answer.
   if (platform::host().quit_requested) return;
   s.config_name = ConfigNameWithExtension(s.config_name, answer);
-  map::PromptBox();
-  platform::host().ega.Locate(map::PromptRow(), 1);
+  ui::PromptBox();
+  platform::host().ega.Locate(ui::PromptRow(), 1);
   platform::host().ega.Print(" Saving Config to " + s.config_name + "...");
   if (platform::host().driver) platform::host().driver->Present();
   WriteConfig();

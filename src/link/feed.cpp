@@ -11,8 +11,8 @@
 #include "base/number.h"
 #include "base/state.h"
 #include "base/time_of_day.h"
-#include "decode/receive.h"
 #include "platform/host.h"
+#include "ui/station_rows.h"
 
 namespace zolt::link {
 namespace {
@@ -118,7 +118,7 @@ void FeedPort::TakeLine(std::string line) {
   std::replace(line.begin(), line.end(), '\r', ' ');
   if (!line.empty() && line[0] == '#') {
     station.feed_status = line;
-    decode::ShowStatus(2, line);
+    ui::ShowStatus(2, line);
     return;
   }
   if (line.empty() || for_station_.size() + line.size() >= kMostWaiting) return;

@@ -14,6 +14,7 @@
 #include "link/serial_link.h"
 #include "platform/host.h"
 #include "platform/socket.h"
+#include "ui/prompt.h"
 
 namespace zolt::link {
 namespace {
@@ -79,6 +80,14 @@ std::unique_ptr<platform::SerialPort> MakeLink(bool valid, const char* label, co
 
 }  // namespace
 
+LinkKind KindOfLink(std::string_view name) {
+  if (StartsWith(name, kKissSerial)) return LinkKind::kKissSerial;
+  if (StartsWith(name, kKissTcp)) return LinkKind::kKissTcp;
+  if (StartsWith(name, kGpsd)) return LinkKind::kGpsd;
+  if (StartsWith(name, kFeed)) return LinkKind::kFeed;
+  return LinkKind::kNone;
+}
+
 std::string ConnectFailureReason(int error_number) {
   namespace socket_error = platform::socket_error;
   switch (error_number) {
@@ -93,10 +102,17 @@ std::string ConnectFailureReason(int error_number) {
   }
 }
 
-bool IsLinkName(std::string_view name) {
-  return StartsWith(name, kKissSerial) || StartsWith(name, kKissTcp) || StartsWith(name, kGpsd) ||
-         StartsWith(name, kFeed);
+bool IsKissLink(std::string_view name) {
+  const LinkKind kind = KindOfLink(name);
+  return kind == LinkKind::kKissSerial || kind == LinkKind::kKissTcp;
 }
+
+std::string FeedLinkName(std::string_view address) {
+  if (KindOfLink(address) == LinkKind::kFeed) return std::string(address);
+  return std::string(kFeed) + std::string(address);
+}
+
+bool IsLinkName(std::string_view name) { return KindOfLink(name) != LinkKind::kNone; }
 
 std::unique_ptr<platform::SerialPort> OpenLink(const std::string& name, int baud, int& error_number) {
   auto& s = station;
@@ -186,7 +202,7 @@ void ReconnectingStream::SetState(const std::string& text, bool show) {
   if (!show) return;
   std::fprintf(stderr, "zolt: %s\n", full.c_str());
   const std::string field = " " + label_ + (up() ? " link up" : " link down");
-  ShowStatusField(base::Fit(field, 21), up() ? platform::colour::kLightGreen : platform::colour::kLightRed);
+  ui::ShowStatusField(base::Fit(field, 21), up() ? platform::colour::kLightGreen : platform::colour::kLightRed);
 }
 
 }  // namespace zolt::link

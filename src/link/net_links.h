@@ -22,6 +22,14 @@ constexpr int kFeedPort = 14580;
 // Whether a port name names one of these links rather than a serial port.
 bool IsLinkName(std::string_view name);
 
+// The kind of link a port name names, by its prefix; kNone for a serial
+// port, "NONE" or anything else.
+enum class LinkKind { kNone, kKissSerial, kKissTcp, kGpsd, kFeed };
+LinkKind KindOfLink(std::string_view name);
+// Either KISS link.
+bool IsKissLink(std::string_view name);
+// A feed's address as a link name: "feed:" put before it when missing.
+std::string FeedLinkName(std::string_view address);
 // Why a connection to a network peer failed, for the link's state: the
 // error number of a failed connection (see platform::socket_error) as
 // "unknown host", "refused", "timed out" or "no route to host".

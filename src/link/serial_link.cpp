@@ -13,19 +13,13 @@
 
 #include "base/errors.h"
 #include "base/number.h"
-#include "base/periodic.h"
 #include "base/state.h"
 #include "base/time_of_day.h"
-#include "decode/station_update.h"
-#include "decode/weather.h"
-#include "files/backup.h"
 #include "link/feed.h"
 #include "link/net_links.h"
 #include "link/tnc_setup.h"
-#include "map/prompt.h"
-#include "map/range_plots.h"
-#include "nav/nmea.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::link {
 namespace {
@@ -37,12 +31,6 @@ using base::kSecondsPerDay;
 using platform::host;
 using namespace platform::colour;
 
-// A GPS read drains a backlog above 500 characters in blocks of 250 and
-// reads sentences while at least 40 characters wait.
-constexpr int kGpsBacklogLimit = 500;
-constexpr int kGpsDiscardBlock = 250;
-constexpr int kGpsLineMinimum = 40;
-constexpr double kGpsReadLimit_s = 3;
 // A shared port stays on the GPS side at most this long without a sentence.
 constexpr float kHspGpsSide_s = 2;
 // Longest single wait inside a loop that also looks at the keyboard.
@@ -238,91 +226,6 @@ std::string ReadAuxLine(double timeout_s) {
 
 namespace {
 
-// Receiver characters not yet decoded: those waiting at the port and those
-// the line reader has already taken into its buffer (it takes all that
-// wait, so after one line the rest of a burst sits there).
-std::size_t GpsCharactersWaiting() {
-  const auto& aux = host().aux_port;
-  return station.aux_pending.size() + (aux ? static_cast<std::size_t>(aux->Available()) : 0);
-}
-
-// The own receiver's RMC fix is applied like any own fix: receivers that
-// lead each burst with RMC end the reading there, before their GGA.
-void ApplyOwnRmcFix() {
-  auto& s = station;
-  if (!On(s.posit_pending)) return;
-  s.posit_pending = base::kFalse;
-  s.update_record = s.new_posit;
-  s.found_index = 0;
-  decode::UpdateStation();
-}
-
-// The own receiver's GGA or GLL fixes that a sentence finished: the earlier
-// fix a new fix sentence committed, and the open fix its course sentence
-// completed. Without this a receiver read more often than every 2 s would
-// keep putting its open fix off, and the main loop would never apply it.
-void ApplyFinishedOwnFixes() {
-  auto& s = station;
-  if (s.commit_index > -1) {
-    s.found_index = s.commit_index;
-    s.commit_index = -1;
-    s.update_record = s.commit_record;
-    decode::UpdateStation();
-  }
-  if (On(s.vtg_done)) {
-    s.vtg_done = base::kFalse;
-    s.found_index = s.deferred_index;
-    s.deferred_index = -1;
-    s.deferred_pos_time = 0;
-    s.update_record = s.deferred_record;
-    decode::UpdateStation();
-  }
-}
-
-// 1. A GPS on the auxiliary port: drain a backlog, then hand sentences to
-// the NMEA decoder until it has a fix, for up to 3 s; then run the periodic
-// tasks once.
-void ReadGpsFix() {
-  auto& s = station;
-  auto& aux = *host().aux_port;
-  ShowStatusField(" Getting NMEA fix... ", kLightGreen);
-  while (aux.Available() > kGpsBacklogLimit) aux.Read(kGpsDiscardBlock);
-  bool fix_complete = false;
-  s.gps_seen = base::kFalse;
-  const double start = host().clock->NowSeconds();
-  while (!fix_complete && host().aux_port && GpsCharactersWaiting() >= kGpsLineMinimum) {
-    const double elapsed = host().clock->NowSeconds() - start;
-    if (elapsed >= kGpsReadLimit_s || elapsed < 0 || host().quit_requested) break;
-    std::string line = ReadAuxLine(kGpsReadLimit_s - elapsed);
-    if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
-    s.found_index = 0;
-    s.posit_pending = base::kFalse;
-    s.vtg_done = base::kFalse;
-    s.commit_index = -1;
-    nav::DecodeNmea(line, 0, s.posit_list[0].Get(1, 10), fix_complete, s.new_posit);
-    ApplyFinishedOwnFixes();
-    ApplyOwnRmcFix();
-  }
-  base::RunPeriodicTasks();
-}
-
-// 3. The shared GPS/TNC port: to the GPS side once AuxInterval has passed
-// on the TNC side, back to the TNC side 2 s later at the latest.
-void SwitchSharedPort() {
-  if (!host().tnc_port) return;
-  const uint8_t mcr = TncModemControl();
-  if (mcr & platform::kMcrDtr) {
-    if (SecondsSince(station.aux_last_read) > station.aux_interval) {
-      ShowStatusField(" Toggling for NMEA...", kLightGreen);
-      SetTncModemControl(mcr & ~platform::kMcrDtr);
-      station.hsp_switch_time = Now();
-    }
-  } else if (SecondsSince(station.hsp_switch_time) > kHspGpsSide_s) {
-    SetTncModemControl(mcr | platform::kMcrDtr | platform::kMcrRts);
-    station.aux_last_read = Now();
-  }
-}
-
 // The control characters that lead the text after a carriage return (the
 // line feed of a CR LF ending, stray control bytes) belong to no line: they
 // go as soon as they arrive. A trailing line feed left waiting would look
@@ -475,7 +378,7 @@ bool OpenAuxPort() {
 void OpenFeedBeside() {
   auto& h = host();
   h.feed_port.reset();
-  if (station.feed_link.rfind("feed:", 0) != 0) return;
+  if (KindOfLink(station.feed_link) != LinkKind::kFeed) return;
   auto port = OpenNamedPort(station.feed_link, "0");
   if (auto* feed = dynamic_cast<FeedPort*>(port.get())) {
     feed->set_answers_commands(false);
@@ -565,47 +468,27 @@ void FlushTncInput() {
   while (port && port->Available() > 0) port->Read(port->Available());
 }
 
-void PollAuxiliary() {
-  auto& s = station;
-  const auto& aux = host().aux_port;
-  if (On(s.gps_on) && aux && aux->Available() > kGpsLineMinimum && SecondsSince(s.aux_last_read) > s.aux_interval) {
-    ReadGpsFix();
-  } else if (On(s.streets_on)) {
-    if (SecondsSince(s.aux_last_read) > s.aux_interval) {
-      files::WriteStreets();
-      s.aux_last_read = Now();
-    }
-  } else if (On(s.hsp_on)) {
-    SwitchSharedPort();
-  } else if (On(s.wx_on) && aux && aux->Available() > 0 && SecondsSince(s.aux_poll_time) > s.aux_interval) {
-    // The weather station's reading goes into the own record, which then
-    // takes the road of every station update.
-    s.aux_poll_time = Now();
-    decode::ReadWxStation(s.update_record);
-    s.found_index = 0;
-    decode::UpdateStation();
-  } else if (On(s.df_on) && aux && aux->Available() > 0 && SecondsSince(s.aux_poll_time) > s.aux_interval) {
-    // The DF unit's bearing goes into the own record, which then takes the
-    // road of every station update.
-    const float since_last_poll_s = SecondsSince(s.aux_poll_time);
-    s.aux_poll_time = Now();
-    s.update_record = s.posit_list[0];
-    map::ReadDfUnit(s.update_record, since_last_poll_s);
-    s.found_index = 0;
-    decode::UpdateStation();
-  }
-}
-
 void ReturnToTncSide() {
   SetTncModemControl(TncModemControl() | platform::kMcrDtr | platform::kMcrRts);
   station.aux_last_read = Now();
   FlushTncInput();
 }
 
-void ShowStatusField(std::string_view text, int frame_colour) {
-  PrintInRow(1, 60, text);
-  map::FrameRow(1, frame_colour, 59 * 8 - 1, platform::Ega::kWidth - 1);
-  Present();
+// 3. The shared GPS/TNC port: to the GPS side once AuxInterval has passed
+// on the TNC side, back to the TNC side 2 s later at the latest.
+void SwitchSharedPort() {
+  if (!host().tnc_port) return;
+  const uint8_t mcr = TncModemControl();
+  if (mcr & platform::kMcrDtr) {
+    if (SecondsSince(station.aux_last_read) > station.aux_interval) {
+      ui::ShowStatusField(" Toggling for NMEA...", kLightGreen);
+      SetTncModemControl(mcr & ~platform::kMcrDtr);
+      station.hsp_switch_time = Now();
+    }
+  } else if (SecondsSince(station.hsp_switch_time) > kHspGpsSide_s) {
+    SetTncModemControl(mcr | platform::kMcrDtr | platform::kMcrRts);
+    station.aux_last_read = Now();
+  }
 }
 
 void ShowResumed() {
@@ -688,7 +571,7 @@ void AuxTerminal() {
   auto& h = host();
   auto& ega = h.ega;
   if (!On(s.gps_on) && !On(s.wx_on) && !On(s.df_on)) {
-    map::BoxedNotice(s.bottom_row, kYellow, "COMM port not activated for that device...");
+    ui::BoxedNotice(s.bottom_row, kYellow, "COMM port not activated for that device...");
     return;
   }
   ega.SetPages(0, 0);

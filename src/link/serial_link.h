@@ -81,9 +81,9 @@ void FlushTncInput();
 // within the time-out.
 std::string ReadAuxLine(double timeout_s);
 
-// The auxiliary-device step of a main loop pass: a GPS read when one is
-// due, or the HSP switching of a shared GPS/TNC port.
-void PollAuxiliary();
+// The shared GPS/TNC port: to the GPS side once AuxInterval has passed on
+// the TNC side, back to the TNC side 2 s later at the latest.
+void SwitchSharedPort();
 
 // The shared port back to the TNC side (DTR and RTS set), AuxLastRead set
 // and the TNC input flushed: what the NMEA decoder does in HSP mode after
@@ -101,8 +101,5 @@ void AuxTerminal();
 
 // The notice after a return from a terminal mode or the quit dialogue.
 void ShowResumed();
-
-// The status field of the top row (row 1 from column 60) with a text, framed.
-void ShowStatusField(std::string_view text, int frame_colour);
 
 }  // namespace zolt::link

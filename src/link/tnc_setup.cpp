@@ -12,9 +12,9 @@
 #include "link/serial_link.h"
 #include "link/todays_forms.h"
 #include "link/transmit.h"
-#include "map/prompt.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::link {
 namespace {
@@ -127,7 +127,7 @@ void AskTncBeaconPeriod() {
                  (row + 2) * station.row_height, kYellow);
   host().ega.Locate(row + 2, 2);
   Present();
-  std::string answer(base::Trim(map::ReadAnswer(6)));
+  std::string answer(base::Trim(ui::ReadAnswer(6)));
   if (answer.empty()) answer = "120";
   SendTnc("B E " + answer);
   TncPause(kCommandPause_s);
@@ -162,7 +162,7 @@ void InitTnc() {
   if (!On(s.tnc_present)) return;
   if (!host().tnc_port && !OpenTncPort()) return;
   // 2.
-  ShowStatusField(" * Initializing TNC *", kYellow);
+  ui::ShowStatusField(" * Initializing TNC *", kYellow);
   // 3.
   SendCtrlC();
   TncPause(0.04f);
@@ -177,7 +177,7 @@ void InitTnc() {
   BandCommands();
   Command("conv");
   // 8.
-  ShowStatusField(std::string(21, ' '), kYellow);
+  ui::ShowStatusField(std::string(21, ' '), kYellow);
   // 9.
   MaskWideInOwnComment();
 }

@@ -15,13 +15,14 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "link/todays_forms.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
+#include "ui/station_rows.h"
 
 namespace zolt::link {
 namespace {
@@ -81,7 +82,7 @@ void CheckCommandPrompt() {
     TncPause(0.02f);
     ReadTncLine(answer);
   }
-  if (!EndsWith(base::RTrim(answer), "cmd:")) ShowStatusField(" *TNC not respondng*", kYellow);
+  if (!EndsWith(base::RTrim(answer), "cmd:")) ui::ShowStatusField(" *TNC not respondng*", kYellow);
 }
 
 void DiscardAnswer() {
@@ -207,13 +208,13 @@ void RecallDigiPath(const std::string& key) {
     SendTnc("conv");
     return;
   }
-  map::BoxedNotice(s.bottom_row, kYellow, "NO Digipath saved under that name.  Use OPS-DIGI-V to save a Digipath.");
+  ui::BoxedNotice(s.bottom_row, kYellow, "NO Digipath saved under that name.  Use OPS-DIGI-V to save a Digipath.");
 }
 
 // Above the path question: what today's digipeaters make of the own path.
 void ShowPathNote() {
   const std::string note = PathNote(station.unproto_path);
-  if (!note.empty()) map::BoxedNotice(station.bottom_row - 1, kLightRed, base::Fit(" " + note, 80));
+  if (!note.empty()) ui::BoxedNotice(station.bottom_row - 1, kLightRed, base::Fit(" " + note, 80));
 }
 
 }  // namespace
@@ -221,7 +222,7 @@ void ShowPathNote() {
 void SendPrefix() {
   auto& s = station;
   s.last_sent_time = Now();
-  ShowStatusField(" Sending to TNC      ", kYellow);
+  ui::ShowStatusField(" Sending to TNC      ", kYellow);
   if (!On(s.quiet_on) && host().speaker) host().speaker->Play({3000, 1});
   Pause(0.2f);
   if (Contains(s.unproto_path, "GATE") && !On(s.hf_band))
@@ -335,14 +336,14 @@ void ShowBeaconText() {
   const auto& beacon = s.latest_list[0];
   PrintInRow(s.bottom_row - 1, 1, base::Fit(" Beacon Text is: " + std::string(beacon.Get(18, 63)), 80));
   PrintInRow(s.bottom_row, 1, base::Fit(beacon.From(81), 80));
-  map::FrameRows(s.bottom_row - 1, s.bottom_row, kLightGreen);
+  ui::FrameRows(s.bottom_row - 1, s.bottom_row, kLightGreen);
   Present();
 }
 
 void EnterBeaconText() {
   auto& s = station;
   ShowBeaconText();
-  const std::string answer = map::Ask("Enter new Beacon Text... ");
+  const std::string answer = ui::Ask("Enter new Beacon Text... ");
   if (answer.empty()) return;
   base::MakeStamps();
   auto&& beacon = s.latest_list[0];
@@ -354,8 +355,8 @@ void EnterBeaconText() {
   s.beacon_period = 8;
   s.next_beacon = Now();
   s.latest_index = 0;
-  decode::RefreshListLine(beacon.view(), " Bcn", static_cast<int>(s.latest_page));
-  if (!On(s.dx_mode)) decode::AppendAllList(beacon);
+  ui::RefreshListLine(beacon.view(), " Bcn", static_cast<int>(s.latest_page));
+  if (!On(s.dx_mode)) base::AppendAllList(beacon);
 }
 
 void ShowPath() {
@@ -363,7 +364,7 @@ void ShowPath() {
   ReadPathFromTnc();
   ShowPathNote();
   const std::string answer =
-      map::Ask("Currently via " + station.unproto_path + ".  Enter new path, or NONE? ");
+      ui::Ask("Currently via " + station.unproto_path + ".  Enter new path, or NONE? ");
   if (!answer.empty()) {
     SendTnc(base::Upper(answer) == "NONE" ? "UNPROTO ZOLT" : "UNPROTO ZOLT VIA " + answer);
     TncPause(0.2f);
@@ -377,7 +378,7 @@ void ShowPath() {
 
 void EnterPath() {
   SendCtrlC();
-  const std::string answer = map::Ask("Enter new path DIGI1,DIGI2,ETC (or CR for no change)? ");
+  const std::string answer = ui::Ask("Enter new path DIGI1,DIGI2,ETC (or CR for no change)? ");
   if (!answer.empty()) {
     station.unproto_path = answer;
     SetUnprotoPath(answer);
@@ -389,14 +390,14 @@ void EnterPath() {
 
 void DigipathMenu() {
   auto& s = station;
-  const std::string key = map::MenuPrompt("SELECT: N,E,S,W,1NE,2SE,3SW,4NW, Big, Dirct, Hf, Omni, Relay, (List,saVe)");
+  const std::string key = ui::MenuPrompt("SELECT: N,E,S,W,1NE,2SE,3SW,4NW, Big, Dirct, Hf, Omni, Relay, (List,saVe)");
   if (key.empty()) return;
   if (key == "V") {
-    const std::string which = map::MenuPrompt("SAVE WHICH?  N,E,S,W,1NE,2SE,3SW,4NW, Big, Dirct, Hf, Omni, Relay");
+    const std::string which = ui::MenuPrompt("SAVE WHICH?  N,E,S,W,1NE,2SE,3SW,4NW, Big, Dirct, Hf, Omni, Relay");
     const int slot = PathSlot(which);
     if (slot == 0) return;
     s.digi_paths[slot].Assign(which + ":" + s.unproto_path);
-    map::BoxedNotice(s.bottom_row, kYellow, "LOADED " + std::string(s.digi_paths[slot].Trimmed()));
+    ui::BoxedNotice(s.bottom_row, kYellow, "LOADED " + std::string(s.digi_paths[slot].Trimmed()));
   } else if (key == "L") {
     ListDigiPaths();
   } else {

@@ -9,8 +9,8 @@
 #include "base/state.h"
 #include "map/map_files.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::map {
 namespace {
@@ -101,7 +101,7 @@ void ShowBorderNotice() {
           " Showing BORDERS of all MAPS in  MAPLIST.MAP file with ranges greater than" +
               base::NumForm(s.border_threshold));
   PrintAt(row + 1, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
-  FrameRows(row, row + 1, kYellow);
+  ui::FrameRows(row, row + 1, kYellow);
 }
 
 void SwapWithAltMap() {
@@ -123,7 +123,7 @@ void FeatureFilter(int& colour, bool& shown) {
 
 int FeaturesMenu() {
   State& s = station;
-  const std::string answer = MenuPrompt("FEATURES: All, Borders, Calls, Dim, Headings, Labels, Roads, Water, Tint");
+  const std::string answer = ui::MenuPrompt("FEATURES: All, Borders, Calls, Dim, Headings, Labels, Roads, Water, Tint");
   PrintAt(1, 18, std::string(32, ' '));
   PrintAt(s.bottom_row, 1, std::string(80, ' '));
   // 1.

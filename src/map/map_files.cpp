@@ -15,10 +15,10 @@
 #include "base/record.h"
 #include "base/state.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "map/range_plots.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 #if __has_include("map/plot.h")
 #include "map/plot.h"
@@ -151,7 +151,7 @@ std::string Rtrimmed(std::string_view text) { return std::string(base::RTrim(tex
 // Stops storing at a slot's capacity with a notice; the rest of the file is
 // still read, so the labels after too many vectors load.
 void CapacityNotice(std::string_view what) {
-  BoxedNotice(station.bottom_row, kLightRed,
+  ui::BoxedNotice(station.bottom_row, kLightRed,
               " Map file has more than " + std::string(what) + ": the rest is left out ");
   host().driver->Present();
   host().driver->Sleep(1);
@@ -328,7 +328,7 @@ void LoadMapList() {
 
 void ChangeMapList() {
   State& s = station;
-  const std::string answer = Ask("Current MAPLIST is " + s.map_list_name + ".  Enter another extension");
+  const std::string answer = ui::Ask("Current MAPLIST is " + s.map_list_name + ".  Enter another extension");
   if (answer.empty() || answer.size() > 3) return;
   base::Record<11> name(s.map_list_name);
   name.Put(9, 3, base::Upper(answer));
@@ -398,7 +398,7 @@ void LoadMap() {
   const int slot_index = SlotIndex(s.next_slot);
   const std::string name = MapEntryName(EntryIndex(s.current_map));
   // 2.
-  BoxedNotice(s.bottom_row, kLightRed,
+  ui::BoxedNotice(s.bottom_row, kLightRed,
               "   ******   LOADING  NEW  MAP  (" + name + ")  INTO  ON-LINE  MEMORY   ******   ");
   host().driver->Present();
   // 3.
@@ -413,7 +413,7 @@ void LoadMap() {
   if (base::Trapped(open) != 0) {
     s.current_slot = 0;
     host().driver->Sleep(1);
-    ClearFramedRow(s.bottom_row);
+    ui::ClearFramedRow(s.bottom_row);
     return;
   }
   // 4-6. A fresh slot: nothing of the map it held before stays.
@@ -427,7 +427,7 @@ void LoadMap() {
   slot.label_count = static_cast<float>(ReadLabels(file, slot));
   // 7. The notice goes: an overlay draws its decorations on this row.
   file.Close();
-  ClearFramedRow(s.bottom_row);
+  ui::ClearFramedRow(s.bottom_row);
   slot.loaded_name = std::string(s.map_list[EntryIndex(s.current_map)].name.view());
   s.current_slot = static_cast<float>(slot_index);
   s.next_slot = static_cast<float>(slot_index + 1);

@@ -15,7 +15,9 @@
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
+#include "decode/station_update.h"
 #include "decode/weather.h"
+#include "map/map_files.h"
 #include "map/projection.h"
 #include "map/symbols.h"
 #include "platform/host.h"
@@ -370,6 +372,25 @@ float PlotRecordOf(int index, const Record80& record, UpdateKind update_kind) {
 float PlotListedStation(int index, UpdateKind update_kind) {
   if (index < 0 || index > base::kStationBound) return 0;
   return PlotRecordOf(index, station.posit_list[index], update_kind);
+}
+
+namespace {
+bool MapShown() { return base::SameText(station.screen_name, "MAP") || On(station.page_mode); }
+}  // namespace
+
+void PlotReplacedStation(int index) {
+  if (MapShown()) PlotRecordOf(index, station.posit_list[index], UpdateKind::kPrevious);
+}
+
+void PlotChangedStation(int index) {
+  if (!MapShown()) return;
+  // Only the station followed on the map can move its centre, so only its
+  // record is read back into numbers.
+  if (base::Index(station.tracking_index) == index) {
+    const decode::PositFix fix = decode::ReadPositRecord(station.posit_list[index]);
+    if (decode::FollowTracked(fix.latitude, fix.longitude)) ChooseMap();
+  }
+  PlotListedStation(index, UpdateKind::kFresh);
 }
 
 }  // namespace zolt::map

@@ -33,6 +33,13 @@ float PlotListedStation(int index, UpdateKind update_kind = UpdateKind::kNormal)
 // the previous position of a station being updated.
 float PlotRecordOf(int index, const base::Record80& record, UpdateKind update_kind);
 
+// The map's part in a station update, while the map is shown (or pages are
+// kept): before PositList entry `index` takes its new record the previous
+// position is drawn over in blue; after it the map follows the tracked
+// station and the station is plotted fresh.
+void PlotReplacedStation(int index);
+void PlotChangedStation(int index);
+
 // ---- Pieces of the plot, also used by the DF and range plots ----
 
 // Age in hours (0..48) of an 8-character stamp (type character, DDHHMM,

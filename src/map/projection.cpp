@@ -12,24 +12,25 @@
 #include <string_view>
 
 #include "base/number.h"
+#include "base/position_text.h"
 #include "base/screen_geometry.h"
 #include "base/state.h"
+#include "base/station_events.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "decode/position_formats.h"
 #include "map/features.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "map/symbols.h"
 #include "nav/grid.h"
 #include "platform/host.h"
-#include "screens/hooked_station.h"
+#include "ui/prompt.h"
 
 namespace zolt::map {
 namespace {
 
 using base::Now;
 using base::On;
+using base::RowTop;
 using base::State;
 using platform::host;
 using namespace platform::colour;
@@ -95,16 +96,15 @@ void ShowTrackMemory() {
 
 // The cursor as position texts; a cursor driven off the globe by a broken
 // map list reads as the nearest pole or meridian.
-decode::PositionText CursorText() {
+base::PositionText CursorText() {
   const State& s = station;
   const auto within = [](float v, float limit) { return std::isnan(v) ? 0 : std::fmax(-limit, std::fmin(limit, v)); };
-  return decode::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180),
-                                decode::Minutes::kRounded);
+  return base::FormatPosition(within(s.cursor_lat, 90), within(s.cursor_long, 180), base::Minutes::kRounded);
 }
 
 void ShowReadout() {
   State& s = station;
-  const decode::PositionText text = CursorText();
+  const base::PositionText text = CursorText();
   // The box's cells are cleared first: a map label under the box must not
   // show beside a shorter line ("Lat 39 05.99Nroll").
   host().ega.FilledBox(0, 0, 126, RowTop(4) - 1, host().ega.text_background());
@@ -122,8 +122,6 @@ void ReleaseHook() { station.hooked_index = -1; }
 
 float VerticalFactor() { return station.aspect; }
 float HalfHeight() { return station.vertical_centre; }
-int RowTop(int row) { return (row - 1) * station.row_height; }
-
 int Pixel(float coordinate) {
   constexpr float kBand = 1e6f;
   if (!(coordinate > -kBand)) return -static_cast<int>(kBand);
@@ -231,7 +229,7 @@ void UpdateCursor() {
   s.cursor_mark_y = Pixel(s.pixels_per_degree * (s.view_lat - s.cursor_lat) * VerticalFactor() + HalfHeight());
   ega.Circle(s.cursor_mark_x, s.cursor_mark_y, 4, kYellow);
   // 3.
-  const decode::PositionText text = CursorText();
+  const base::PositionText text = CursorText();
   s.cursor_position_text = text.latitude + "/" + text.longitude;
   // 4. The readout waits while keys come quickly.
   if (Now() - s.last_key_time > 0.15f) {
@@ -329,11 +327,11 @@ void StepStation(int direction) {
   if (i < 0) i = count;
   s.found_index = static_cast<float>(i);
   // The cursor goes to the station, shown in the panel, so that Enter hooks it.
-  screens::ShowHooked(i);
+  base::Announce(base::StationEvent::kCursorStation, i);
   const float latitude = base::RecordLatitude(s.posit_list[i]);
   const float longitude = base::RecordLongitude(s.posit_list[i]);
   if (IsOffScreen(latitude, longitude)) {
-    BoxedNotice(s.bottom_row, kYellow,
+    ui::BoxedNotice(s.bottom_row, kYellow,
                 " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ");
   }
 }
@@ -351,11 +349,11 @@ void SelectUnderCursor() {
     if (std::fabs(latitude - s.cursor_lat) < tolerance && std::fabs(longitude - s.cursor_long) < tolerance) {
       s.found_index = static_cast<float>(i);
       if (i != static_cast<int>(s.hooked_index)) {
-        screens::HookStation(i);
+        base::Announce(base::StationEvent::kStationHooked, i);
       } else {
         // Released, the station stays in the panel as the cursor station.
         ReleaseHook();
-        screens::ShowHooked(i);
+        base::Announce(base::StationEvent::kCursorStation, i);
       }
       return;
     }
@@ -377,7 +375,7 @@ void ShowHookAfterRedraw() {
   // The panel puts the cursor on the station; the cursor goes back to where
   // the redraw left it, which may be the station's new place on its way.
   const float cursor_lat = s.cursor_lat, cursor_long = s.cursor_long;
-  screens::ShowHooked(base::Index(s.hooked_index));
+  base::Announce(base::StationEvent::kCursorStation, base::Index(s.hooked_index));
   s.cursor_lat = cursor_lat;
   s.cursor_long = cursor_long;
   UpdateCursor();

@@ -19,9 +19,6 @@ namespace zolt::map {
 // 640 x 350, 4/7 at 640 x 200) and the half height (175 or 100).
 float VerticalFactor();
 float HalfHeight();
-// Pixel y of the top of 1-based text row r (row r spans RowTop(r) ..
-// RowTop(r + 1) - 1).
-int RowTop(int row);
 
 // A screen coordinate as a pixel: rounded, and kept within a band around
 // the page so that a far-off point (or a broken map value) stays off the

@@ -7,20 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_lines.h"
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
-#include "files/file_lines.h"
 #include "map/map_files.h"
 #include "map/plot.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "nav/grid.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::map {
 namespace {
@@ -217,9 +218,9 @@ Chart ChartOf(const std::string& line) {
 // True when a chart line holds a name and its four numbers in their columns.
 bool IsChartLine(const std::string& line) {
   const base::Record<24> r(line);
-  return !base::Trim(r.Get(1, 6)).empty() && files::IsNumberText(r.Get(8, 5)) &&
-         files::IsNumberText(r.Get(14, 5)) && files::IsNumberText(r.Get(20, 2)) &&
-         files::IsNumberText(r.Get(23, 2));
+  return !base::Trim(r.Get(1, 6)).empty() && base::IsNumberText(r.Get(8, 5)) &&
+         base::IsNumberText(r.Get(14, 5)) && base::IsNumberText(r.Get(20, 2)) &&
+         base::IsNumberText(r.Get(23, 2));
 }
 
 // The chart list is read once: its first entry then begins "ALB". The
@@ -230,10 +231,10 @@ void LoadChartList() {
   if (s.chart_list[0].starts_with("ALB") || !host().dir) return;
   platform::TextFile file;
   if (const int error = file.Open(*host().dir, kChartFile, platform::FileMode::kInput); error != 0) {
-    files::TellDataFileFault(kChartFile, "was not read: " + files::FileFaultWords(error));
+    base::TellDataFileFault(kChartFile, "was not read: " + base::FileFaultWords(error));
     return;
   }
-  files::DamagedLines damaged;
+  base::DamagedLines damaged;
   std::string line;
   for (int i = 0; i <= State::kChartBound && !file.Eof(); ++i) {
     if (file.ReadLine(line) != 0) break;
@@ -244,7 +245,7 @@ void LoadChartList() {
   file.Close();
   damaged.Tell(kChartFile,
                "NAME, north and west edges, grid columns and rows in columns 1-6, 8-12, 14-18, 20-21, 23-24");
-  if (more) files::TellDataFileFault(kChartFile, "holds more than 37 charts: the rest are not read");
+  if (more) base::TellDataFileFault(kChartFile, "holds more than 37 charts: the rest are not read");
 }
 
 // Lines every eighth of a degree across the page: quarter degrees solid,
@@ -383,7 +384,7 @@ Record80 FadePointRecord(int pass, int point) {
 
 void AddFadePoint() {
   State& s = station;
-  const std::string answer = base::Upper(base::Trim(Ask("New pass configuration (Y/N)?  (N)")));
+  const std::string answer = base::Upper(base::Trim(ui::Ask("New pass configuration (Y/N)?  (N)")));
   if (answer.starts_with("Y")) {
     s.fade_pass = s.fade_pass >= 26 ? 1 : s.fade_pass + 1;
     s.fade_point = 0;
@@ -391,7 +392,7 @@ void AddFadePoint() {
   if (s.fade_pass < 1) s.fade_pass = 1;  // the first point of a run opens pass A
   s.fade_point = s.fade_point >= 9 ? 0 : s.fade_point + 1;
   const Record80 record = FadePointRecord(static_cast<int>(s.fade_pass), static_cast<int>(s.fade_point));
-  decode::AddPosit(record.Get(1, 10));
+  base::AddPosit(record.Get(1, 10));
   s.update_record = record;
   decode::UpdateStation();
 }
@@ -411,135 +412,12 @@ void ChannelLoad() {
     const int colour = load > 90 ? kLightRed : (load > 60 ? kYellow : kLightGreen);
     if (load > 30) {
       platform::PrintInRow(s.bottom_row, 53, " Channel Load is at" + base::NumForm(load) + "% ");
-      FrameRow(s.bottom_row, colour, 416, 639);
+      ui::FrameRow(s.bottom_row, colour, 416, 639);
       Present();
     }
   }
   s.load_time = Now();
   s.packet_count = 0;
-}
-
-// ---- DF units ----
-
-namespace {
-
-struct BearingSums {
-  float sin_sum = 0, cos_sum = 0;
-  int count = 0;
-  void Add(float angle_rad) {
-    sin_sum += std::sin(angle_rad);
-    cos_sum += std::cos(angle_rad);
-    ++count;
-  }
-};
-
-// One number of the Doppler unit's output: blanks and line ends before it
-// are skipped; it ends at a comma, a blank, a line end or the last waiting
-// character.
-std::string ReadNumberField(platform::SerialPort& port) {
-  std::string field;
-  while (port.Available() > 0) {
-    const char c = port.Read(1)[0];
-    const bool separator = c == ',' || c == ' ' || c == '\r' || c == '\n';
-    if (separator) {
-      if (field.empty()) continue;
-      break;
-    }
-    field += c;
-  }
-  return field;
-}
-
-// Doppler Systems unit: bearings in degrees, one number each.
-BearingSums ReadDopplerUnit(platform::SerialPort& port) {
-  BearingSums sums;
-  while (port.Available() >= 6) {
-    const std::string field = ReadNumberField(port);
-    if (field.empty()) break;
-    const float b = static_cast<float>(base::Val(field));
-    if (b >= 361) continue;
-    sums.Add(1.57068f - b / 57.3f);
-  }
-  return sums;
-}
-
-// The other design: one character per reading, sixteen directions.
-BearingSums ReadLetterUnit(platform::SerialPort& port) {
-  BearingSums sums;
-  const std::string text = port.Read(port.Available());
-  for (const char ch : text) {
-    const int code = static_cast<unsigned char>(ch);
-    int k = 0;
-    if (code >= 64 && code <= 79) {
-      k = code - 64;
-    } else if (code >= 96 && code <= 111) {
-      k = 112 - code;
-    } else {
-      continue;
-    }
-    sums.Add(1.57068f - k * 0.39267f);
-  }
-  return sums;
-}
-
-int Hits(float readings, float interval_s) {
-  if (!(interval_s > 0)) return 8;
-  return std::min(8, static_cast<int>(readings / interval_s));
-}
-
-// Bearing of the summed readings in degrees clockwise from north. Readings
-// that meet exactly east or west of the vector (cos sum 0) point due north
-// or south.
-long MeanBearing(const BearingSums& sums) {
-  if (sums.cos_sum == 0) return sums.sin_sum < 0 ? 180 : 360;
-  const float base = sums.cos_sum > 0 ? 90 : 270;
-  return static_cast<long>(base - std::atan(sums.sin_sum / sums.cos_sum) * 57.3f);
-}
-
-// Consistency 0..8 of n readings (8 when all alike). The sum of squares of
-// n equal readings can come out a hair below n squared in single precision,
-// which must still count as all alike.
-int Quality(const BearingSums& sums) {
-  const float n = static_cast<float>(sums.count);
-  const float q = (sums.sin_sum * sums.sin_sum + sums.cos_sum * sums.cos_sum) / (n * n) * 8;
-  return std::clamp(static_cast<int>(q + 1e-4f), 0, 8);
-}
-
-}  // namespace
-
-std::string ReadDfUnit(Record80& own, float seconds_since_last) {
-  State& s = station;
-  auto& h = host();
-  if (!h.aux_port) return "none";
-  platform::SerialPort& port = *h.aux_port;
-  // 1.
-  while (port.Available() > 254) port.Read(80);
-  if (port.Available() < 8 && h.driver) h.driver->Sleep(1);
-  // 2-3.
-  const bool doppler = s.df_on == 99;
-  const BearingSums sums = doppler ? ReadDopplerUnit(port) : ReadLetterUnit(port);
-  const int hits = doppler ? Hits(static_cast<float>(sums.count) * 4, s.aux_interval)
-                           : Hits(static_cast<float>(sums.count), s.aux_interval);
-  const std::string tag = doppler ? "/DSInc DF" : "/Q9DFX DF";
-  // 4.
-  if (sums.count == 0) return "none";
-  long bearing = MeanBearing(sums);
-  if (base::On(s.gps_on) || base::On(s.gps_via_tnc)) {
-    bearing += static_cast<long>(base::Val(own.Get(45, 3)));
-    if (bearing > 360) bearing -= 360;
-  }
-  const std::string df_text =
-      base::ZeroPad(bearing, 3) + "/" + std::to_string(hits) + "0" + std::to_string(Quality(sums));
-  // 5.
-  own.SetAt(44, '\\');
-  const std::string field = "/" + df_text + tag;
-  own.Put(52, static_cast<int>(field.size()), field);
-  PrintAt(1, 17, std::string(34, ' '));
-  PrintAt(1, 17, " DF Bearing/Hits-Quality = " + df_text);
-  h.ega.Box(132, 0, 402, s.row_height, kLightMagenta);
-  Present();
-  if (seconds_since_last > s.aux_xmit_period) s.next_posit = Now();
-  return df_text;
 }
 
 }  // namespace zolt::map
@@ -559,16 +437,16 @@ int Digit(double value) {
 
 // An answer typed to a figure question; an empty one keeps `figure`.
 void AskFigure(std::string_view question, float& figure) {
-  const std::string answer = Ask(question, 12);
+  const std::string answer = ui::Ask(question, 12);
   if (!base::Trim(answer).empty()) figure = static_cast<float>(base::Val(answer));
 }
 
 // A one-key question on the prompt row; "" for Enter or no key.
 std::string AskKey(std::string_view question) {
-  PromptBox();
-  PrintAt(PromptRow(), 2, question);
+  ui::PromptBox();
+  PrintAt(ui::PromptRow(), 2, question);
   Present();
-  return KeyWait();
+  return ui::KeyWait();
 }
 
 // A bearing typed with "R" (relative to the own course) or "M" (magnetic)
@@ -622,7 +500,7 @@ void EnterPhg(int mode, Record80& own) {
 void EnterDfBearing(Record80& own, DfFor whose) {
   State& s = station;
   // 1-2.
-  const std::string answer(base::Trim(Ask("DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)", 8)));
+  const std::string answer(base::Trim(ui::Ask("DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)", 8)));
   if (answer.empty() || answer == "0") {
     EnterPhg(0, own);
     own.Put(45, 36, std::string(own.Get(45, 7)) + "/000/000/");
@@ -646,13 +524,13 @@ void EnterDfBearing(Record80& own, DfFor whose) {
     s.next_posit = Now();
   }
   // 6.
-  const std::string frequency(base::Trim(Ask("What frequency", 6)));
+  const std::string frequency(base::Trim(ui::Ask("What frequency", 6)));
   // From column 71, after the tag's last letter.
   if (!frequency.empty()) own.Put(71, 10, " on " + frequency);
   // 7.
   if (whose == DfFor::kOwnStation && base::On(s.wx_on)) {
     s.wx_on = 0;
-    BoxedNotice(PromptRow(), kLightRed,
+    ui::BoxedNotice(ui::PromptRow(), kLightRed,
                 "Your WX reporting is NOW OFF.  You must ReSTART ZOLT to resume WX reporting...");
   }
 }

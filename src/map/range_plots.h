@@ -60,12 +60,6 @@ void ChannelLoad();
 // The load in percent for `count` received lines in `seconds`.
 int ChannelLoadPercent(float count, float seconds);
 
-// Reads a DF unit on the auxiliary port into the own record: the averaged
-// bearing with its hits and quality go to columns 44 and 52 on and to the
-// row-1 readout. `seconds_since_last` above AuxXmitPeriod makes the next own
-// report due at once. Returns the DF text ("090/008") or "none".
-std::string ReadDfUnit(base::Record80& own, float seconds_since_last);
-
 // INPUTS DF-brg/sig: a hand-entered DF bearing (relative, magnetic or true)
 // with its quality and frequency, or an omni report of the signal strength,
 // written into the record. A temporary heading starts the 3-hour timer that

@@ -24,8 +24,8 @@
 #include "base/state.h"
 #include "map/map_files.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::map {
 namespace {
@@ -584,7 +584,7 @@ constexpr SymbolChoice kStormMenu = {
 // Asks one menu; a key of its list makes its symbol the pending one.
 // Returns the key.
 std::string AskSymbol(const SymbolChoice& menu, std::string& pending) {
-  const std::string key = MenuPrompt(menu.text);
+  const std::string key = ui::MenuPrompt(menu.text);
   if (key.size() == 1) {
     const size_t at = menu.keys.find(key[0]);
     if (at != std::string_view::npos) pending = std::string(1, menu.symbols[at]);

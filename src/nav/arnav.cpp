@@ -18,11 +18,11 @@
 #include "base/line_columns.h"
 #include "base/record.h"
 #include "base/state.h"
-#include "decode/position_formats.h"
-#include "decode/station_update.h"
+#include "base/station_lists.h"
 #include "link/serial_link.h"
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::nav {
 namespace {
@@ -131,8 +131,8 @@ void DiscardLateRecords() {
 void DecodeArnav(std::string& line, int colon, std::string_view source) {
   auto& s = station;
   // 1.
-  link::ShowStatusField(" PARSING ARNAV DATA", platform::colour::kLightCyan);
-  char symbol = decode::SsidSymbol(decode::FindPosit(source), decode::FindLatest(source));
+  ui::ShowStatusField(" PARSING ARNAV DATA", platform::colour::kLightCyan);
+  char symbol = base::SsidSymbol(base::FindPosit(source), base::FindLatest(source));
   if (symbol == '/') symbol = '\'';
   // 2.
   s.trace_text = "Parsing these ARNAV ID's: ";

@@ -7,12 +7,11 @@
 
 #include "base/line_columns.h"
 #include "base/number.h"
+#include "base/position_text.h"
 #include "base/state.h"
-#include "decode/position_formats.h"
-#include "decode/station_update.h"
-#include "map/prompt.h"
+#include "base/station_events.h"
 #include "platform/host.h"
-#include "screens/morse.h"
+#include "ui/prompt.h"
 
 namespace zolt::nav {
 
@@ -108,7 +107,7 @@ std::string LastDigits(double value) {
   return std::string(base::Right(base::Str(value), 3));
 }
 
-void FrameReadoutRow(int colour) { map::FrameRow(4, colour, 0, 126); }
+void FrameReadoutRow(int colour) { ui::FrameRow(4, colour, 0, 126); }
 
 }  // namespace
 
@@ -146,10 +145,10 @@ GridSquare ParseGdSq(std::string& line, int colon, std::string_view callsign) {
   }
 
   if (valid && std::fabs(latitude) < 90 && std::fabs(longitude) < 180) {
-    const decode::PositionText text = decode::FormatPosition(latitude, longitude);
+    const base::PositionText text = base::FormatPosition(latitude, longitude);
     const int blanked = six_chars ? 1 : 2;
     result.position = "/" + BlankDecimals(text.latitude, blanked) + "/" + BlankDecimals(text.longitude, blanked);
-    if (base::On(s.cw_enabled)) screens::SendMorse(Mid(line, colon + 2, 4));
+    if (base::On(s.cw_enabled)) base::AnnounceInMorse(Mid(line, colon + 2, 4));
   } else {
     result.position.clear();
     result.symbol_comment = "c";

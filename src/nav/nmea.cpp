@@ -13,13 +13,11 @@
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "decode/position_formats.h"
-#include "decode/receive.h"
-#include "decode/station_update.h"
 #include "link/serial_link.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::nav {
 
@@ -122,7 +120,7 @@ void ShowGgaData(const Sentence& sentence) {
   const auto& s = station;
   const std::string text = base::Fit(" GGA DATA:  " + std::string(MidFrom(sentence.line, sentence.colon + 8)), 80);
   PrintAt(s.bottom_row - 1, 1, text);
-  map::FrameRow(s.bottom_row - 1, 15);
+  ui::FrameRow(s.bottom_row - 1, 15);
 }
 
 // An earlier fix still open is handed over for the station update, so that
@@ -282,9 +280,9 @@ void DecodeRmc(const Sentence& sentence, bool& complete, base::Record80& new_pos
 // The station the sentence is for: found or added by its callsign. A blank
 // callsign (a course sentence that follows no fix) names no station.
 int StationOf(const std::string& callsign) {
-  int found = decode::FindPosit(callsign);
+  int found = base::FindPosit(callsign);
   if (found == -1 && !base::Trim(callsign).empty()) {
-    decode::AddPosit(callsign);
+    base::AddPosit(callsign);
     found = static_cast<int>(std::lround(station.found_index));
   }
   return found;
@@ -321,7 +319,7 @@ std::string NmeaLatLon(std::string_view line, int& column, bool& bad) {
   if (bad) {
     const std::string shown = " BAD NMEA L/L: " + base::Fit(text, 19);
     PrintAt(kNoticeRow, kNoticeColumn, shown);
-    map::FrameRow(kNoticeRow, 12, (kNoticeColumn - 1) * 8 - 1,
+    ui::FrameRow(kNoticeRow, 12, (kNoticeColumn - 1) * 8 - 1,
                      (kNoticeColumn - 1 + static_cast<int>(shown.size())) * 8);
   }
   return text;
@@ -352,7 +350,7 @@ void DecodeNmea(const std::string& line, int colon, std::string_view callsign, b
   // 2 - 3.
   Sentence sentence{line, colon, base::Fit(callsign, 10), colon > 4 ? "/raw*" : "/ZOLT", '/', -1};
   sentence.found = StationOf(sentence.callsign);
-  sentence.symbol = decode::SsidSymbol(sentence.found, static_cast<int>(std::lround(s.latest_index)));
+  sentence.symbol = base::SsidSymbol(sentence.found, static_cast<int>(std::lround(s.latest_index)));
   // 4. The type, whatever the talker.
   const std::string type(Mid(line, colon + 4, 3));
   if (!second_line) s.last_tag = base::Fit(type + ":", 4);
@@ -369,7 +367,7 @@ void DecodeNmea(const std::string& line, int colon, std::string_view callsign, b
   // 11. A port shared with the TNC goes back to the TNC.
   if (base::On(s.hsp_on)) link::ReturnToTncSide();
   // 12.
-  if (s.screen_name == "VIEW") decode::FrameStatusBand(3);
+  if (s.screen_name == "VIEW") ui::FrameStatusBand(3);
   s.trace_text = "Finished NMEA";
 }
 

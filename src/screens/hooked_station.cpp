@@ -8,17 +8,17 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
-#include "decode/station_update.h"
 #include "decode/weather.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "platform/host.h"
 #include "screens/list_screens.h"
 #include "screens/objects.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -128,16 +128,16 @@ void ShowHooked(int index) {
   PrintInRow(top, 9, std::string(record.Get(1, 9)) + std::string(24, ' '));
   PrintInRow(top + 1, 1, " Pos:" + base::Fit(record.From(18), 75));
   // 6-7.
-  const int latest = decode::FindLatest(record.Get(1, 10));
+  const int latest = base::FindLatest(record.Get(1, 10));
   const std::string beacon =
       latest >= 0 ? " Bcn:" + base::Fit(s.latest_list[latest].Get(18, 74), 75) : std::string(80, ' ');
   PrintInRow(top + 2, 1, beacon);
   // 8-9.
   ShowHeardDetails(top, latest);
-  map::FrameRows(top, top + 2, colour);
+  ui::FrameRows(top, top + 2, colour);
   // 10.
   if (hooked) {
-    map::BoxedNotice(s.bottom_row, kYellow,
+    ui::BoxedNotice(s.bottom_row, kYellow,
                      " HOOKED CMDS:  All-beacons,  Delete,  Move with cursr & INS,  ENTER to unhook ");
   } else {
     PrintInRow(s.bottom_row, 1, std::string(80, ' '));
@@ -192,13 +192,13 @@ void LatestCommands() {
   const int latest = Index(s.latest_index);
   if (latest < 0 || latest > CountWithin(s.latest_count, base::kLatestCapacity)) return;
   const std::string call(s.latest_list[latest].Get(1, 10));
-  if (const int found = decode::FindPosit(call); found >= 0) ShowHooked(found);
-  const std::string answer = map::MenuPrompt("L-LIST HOOKED COMMANDS:   Show,  All beacons,  Create posit,  Delete");
+  if (const int found = base::FindPosit(call); found >= 0) ShowHooked(found);
+  const std::string answer = ui::MenuPrompt("L-LIST HOOKED COMMANDS:   Show,  All beacons,  Create posit,  Delete");
   if (answer == "D" && latest > 0) {
     DeleteLatestEntry(latest);
     return;
   }
-  const int found = decode::FindPosit(call);
+  const int found = base::FindPosit(call);
   if (answer == "S" && found >= 0) {
     ShowStation(found);
   } else if (answer == "A") {
@@ -207,7 +207,7 @@ void LatestCommands() {
   } else if (answer == "C" && found < 0) {
     // A station heard without a position gets the default one, hooked so
     // that the cursor and Ins can place it.
-    decode::AddPosit(call);
+    base::AddPosit(call);
     const int added = Index(s.found_index);
     map::ChooseMap();
     HookStation(added);
@@ -297,7 +297,7 @@ void PositCommands(int index) {
   s.found_index = static_cast<float>(index);
   ShowHooked(index);
   const std::string answer =
-      map::MenuPrompt("CMDS: Alarm, Change, Delete, Kill, Move, QuitUP, Show, Track, UPlink, #Mark");
+      ui::MenuPrompt("CMDS: Alarm, Change, Delete, Kill, Move, QuitUP, Show, Track, UPlink, #Mark");
   if (answer == "C" || answer == "M") {
     map::ChooseMap();
     HookStation(index);
@@ -335,9 +335,9 @@ bool DeleteStation(int index) {
   if (index < 1 || index > count) return false;
   // An own live object is killed, never deleted, whatever its place.
   if (Kind(index) == '+') {
-    map::PromptBox();
-    PrintInRow(map::PromptRow(), 2, "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
-    map::FrameRow(map::PromptRow(), kLightRed);
+    ui::PromptBox();
+    PrintInRow(ui::PromptRow(), 2, "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
+    ui::FrameRow(ui::PromptRow(), kLightRed);
     host().speaker->Beep();
     host().driver->Present();
     link::Pause(kRefusalWait_s);

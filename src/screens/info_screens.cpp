@@ -12,14 +12,15 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "link/net_links.h"
 #include "link/tnc_setup.h"
 #include "link/todays_forms.h"
 #include "link/transmit.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "map/symbols.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -83,8 +84,8 @@ std::string MemoryFigures() {
 // link is up.
 std::string TncItem() {
   const auto& s = station;
-  const bool kiss = s.tnc_port.rfind("kiss", 0) == 0;
-  if (!kiss && s.tnc_port.rfind("feed:", 0) != 0) return On(s.tnc_present) ? "| TNC " : "| tnc ";
+  const bool kiss = link::IsKissLink(s.tnc_port);
+  if (!kiss && link::KindOfLink(s.tnc_port) != link::LinkKind::kFeed) return On(s.tnc_present) ? "| TNC " : "| tnc ";
   const bool up = (kiss ? s.tnc_link_state : s.feed_link_state).ends_with(" up");
   if (kiss) return up ? "| KISS" : "| kiss";
   return up ? "| FEED" : "| feed";
@@ -183,7 +184,7 @@ void ShowReadmeDirectory() {
 void PageThrough(platform::TextFile& file) {
   constexpr int kPageRows = 22;
   ClearTextPage();
-  map::BoxedNotice(station.bottom_row, kLightCyan,
+  ui::BoxedNotice(station.bottom_row, kLightCyan,
                    " F1(HELP)-FILES:   Use Down arrow key and PgDN to scroll.  Q to QUIT.          ");
   std::deque<std::string> window;
   int since_break = 0;
@@ -246,7 +247,7 @@ std::string SettingsLineText() {
 void ShowControlsLine() {
   const int row = station.bottom_row - 1;
   PrintInRow(row, 1, base::Fit(ControlsLineText(), platform::Ega::kColumns));
-  map::FrameRow(row, kLightRed);
+  ui::FrameRow(row, kLightRed);
   Present();
 }
 
@@ -254,11 +255,11 @@ void ShowStatusLines() {
   const int row = station.bottom_row - 2;
   PrintInRow(row, 1, base::Fit(SettingsLineText(), platform::Ega::kColumns));
   ShowControlsLine();
-  map::FrameRows(row, row + 1, kLightRed);
+  ui::FrameRows(row, row + 1, kLightRed);
   Present();
 }
 
-void ClearPromptRow() { map::ClearFramedRow(map::PromptRow()); }
+void ClearPromptRow() { ui::ClearFramedRow(ui::PromptRow()); }
 
 // ---- Help box ----
 
@@ -298,7 +299,7 @@ bool HelpBoxKey(int scan_code) {
 // ---- Help menu and pages ----
 
 void HelpMenu() {
-  const std::string answer = map::MenuPrompt("HELPs:  AEA Digi Files Help Info NEW On-screen Symbols");
+  const std::string answer = ui::MenuPrompt("HELPs:  AEA Digi Files Help Info NEW On-screen Symbols");
   if (answer == "A") {
     link::ShowAeaNotes();
   } else if (answer == "D") {
@@ -370,10 +371,10 @@ void SimplifiedHelp() {
                  "     M - MAP FUNCTIONS      O - OPERATIONS      W - WEATHER Functions",
                  "     F1- HELP MENU !!!      alt-S SETUP menu", "",
                  " This screen will NOT show again, unless you select NEW on the F1-HELP menu."});
-  map::FrameRows(2, 19, kWhite);
+  ui::FrameRows(2, 19, kWhite);
   PrintAt(25, 1, " Hit any key to continue...");
   Present();
-  map::KeyWait();
+  ui::KeyWait();
 }
 
 namespace {
@@ -384,7 +385,7 @@ void ShowLinkStates(int row) {
   const auto& s = station;
   for (const std::string* state : {&s.tnc_link_state, &s.gps_link_state, &s.feed_link_state})
     if (!state->empty()) PrintInRow(row++, 1, " " + *state);
-  if (s.tnc_port.rfind("kiss", 0) == 0)
+  if (link::IsKissLink(s.tnc_port))
     PrintInRow(row++, 1, " KISS frames heard" + base::Str(s.kiss_frames_heard) + ", dropped as malformed" +
                              base::Str(s.kiss_frames_dropped));
   if (!s.feed_status.empty()) PrintInRow(row, 1, " " + s.feed_status);
@@ -420,7 +421,7 @@ void InfoPages() {
   ShowTodaysForms(20);
   PrintAt(25, 1, "Hit any key for PAGE 2... ");
   Present();
-  map::KeyWait();
+  ui::KeyWait();
   TitledPage("INFO2", 1, 3, " INFO Page 2. ");
   PrintLines(3, {" The ALL list holds every beacon at the time it was first heard; the LATEST",
                  " list holds the latest packet of each station.", "",
@@ -432,7 +433,7 @@ void InfoPages() {
                  " are heard, R reads the message traffic."});
   PrintAt(25, 1, " Hit any key to continue...");
   Present();
-  map::KeyWait();
+  ui::KeyWait();
 }
 
 void DigiHelp() {
@@ -457,7 +458,7 @@ void DigiHelp() {
                     " send mobile stations via WIDE so that any WIDE that hears them repeats."});
   }
   PrintLines(18, {" The OPS-DIGI command keeps up to 13 paths, each selected by one key."});
-  map::FrameRows(1, 19, kYellow);
+  ui::FrameRows(1, 19, kYellow);
   Present();
 }
 
@@ -476,7 +477,7 @@ std::string ReadmeFileName(std::string_view answer) {
 void ReadmeViewer() {
   ShowReadmeDirectory();
   Present();
-  const std::string answer = std::string(base::Trim(base::Upper(map::Ask("Enter filename (or END)"))));
+  const std::string answer = std::string(base::Trim(base::Upper(ui::Ask("Enter filename (or END)"))));
   if (answer.empty() || answer == "END") return;
   if (!host().dir) return;
   platform::TextFile file;
@@ -500,10 +501,10 @@ void ReadmeViewer() {
 
 void ViewScreen(bool from_view_key) {
   auto& s = station;
-  map::BoxedNotice(s.bottom_row, kLightRed,
+  ui::BoxedNotice(s.bottom_row, kLightRed,
                    " VIEW MODE!  Colors show results of ZOLT parsing.  CANCEL WITH ANY OTHER SCREEN.");
   if (from_view_key) {
-    map::BoxedNotice(s.bottom_row - 1, kLightRed, " *** LAST 12 packets in VIEW BUFFER:");
+    ui::BoxedNotice(s.bottom_row - 1, kLightRed, " *** LAST 12 packets in VIEW BUFFER:");
     const int next = std::clamp(static_cast<int>(std::lround(s.view_ring_next)), 0, base::kViewRingSlots - 1);
     for (int i = 0; i < base::kViewRingSlots; ++i) {
       const std::string& line = s.view_ring[(next + i) % base::kViewRingSlots];

@@ -15,12 +15,15 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "decode/station_update.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "map/symbols.h"
 #include "platform/host.h"
 #include "screens/info_screens.h"
+#include "ui/prompt.h"
+#include "ui/screen_frame.h"
+#include "ui/station_rows.h"
 
 namespace zolt::screens {
 namespace {
@@ -46,33 +49,11 @@ std::string RightTrimmed(std::string_view text) { return std::string(base::RTrim
 
 }  // namespace
 
-void PrintOnBand(int row, int column, std::string_view text, int band_colour) {
-  auto& ega = host().ega;
-  const int fg = ega.text_foreground(), bg = ega.text_background();
-  ega.SetTextColour(kWhite, band_colour);
-  PrintAt(row, column, text);
-  ega.SetTextColour(fg, bg);
-}
-
-void DrawFrame(std::string_view screen_name, int colour) {
-  auto& ega = host().ega;
-  ega.SetPages(0, 0);
-  ega.Cls();
-  station.screen_name = std::string(screen_name);
-  // The message window went with the clear: E and K must not act on lines
-  // the user no longer sees.
-  station.msgs_shown = base::kFalse;
-  const int row_height = station.row_height;
-  ega.FilledBox(0, 0, 639, static_cast<int>(2.3f * static_cast<float>(row_height)), colour);
-  if (station.bottom_row == 43)
-    ega.Box(0, 0, 639, static_cast<int>(22.5f * static_cast<float>(row_height)), colour);
-}
-
 namespace {
 
 void DrawHeader(int title_column, std::string_view title, int colour, std::string_view header,
                 std::string_view rule) {
-  PrintOnBand(2, title_column, title, colour);
+  ui::PrintOnBand(2, title_column, title, colour);
   PrintAt(4, 1, header);
   PrintAt(5, 1, rule);
 }
@@ -113,12 +94,12 @@ void PrintLatestRows(const PageSpan& span) {
 }
 
 void LatestFrame() {
-  DrawFrame("LSL", kGreen);
+  ui::DrawFrame("LSL", kGreen);
   const bool dx = base::On(station.dx_mode);
   DrawHeader(5, dx ? " LATEST  packet  from  each  station  " : " LATEST BCNS time of latest receipt ",
              kGreen, "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)",
              "--------- ------ ------------------------------------------------------------ ");
-  PrintOnBand(2, 54, " Hook with cursr & Enter ", kGreen);
+  ui::PrintOnBand(2, 54, " Hook with cursr & Enter ", kGreen);
 }
 
 // ---- HEARD LOG ----
@@ -166,7 +147,7 @@ std::string DigipeaterRow(const base::Record80& header) {
 
 void ShowDxMail() {
   auto& s = station;
-  DrawFrame("DXmsgs", kBrown);
+  ui::DrawFrame("DXmsgs", kBrown);
   const std::string header = "MSG     SIZE      TO        FROM  DATE   TIME  SUBJECT    ";
   DrawHeader(5, " DX Active MAIL MESSAGES accumulated  ", kBrown, header, RuleUnder(header));
   const int count = CountWithin(s.dx_mail_count, base::kStationBound);
@@ -201,7 +182,7 @@ int PositsColour() { return station.pos_filter != 0 ? kBlue : kCyan; }
 
 void PositsFrame() {
   const int colour = PositsColour();
-  DrawFrame("POSITS", colour);
+  ui::DrawFrame("POSITS", colour);
   DrawHeader(3,
              station.pos_filter != 0 ? " P-Filter=30 ft and all WX/DF data will be saved "
                                      : " POSITIONS  (80 yard Pos filter is on)  ",
@@ -210,7 +191,7 @@ void PositsFrame() {
   if (base::On(station.grid_posits)) {
     const int row_height = station.row_height;
     host().ega.FilledBox(0, row_height, 8 * 26, 2 * row_height - 1, kLightRed);
-    PrintOnBand(2, 2, "  POSIT VIA GRIDSQUARE  (", kLightRed);
+    ui::PrintOnBand(2, 2, "  POSIT VIA GRIDSQUARE  (", kLightRed);
   }
 }
 
@@ -234,20 +215,20 @@ bool SameStation(const base::Record120& entry, std::string_view first_nine) {
 
 void AllFrame() {
   const bool dx = base::On(station.dx_mode);
-  DrawFrame("ALL", kLightRed);
+  ui::DrawFrame("ALL", kLightRed);
   if (dx) {
     const std::string header =
         "DX de SPOTTER    FREQ     DX STATION   COMMENTS                       TIME       ";
     DrawHeader(3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ", kLightRed, header, RuleUnder(header));
     const int band = Index(station.dx_band);
     if (band == 1 || band == 2)
-      PrintOnBand(2, 60, std::string(band == 1 ? " HF " : " VHF") + " spots only! ", kLightRed);
+      ui::PrintOnBand(2, 60, std::string(band == 1 ? " HF " : " VHF") + " spots only! ", kLightRed);
   } else {
     const std::string header = "STATION   RECVED BEACON TEXT                      ";
     DrawHeader(4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ", kLightRed, header,
                "--------- ------ --------------------------------------------------------------- ");
     if (station.beacons_only == 0)
-      PrintOnBand(3, 30, "[*** While OTHERpkts is on, LOG is not updated ***]", kLightRed);
+      ui::PrintOnBand(3, 30, "[*** While OTHERpkts is on, LOG is not updated ***]", kLightRed);
   }
 }
 
@@ -364,10 +345,10 @@ void ShowLatest() {
 
 void ShowHeardLog() {
   auto& s = station;
-  DrawFrame("LSH", kRed);
+  ui::DrawFrame("LSH", kRed);
   const std::string hours = HourLine();
   DrawHeader(5, " HEARD LOG (per hour for last 24 hrs) ", kRed, hours, RuleUnder(hours));
-  PrintOnBand(2, 60, " Use F1 for HELP ", kRed);
+  ui::PrintOnBand(2, 60, " Use F1 for HELP ", kRed);
   const PageSpan span = ClampPage(s.latest_page, LatestCount());
   ShowIndicator(span.start, LatestCount());
   auto& ega = host().ega;
@@ -390,7 +371,7 @@ void ShowDigipeaters() {
     ShowDxMail();
     return;
   }
-  DrawFrame("LSD", kBrown);
+  ui::DrawFrame("LSD", kBrown);
   DrawHeader(5, " DIGIPEATERS USED (raw packet headers) ", kBrown,
              "*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)",
              "--------- ---------------------------------  ------------------------------- ");
@@ -412,7 +393,7 @@ void ShowPosits() {
   auto& s = station;
   s.selected_types_shown = 0;
   PositsFrame();
-  PrintOnBand(2, 54, " Hook with cursr & Enter ", PositsColour());
+  ui::PrintOnBand(2, 54, " Hook with cursr & Enter ", PositsColour());
   const PageSpan span = ClampPage(s.posit_page, PositCount());
   ShowIndicator(span.start, PositCount());
   auto& ega = host().ega;
@@ -437,7 +418,7 @@ void ShowSelectedTypes(char symbol) {
   ega.Locate(kFirstEntryRow, 1);
   for (int i = 0; i <= PositCount(); ++i)
     if (s.posit_list[i].At(44) == symbol) ega.PrintLine(PositRow(i));
-  map::BoxedNotice(s.bottom_row - 1, kYellow,
+  ui::BoxedNotice(s.bottom_row - 1, kYellow,
                    "Just the selected station or object types are shown...                          ");
 }
 
@@ -454,7 +435,7 @@ void ShowOnlyFromStation() {
   host().ega.FilledBox(0, row_height, 639, 2 * row_height - 1, kLightGreen);
   const int latest = std::clamp(Index(s.latest_index), 0, base::kStationBound);
   const std::string call(s.latest_list[latest].Get(1, 9));
-  PrintOnBand(2, 18, "ONLY FROM THE STATION " + call, kLightGreen);
+  ui::PrintOnBand(2, 18, "ONLY FROM THE STATION " + call, kLightGreen);
   auto& ega = host().ega;
   ega.Locate(kFirstEntryRow, 1);
   for (int i = 0; i <= AllCount(); ++i)
@@ -513,7 +494,7 @@ int PickRow() {
   if (posits) return index <= PositCount() ? index : -2;
   s.latest_index = static_cast<float>(index);
   if (index >= 0 && index <= LatestCount()) {
-    const int found = decode::FindPosit(s.latest_list[index].Get(1, 10));
+    const int found = base::FindPosit(s.latest_list[index].Get(1, 10));
     s.found_index = static_cast<float>(found);
     if (found >= 0) s.hooked_index = static_cast<float>(found);
   }
@@ -572,6 +553,28 @@ void DeleteLatestEntry(int index) {
   host().ega.Circle(s.list_cursor_x, s.list_cursor_y, 4, kBlack);
   s.list_cursor_y = cursor_y;
   host().ega.Circle(s.list_cursor_x, s.list_cursor_y, 4, kYellow);
+}
+
+namespace {
+// Runs `draw` on display page `page` while keeping the visible page.
+template <typename Draw>
+void OnPage(int page, Draw draw) {
+  auto& ega = platform::host().ega;
+  const int old_draw = ega.draw_page();
+  const int visible = ega.visible_page();
+  const bool switch_page = base::On(station.page_mode);
+  if (switch_page) ega.SetPages(page, visible);
+  draw();
+  if (switch_page) ega.SetPages(old_draw, visible);
+}
+}  // namespace
+
+void RefreshPositsRow(int index) {
+  auto& s = station;
+  if (base::SameText(s.screen_name, "POSITS") || base::On(s.page_mode)) {
+    const base::Record80 record = s.posit_list[index];
+    OnPage(0, [&] { ui::RefreshListLine(record.view(), " Pos", Index(s.posit_page)); });
+  }
 }
 
 }  // namespace zolt::screens

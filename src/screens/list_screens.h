@@ -20,12 +20,6 @@ PageSpan ClampPage(float& page_start, int count);
 // "Pg N of M " for a list of more than 16 entries; "" otherwise.
 std::string PageIndicator(int page_start, int count);
 
-// Text printed over a coloured band keeps the band behind its letters.
-void PrintOnBand(int row, int column, std::string_view text, int band_colour);
-// The frame every full-screen list shares: page 0 cleared, ScreenName set,
-// the title band, and on 43 rows a box around the list area; the text rows
-// are printed by each screen.
-void DrawFrame(std::string_view screen_name, int colour);
 
 void ShowLatest();
 void ShowHeardLog();
@@ -70,5 +64,9 @@ void OrderLists();
 void OrderListsCommand();
 // Removes one LatestList entry with its header and hourly counts.
 void DeleteLatestEntry(int index);
+
+// The POSITS screen's part in a station update: the row of PositList entry
+// `index` shows its new record (drawn on page 0 while pages are kept).
+void RefreshPositsRow(int index);
 
 }  // namespace zolt::screens

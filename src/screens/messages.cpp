@@ -18,19 +18,23 @@
 #include "base/number.h"
 #include "base/record.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
+#include "decode/message_forms.h"
 #include "decode/receive.h"
-#include "decode/station_update.h"
 #include "link/serial_link.h"
 #include "link/todays_forms.h"
 #include "link/transmit.h"
-#include "map/prompt.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
 
 using base::Col;
+using decode::IsId;
+using decode::IsTodaysMessage;
+using decode::MessageId;
 using base::Index;
 using base::Mid;
 using base::MidFrom;
@@ -78,14 +82,6 @@ std::string_view WithoutNumber(std::string_view line) {
     line = line.substr(0, line.rfind('{'));
   }
   return line;
-}
-
-constexpr size_t kLongestId = 5;
-
-bool IsIdCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-bool IsId(std::string_view id) {
-  return !id.empty() && id.size() <= kLongestId && std::all_of(id.begin(), id.end(), IsIdCharacter);
 }
 
 // The number or ID an acknowledgement or reject carries after its "ack":
@@ -156,7 +152,7 @@ void ClearForPage(std::string_view screen_name) {
 void FramedText(int row, int column, std::string_view text, int colour) {
   PrintInRow(row, column, text);
   const int x_from = (column - 1) * 8;
-  map::FrameRow(row, colour, std::max(0, x_from - 1), std::min(639, x_from + static_cast<int>(text.size()) * 8));
+  ui::FrameRow(row, colour, std::max(0, x_from - 1), std::min(639, x_from + static_cast<int>(text.size()) * 8));
 }
 
 // ---- Outgoing lines ----
@@ -203,7 +199,7 @@ void GiveBackSlot() {
 
 void NoteInAllList(std::string_view text) {
   if (base::On(station.dx_mode)) return;
-  decode::AppendAllList(base::Record120(text));
+  base::AppendAllList(base::Record120(text));
 }
 
 // The addressee offered first: the hooked station, the previous outgoing
@@ -232,7 +228,7 @@ std::string ReadAtColumn(int row, int column, int max_chars) {
   FrameOutgoing(kLightCyan);
   Sound(1000, 3);
   host().ega.Locate(row, column);
-  return map::ReadAnswer(max_chars);
+  return ui::ReadAnswer(max_chars);
 }
 
 // ---- Acknowledgements ----
@@ -268,7 +264,7 @@ void CountDuplicate(int slot, const std::string& line, const std::string& source
   s.last_tag = "DUPE[" + std::string(base::Trim(base::Str(s.traffic_stamps[slot]))) + "] " + std::string(Mid(line, 1, 70));
   if (s.traffic_stamps[slot] <= kDupesBeforeWarning) return;
   Sound(500, 2);
-  map::BoxedNotice(s.bottom_row - 1, kLightRed,
+  ui::BoxedNotice(s.bottom_row - 1, kLightRed,
                    "Your ACKS to " + source + "may not be routed correctly.  Check your digipeater path");
   Sound(500, 2);
 }
@@ -354,25 +350,6 @@ void LogMail(const std::string& line, int colon, const std::string& source, cons
 
 }  // namespace
 
-bool IsTodaysMessage(std::string_view info) { return info.size() >= 11 && info[0] == ':' && info[10] == ':'; }
-
-std::string MessageId(std::string_view text, std::string* answered) {
-  if (answered) answered->clear();
-  if (text.size() >= 2 && text[text.size() - 2] == '{') return std::string(1, text.back());
-  const size_t brace = text.rfind('{');
-  if (brace == std::string_view::npos) return "";
-  std::string_view id = text.substr(brace + 1);
-  std::string_view reply;
-  if (const size_t close = id.find('}'); close != std::string_view::npos) {
-    reply = id.substr(close + 1);
-    id = id.substr(0, close);
-    if (!reply.empty() && !IsId(reply)) return "";
-  }
-  if (!IsId(id)) return "";
-  if (answered) *answered = std::string(reply);
-  return std::string(id);
-}
-
 void ReceiveMessage(const std::string& line, int header_colon, const std::string& source) {
   auto& s = station;
   // Today's form is the classic message after its data type ":".
@@ -391,7 +368,7 @@ void ReceiveMessage(const std::string& line, int header_colon, const std::string
     } else {
       LogMail(line, colon, source, addressee);
     }
-    if (s.screen_name == "VIEW") decode::FrameStatusBand(kLightMagenta);
+    if (s.screen_name == "VIEW") ui::FrameStatusBand(kLightMagenta);
     return;
   }
   // 4.
@@ -423,14 +400,14 @@ void ComposeMessage() {
   // 2.
   const bool removed = OutCount() >= kMostOutgoing && RemoveFirstAcknowledged();
   if ((OutCount() >= kMostOutgoing && !removed) || OutCount() + TrafficCount() > 21) {
-    map::BoxedNotice(s.bottom_row - 1, kLightRed, "*** Outgoing MSG buffer full!   ");
+    ui::BoxedNotice(s.bottom_row - 1, kLightRed, "*** Outgoing MSG buffer full!   ");
     return;
   }
   // 3.
   const int slot = OutCount() + 1;
   s.out_msg_count = static_cast<float>(slot);
   s.out_msg_lines[slot].clear();
-  map::BoxedNotice(s.bottom_row, kLightRed,
+  ui::BoxedNotice(s.bottom_row, kLightRed,
                    " ***  ZOLT msgs are NOT efficient for RAG CHEWS on a busy freq!  Pse CNCT  *** ");
   ShowMessageWindow();
   const int row = s.bottom_row - 2 - TrafficCount();
@@ -645,7 +622,7 @@ void ShowMail() {
     const int slot = (newest + k - 1) % base::kMailRingSlots + 1;
     PrintInRow(k, 1, s.mail_ring[slot].Trimmed());
   }
-  map::BoxedNotice(s.bottom_row - 1, kLightMagenta, kMailBanner);
+  ui::BoxedNotice(s.bottom_row - 1, kLightMagenta, kMailBanner);
   if (s.bottom_row == 43) host().ega.Box(0, 0, 639, base::kMailRingSlots * s.row_height, kLightMagenta);
 }
 

@@ -30,16 +30,6 @@ inline constexpr std::string_view kAckMark = "*ACK* ";
 // setting is on.
 void ReceiveMessage(const std::string& line, int colon, const std::string& source);
 
-// Whether an information field is a message in today's form: ":", the
-// addressee and ":" as its eleventh character.
-bool IsTodaysMessage(std::string_view info);
-
-// The message ID at the end of a message text: the character after a "{"
-// in the last place but one (the classic number), or "{" and 1-5 letters and
-// digits, optionally followed by "}" and the ID of the message answered
-// ({MM}AA). `answered` receives AA (empty when there is none).
-std::string MessageId(std::string_view text, std::string* answered = nullptr);
-
 // Key S: asks for the addressee and the text and queues the message.
 void ComposeMessage();
 

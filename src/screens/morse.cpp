@@ -23,6 +23,7 @@
 #include "link/serial_link.h"
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -120,7 +121,7 @@ void DropOldestWaiting() {
   auto& s = station;
   RemoveAnnouncement(s.morse_next_character > 0 ? 1 : 0);
   s.morse_dropped += 1;
-  link::ShowStatusField(base::Fit(" CW:" + base::Str(s.morse_dropped) + " dropped", 20),
+  ui::ShowStatusField(base::Fit(" CW:" + base::Str(s.morse_dropped) + " dropped", 20),
                         platform::colour::kLightRed);
 }
 
@@ -151,7 +152,7 @@ void PlayWaitingMorse() {
       RemoveAnnouncement(0);
       continue;
     }
-    if (s.morse_next_character == 0) link::ShowStatusField(" Sending CW         ", platform::colour::kYellow);
+    if (s.morse_next_character == 0) ui::ShowStatusField(" Sending CW         ", platform::colour::kYellow);
     PlayCharacter(text[s.morse_next_character++], unit, speaker);
   }
 }

@@ -13,18 +13,19 @@
 #include <string_view>
 
 #include "base/number.h"
+#include "base/position_text.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "base/time_of_day.h"
-#include "decode/position_formats.h"
 #include "decode/station_update.h"
 #include "files/config_file.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "map/range_plots.h"
 #include "map/symbols.h"
 #include "platform/host.h"
 #include "screens/hooked_station.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -56,10 +57,10 @@ void Beep() { host().speaker->Beep(); }
 // A question on the prompt row whose answer is typed from `input_column`,
 // at most `max_chars` long and never past column 80.
 std::string AskAt(std::string_view question, int input_column, int max_chars) {
-  map::PromptBox();
-  PrintInRow(map::PromptRow(), 2, question);
-  host().ega.Locate(map::PromptRow(), input_column);
-  return map::ReadAnswer(std::min(max_chars, 81 - input_column));
+  ui::PromptBox();
+  PrintInRow(ui::PromptRow(), 2, question);
+  host().ega.Locate(ui::PromptRow(), input_column);
+  return ui::ReadAnswer(std::min(max_chars, 81 - input_column));
 }
 
 // A typed field of `width` characters. One character more is taken, so
@@ -107,8 +108,7 @@ void TypeOver(std::string& text, size_t at, std::string_view zeros, std::string_
 std::string CursorPositionText() {
   const State& s = station;
   if (s.cursor_position_text.size() == kPositionTextSize) return s.cursor_position_text;
-  const decode::PositionText text =
-      decode::FormatPosition(s.cursor_lat, s.cursor_long, decode::Minutes::kRounded);
+  const base::PositionText text = base::FormatPosition(s.cursor_lat, s.cursor_long, base::Minutes::kRounded);
   return text.latitude + "/" + text.longitude;
 }
 
@@ -164,9 +164,9 @@ int AreaExtent(float centre, float cursor) {
 }
 
 std::string AreaType() {
-  const std::string shape = map::MenuPrompt("Type of AREA:  Box, Circle, Line, Triangle");
+  const std::string shape = ui::MenuPrompt("Type of AREA:  Box, Circle, Line, Triangle");
   std::string type = shape == "B" ? "4" : shape == "C" ? "0" : shape == "L" ? "1" : shape == "T" ? "3" : "";
-  if (type != "1" && map::MenuPrompt("Fill it with color? (Y/N) (N)") == "Y" && !type.empty())
+  if (type != "1" && ui::MenuPrompt("Fill it with color? (Y/N) (N)") == "Y" && !type.empty())
     type = std::to_string(Number(type) + 5);
   if (type == "1" && station.view_long < station.cursor_long) type = "6";
   return type;
@@ -265,7 +265,7 @@ std::string Confirm() {
 // the first-run answers are: the next start finds it without a SAVE.
 void KeepOwnPosition() {
   if (files::WriteOwnPosition() != 0) return;
-  map::BoxedNotice(station.bottom_row - 4, platform::colour::kLightGreen,
+  ui::BoxedNotice(station.bottom_row - 4, platform::colour::kLightGreen,
                    base::Fit(" Your position is saved in " + files::ConfigFilePath(), 80));
 }
 
@@ -307,13 +307,13 @@ void EnterLatLong(std::string& text) {
   const std::string original = text.size() == kPositionTextSize ? text : CursorPositionText();
   text = original;
   while (!Quitting()) {
-    const std::string latitude = map::Ask("Latitude (" + text.substr(0, 8) + ")", 8);
+    const std::string latitude = ui::Ask("Latitude (" + text.substr(0, 8) + ")", 8);
     if (!latitude.empty()) TypeOver(text, 0, "0000.00", latitude);
-    const std::string longitude = map::Ask("Longitude (" + text.substr(9) + ")", 9);
+    const std::string longitude = ui::Ask("Longitude (" + text.substr(9) + ")", 9);
     if (!longitude.empty()) TypeOver(text, 9, "00000.00", longitude);
     if (IsPositionText(text)) return;
-    map::PromptBox();
-    PrintInRow(map::PromptRow(), 2, "BAD FORMAT! Pse include leading zeros...");
+    ui::PromptBox();
+    PrintInRow(ui::PromptRow(), 2, "BAD FORMAT! Pse include leading zeros...");
     Beep();
     host().driver->Present();
     link::Pause(kBadFormatWait_s);
@@ -353,7 +353,7 @@ std::string EditObject(Record80& record) {
   AskDayTime(work);
   const std::string answer = Confirm();
   if (answer == "Y") record = work;
-  map::PromptBox();
+  ui::PromptBox();
   return answer;
 }
 
@@ -364,16 +364,16 @@ void AddObject() {
   if (s.screen_name != "MAP") return;
   std::string position = CursorPositionText();
   EnterLatLong(position);
-  const std::string name(base::Trim(map::Ask("Enter callsign or object name to add", 9)));
+  const std::string name(base::Trim(ui::Ask("Enter callsign or object name to add", 9)));
   if (name.empty()) {
-    PrintInRow(map::PromptRow(), 1, std::string(80, ' '));
-    map::FrameRow(map::PromptRow(), platform::colour::kBlack);
+    PrintInRow(ui::PromptRow(), 1, std::string(80, ' '));
+    ui::FrameRow(ui::PromptRow(), platform::colour::kBlack);
     return;
   }
   Record80 record(base::Fit(name, 10) + s.stamp_recv + s.stamp_posit + position + "/object");
   record.SetAt(18, '+');
   if (EditObject(record) != "Y") return;
-  decode::AddPosit(record.Get(1, 10));
+  base::AddPosit(record.Get(1, 10));
   StoreMoved(base::Index(s.found_index), record);
 }
 

@@ -17,12 +17,12 @@
 #include "base/tables.h"
 #include "base/time_of_day.h"
 #include "link/feed.h"
+#include "link/net_links.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link/todays_forms.h"
 #include "map/map_files.h"
 #include "map/projection.h"
-#include "map/prompt.h"
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -30,6 +30,7 @@
 #include "screens/info_screens.h"
 #include "screens/list_screens.h"
 #include "screens/morse.h"
+#include "ui/prompt.h"
 
 namespace zolt::screens {
 namespace {
@@ -53,17 +54,17 @@ void Present() {
 
 // Runs the action of a menu's answer; returns the answer.
 std::string RunMenu(std::string_view text, const Answers& answers) {
-  const std::string answer = map::MenuPrompt(text);
+  const std::string answer = ui::MenuPrompt(text);
   if (const auto it = answers.find(answer); it != answers.end()) it->second();
   return answer;
 }
 
 // A question whose answer is typed at a fixed column of the prompt row.
 std::string AskAtColumn(std::string_view question, int column) {
-  map::PromptBox();
+  ui::PromptBox();
   host().ega.Print(question);
-  host().ega.Locate(map::PromptRow(), column);
-  return map::ReadAnswer(platform::Ega::kColumns - column);
+  host().ega.Locate(ui::PromptRow(), column);
+  return ui::ReadAnswer(platform::Ega::kColumns - column);
 }
 
 bool Answered(std::string_view answer) { return !base::Trim(answer).empty(); }
@@ -143,7 +144,7 @@ void CwFrequency() {
 // answer keeps the speed as it was.
 void CwSetSpeed() {
   ShowStatusLines();
-  const double speed = base::Val(map::Ask("Speed in WPM"));
+  const double speed = base::Val(ui::Ask("Speed in WPM"));
   if (speed > 0) station.cw_speed = static_cast<float>(speed);
   ShowStatusLines();
 }
@@ -172,16 +173,16 @@ void BeepsSetting() { Invert(station.quiet_on); }
 void ScreenSaverSetting() { Invert(station.screen_saver_on); }
 
 void MagVarSetting() {
-  const double value = base::Val(map::Ask("Enter your magnetic variation in degrees (W is -)"));
+  const double value = base::Val(ui::Ask("Enter your magnetic variation in degrees (W is -)"));
   station.mag_var = static_cast<float>(std::trunc(value));
-  map::BoxedNotice(station.bottom_row - 3, kYellow,
+  ui::BoxedNotice(station.bottom_row - 3, kYellow,
                    "MagVar only corrects Magnetic DF BEAM HEADINGS to TRUE.  All ZOLT is TRUE!");
 }
 
 // A zone of a day or more would put every time stamp outside the day (and
 // would not read back from the configuration): such an answer is not taken.
 void TimeZoneSetting() {
-  const double zone = base::Val(map::Ask("Enter new time zone (-5 = EST)"));
+  const double zone = base::Val(ui::Ask("Enter new time zone (-5 = EST)"));
   if (std::fabs(zone) < 24) station.time_zone = static_cast<float>(zone);
 }
 
@@ -367,7 +368,7 @@ void ShowFoundInList(int posit_index, int latest_index) {
     }
   }
   const int rows_down = entry - static_cast<int>(page) + 1;
-  map::FrameRow(kFirstListRow - 1 + rows_down, kYellow);
+  ui::FrameRow(kFirstListRow - 1 + rows_down, kYellow);
   Present();
   // The cursor mark goes onto the row and the list's command menu opens.
   MoveListCursor(rows_down);
@@ -414,9 +415,9 @@ bool FindGridSquare(const std::string& answer) {
 }
 
 void NotFound(const std::string& answer) {
-  map::PromptBox();
+  ui::PromptBox();
   host().ega.Print("STATION " + answer + " NOT FOUND!");
-  map::FrameRow(map::PromptRow(), kLightRed);
+  ui::FrameRow(ui::PromptRow(), kLightRed);
   host().speaker->Beep();
   Present();
 }
@@ -425,7 +426,7 @@ void NotFound(const std::string& answer) {
 
 void FindStation() {
   auto& s = station;
-  const std::string answer = base::Upper(base::Trim(map::Ask("Enter CALLSIGN or [GridSquare")));
+  const std::string answer = base::Upper(base::Trim(ui::Ask("Enter CALLSIGN or [GridSquare")));
   // An empty answer would match every station: it finds nothing.
   if (answer.empty()) {
     ClearPromptRow();
@@ -473,32 +474,32 @@ std::string LinkAnswer(std::string_view answer) {
 
 void LinksMenu() {
   auto& s = station;
-  const std::string answer = map::MenuPrompt("LINKS:  Feed, Gps, Passcode, Tnc");
+  const std::string answer = ui::MenuPrompt("LINKS:  Feed, Gps, Passcode, Tnc");
   if (answer == "T") {
-    map::BoxedNotice(s.bottom_row, platform::colour::kLightCyan,
+    ui::BoxedNotice(s.bottom_row, platform::colour::kLightCyan,
                      " COM1:  /dev/ttyUSB0  kiss:/dev/ttyUSB0:9600  kiss-tcp:host:8001  feed:host:14580");
-    const std::string link = LinkAnswer(map::Ask("Enter the TNC link"));
+    const std::string link = LinkAnswer(ui::Ask("Enter the TNC link"));
     if (link.empty()) return;
     s.tnc_port = link;
     s.tnc_present = base::Flag(link != "NONE");
     platform::host().tnc_port.reset();
     if (base::On(s.tnc_present) && link::OpenTncPort()) link::InitTnc();
   } else if (answer == "G") {
-    map::BoxedNotice(s.bottom_row, platform::colour::kLightCyan, " COM2:  /dev/ttyACM0  gpsd:host:2947  None");
-    const std::string link = LinkAnswer(map::Ask("Enter the GPS link"));
+    ui::BoxedNotice(s.bottom_row, platform::colour::kLightCyan, " COM2:  /dev/ttyACM0  gpsd:host:2947  None");
+    const std::string link = LinkAnswer(ui::Ask("Enter the GPS link"));
     if (link.empty()) return;
     s.aux_port = link;
     s.gps_on = base::Flag(link != "NONE");
     platform::host().aux_port.reset();
     if (base::On(s.gps_on)) link::OpenAuxPort();
   } else if (answer == "F") {
-    const std::string link = LinkAnswer(map::Ask("Internet feed beside the TNC (feed:host:14580 or None)"));
+    const std::string link = LinkAnswer(ui::Ask("Internet feed beside the TNC (feed:host:14580 or None)"));
     if (link.empty()) return;
-    s.feed_link = link.rfind("feed:", 0) == 0 || link == "NONE" ? link : "feed:" + link;
+    s.feed_link = link == "NONE" ? link : link::FeedLinkName(link);
     link::OpenFeedBeside();
   } else if (answer == "P") {
     // The passcode is never shown: Y computes it from the callsign.
-    const std::string code = base::Upper(base::Trim(map::Ask("Send to the feed? Y for yes, N to receive only")));
+    const std::string code = base::Upper(base::Trim(ui::Ask("Send to the feed? Y for yes, N to receive only")));
     s.feed_passcode = code == "Y" ? std::to_string(link::FeedPasscode(base::Trim(s.my_call))) : "-1";
     link::OpenFeedBeside();
   }
@@ -509,7 +510,7 @@ void LinksMenu() {
 void TodaysFormsSetting() {
   auto& s = station;
   Invert(s.todays_forms);
-  map::BoxedNotice(s.bottom_row - 3, kYellow,
+  ui::BoxedNotice(s.bottom_row - 3, kYellow,
                    On(s.todays_forms) ? " Today's forms ON: msgs, acks, objects with : and ;  beacon as > status "
                                       : " Today's forms OFF: msgs, acks, objects and beacon in the classic forms ");
 }
@@ -517,7 +518,7 @@ void TodaysFormsSetting() {
 std::string SetupMenu() {
   std::string result;
   const std::string answer =
-      map::MenuPrompt("SETUP:  GPS..., Links..., Modes..., Other..., POSrate, SAVE, TNC, Forms");
+      ui::MenuPrompt("SETUP:  GPS..., Links..., Modes..., Other..., POSrate, SAVE, TNC, Forms");
   if (answer == "F") {
     TodaysFormsSetting();
   } else if (answer == "L") {
@@ -573,7 +574,7 @@ void WideAlias() {
   const int row = station.bottom_row - 7;
   PrintInRow(row, 2, "PROCEED (Y/N) WITH SETTING THIS STATION TO ALIAS OF WIDE? (N)");
   Present();
-  if (map::KeyWait() == "Y") BecomeWide();
+  if (ui::KeyWait() == "Y") BecomeWide();
   host().ega.Box(0, 0, platform::Ega::kWidth - 1, station.bottom_row * station.row_height - 1, kYellow);
   Present();
 }
@@ -587,7 +588,7 @@ std::string QueryTextFor(float latitude, float longitude, float radius_mi) {
 void SendQuery() {
   auto& s = station;
   float radius = On(s.hf_band) ? 4096 : 64;
-  const std::string answer = map::Ask("Enter Query radius in miles if other than" + base::Str(radius));
+  const std::string answer = ui::Ask("Enter Query radius in miles if other than" + base::Str(radius));
   if (Answered(answer)) radius = static_cast<float>(base::Val(answer));
   const float longitude = On(s.query_signed_long) ? -s.cursor_long : s.cursor_long;
   s.query_text = QueryTextFor(s.cursor_lat, longitude, radius);

@@ -147,4 +147,14 @@ inline bool LineHasColour(const platform::Page& page, int y, int x0, int x1, int
   return true;
 }
 
+// Whether a text row holds any pixel of a colour.
+inline bool RowHasColour(int row, int colour) {
+  const auto& ega = platform::host().ega;
+  const int top = (row - 1) * ega.row_height();
+  for (int y = top + 1; y < top + ega.row_height() - 1; ++y)
+    for (int x = 1; x < 639; ++x)
+      if (ega.page(0).At(x, y) == colour) return true;
+  return false;
+}
+
 }  // namespace zolt::testing

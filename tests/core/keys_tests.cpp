@@ -12,11 +12,11 @@
 #include "core/main_loop.h"
 #include "loop_fixture.h"
 #include "map/map_files.h"
-#include "map/prompt.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/serial.h"
 #include "screens/morse.h"
+#include "ui/prompt.h"
 
 namespace zolt::core {
 namespace {
@@ -202,7 +202,7 @@ TEST_F(Keys, F7TogglesTheTextRowsWhereFortyThreeExist) {
   PressKey(f7);
   EXPECT_EQ(station.bottom_row, 43);
   EXPECT_EQ(station.row_height, 8);
-  EXPECT_EQ(map::PromptRow(), 41);
+  EXPECT_EQ(ui::PromptRow(), 41);
   PressKey(f7);
   EXPECT_EQ(station.bottom_row, 25);
   EXPECT_EQ(station.row_height, 14);
@@ -340,7 +340,7 @@ TEST_F(Keys, MenuAnswersReachTheTransmitCommands) {
 
 TEST_F(Keys, WxShowNwsSitesIsNotImplementedYetAndSaysSo) {
   Press("ws");
-  EXPECT_TRUE(ShowsText(map::PromptRow(), 2, "Not yet implemented.."));
+  EXPECT_TRUE(ShowsText(ui::PromptRow(), 2, "Not yet implemented.."));
 }
 
 // ---- Telemetry, DX mode and Morse keys ----

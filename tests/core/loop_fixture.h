@@ -9,6 +9,7 @@
 
 #include "../base/test_host.h"
 #include "base/state.h"
+#include "core/station_listeners.h"
 #include "platform/host.h"
 
 namespace zolt::core::testing {
@@ -20,6 +21,7 @@ class LoopFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     driver_ = &zolt::testing::InstallTestHost(zolt::testing::Reading(2024, 5, 17, 10, 0));
+    InstallStationListeners();
     host().tnc_port.reset();
     host().aux_port.reset();
     // No transmissions unless a test asks for them: a beacon takes the TNC

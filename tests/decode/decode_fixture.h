@@ -10,6 +10,7 @@
 
 #include "base/number.h"
 #include "base/state.h"
+#include "core/station_listeners.h"
 #include "platform/host.h"
 #include "platform/serial.h"
 
@@ -49,6 +50,9 @@ class DecodeTest : public ::testing::Test {
     station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
     station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
     base::Randomize(1);
+    // The map, the list screens and the files hear of station updates as
+    // in the running station.
+    core::InstallStationListeners();
   }
 
   const platform::RecordingSpeaker& speaker() const {

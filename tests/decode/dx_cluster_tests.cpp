@@ -16,6 +16,7 @@
 
 #include "../base/test_host.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "decode/dx_cluster.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
@@ -71,7 +72,7 @@ class DxCluster : public DecodeTest {
   }
   // The DX station's record, or none.
   const base::Record80* Posit(const std::string& call) {
-    const int i = FindPosit(call);
+    const int i = base::FindPosit(call);
     return i > 0 ? &std::as_const(station.posit_list)[i] : nullptr;
   }
 
@@ -230,8 +231,8 @@ TEST_F(DxCluster, NewStationsKeepTheMailLines) {
   station.header_list[2].Assign("1203   W3LPL mail line");
   station.dx_mail_count = 2;
   Receive(SpotInfo("14025.0", "K4XYZ", "cq"));
-  ASSERT_EQ(FindLatest("W3LPL"), 1);   // the cluster
-  ASSERT_EQ(FindLatest("KB3XYZ"), 2);  // its connected user
+  ASSERT_EQ(base::FindLatest("W3LPL"), 1);   // the cluster
+  ASSERT_EQ(base::FindLatest("KB3XYZ"), 2);  // its connected user
   EXPECT_EQ(station.header_list[1].Trimmed(), "1210   W3LPL mail line");
   EXPECT_EQ(station.header_list[2].Trimmed(), "1203   W3LPL mail line");
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/station_lists.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
 #include "decode_fixture.h"
@@ -182,62 +183,6 @@ TEST_F(PositionDecode, ZoltDeReportIsDecodedAsAPosition) {
   EXPECT_EQ(station.new_posit.Get(18, 27), "@092345z3859.11N/07629.45W>");
 }
 
-TEST_F(PositionDecode, SsidSymbolComesFromTheTableOrTheBeaconText) {
-  struct Case {
-    const char* call;
-    const char* latest;  // LatestList entry from column 18
-    char symbol;
-  };
-  const std::vector<Case> cases = {
-      {"W3ABC-9", "", '>'},
-      {"W3ABC-1", "", 'a'},
-      {"W3ABC-15", "", 'v'},
-      {"W3ABC", "", '/'},
-      {"9A1ABC", "", '/'},
-      {"W3ABC-9", "{k}on the road", 'k'},
-  };
-  for (const auto& c : cases) {
-    station.posit_list[1].Assign(base::Fit(c.call, 10) + "141020 @******/0000.00N/00000.00W/000/000");
-    station.latest_list[1].Assign(base::Fit(c.call, 10) + "141020 " + c.latest);
-    EXPECT_EQ(SsidSymbol(1, 1), c.symbol) << c.call << " " << c.latest;
-  }
-  EXPECT_EQ(SsidSymbol(0, 0), '-');  // own station: its own record's symbol
-  EXPECT_EQ(SsidSymbol(-1, -1), '/');
-}
-
-struct FormatCase {
-  float latitude, longitude;
-  const char* lat_text;
-  const char* long_text;
-};
-
-TEST_F(PositionDecode, FormatPositionWritesRecordTexts) {
-  const std::vector<FormatCase> cases = {
-      {-38.25f, 76.5f, "3815.00S", "07630.00W"},   {38.98517f, -76.49083f, "3859.11N", "07629.44E"},
-      {0.4999997f, 0.0f, "0029.99N", "00000.00W"},  // minutes 29.99998: cut, not rounded
-      {0.0f, 179.5f, "0000.00N", "17930.00W"},     {-0.5f, -0.25f, "0030.00S", "00015.00E"},
-      {-34.0f, -135.0f, "3400.00S", "13500.00E"},  // whole degrees, not 33 60.00
-  };
-  for (const auto& c : cases) {
-    const PositionText text = FormatPosition(c.latitude, c.longitude);
-    EXPECT_EQ(text.latitude, c.lat_text) << c.latitude;
-    EXPECT_EQ(text.longitude, c.long_text) << c.longitude;
-  }
-}
-
-TEST_F(PositionDecode, FormatPositionRoundsTheMinutesOfAPositionWrittenBack) {
-  const std::vector<FormatCase> cases = {
-      {0.4999997f, 0.0f, "0030.00N", "00000.00W"},        {39.83333f, 75.16667f, "3950.00N", "07510.00W"},
-      {39.0f, 95.84983f, "3900.00N", "09550.99W"},        {38.99998f, 76.99998f, "3900.00N", "07700.00W"},
-      {-34.99998f, -135.99998f, "3500.00S", "13600.00E"}, {-0.5f, -0.25f, "0030.00S", "00015.00E"},
-  };
-  for (const auto& c : cases) {
-    const PositionText text = FormatPosition(c.latitude, c.longitude, Minutes::kRounded);
-    EXPECT_EQ(text.latitude, c.lat_text) << c.latitude;
-    EXPECT_EQ(text.longitude, c.long_text) << c.longitude;
-  }
-}
-
 TEST_F(PositionDecode, RecordPositionReadsBackInDegrees) {
   base::Record80 record("W3ABC     141020 @092345z3859.11S/07629.45E>");
   const PositFix fix = ReadPositRecord(record);
@@ -251,7 +196,7 @@ TEST_F(PositionDecode, RecordPositionReadsBackInDegrees) {
 TEST_F(PositionDecode, GgaBodyWithoutItsHeadIsDecodedAsAGgaSentence) {
   DoRcvPkt("W3ABC>ZOLT:123456,3859.1100,N,07629.4500,W,1,05,1.2,100,M");
   EXPECT_EQ(station.last_tag, "GGA:");
-  ASSERT_EQ(station.deferred_index, FindPosit("W3ABC"));
+  ASSERT_EQ(station.deferred_index, base::FindPosit("W3ABC"));
   EXPECT_EQ(station.deferred_record.Get(26, 18), "3859.11N/07629.45W");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/station_lists.h"
 #include "decode/station_update.h"
 #include "decode_fixture.h"
 
@@ -282,7 +283,7 @@ TEST_F(Reception, ObjectIsReframedUnderItsOwnNameWithTheSenderMark) {
   EXPECT_EQ(station.posit_list[1].Get(1, 10), "BALLOON   ");
   // The sender's LatestList entry keeps the sender's callsign.
   EXPECT_EQ(station.latest_list[1].Get(1, 10), "W3ALL     ");
-  EXPECT_EQ(FindLatest("W3ALL"), 1);
+  EXPECT_EQ(base::FindLatest("W3ALL"), 1);
 }
 
 // ---- "?ZOLT?" ----

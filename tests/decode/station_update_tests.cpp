@@ -1,5 +1,5 @@
-// Station lookup and update: lookups, full lists dropping their oldest
-// entry, the moved test and track memory, map following and list refresh.
+// Station update: a full ALL list, the moved test and track memory, map
+// following and the POSITS row of an updated station.
 #include "decode/station_update.h"
 #include "map/map_files.h"
 
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../base/test_host.h"
+#include "base/station_lists.h"
 #include "decode_fixture.h"
 
 namespace zolt::decode::testing {
@@ -31,115 +33,11 @@ class StationUpdate : public DecodeTest {
   }
 };
 
-TEST_F(StationUpdate, LookupsFindTheFirstExactMatchOrNothing) {
-  EXPECT_EQ(FindPosit("N0CALL"), 0);
-  EXPECT_EQ(station.found_index, 0);
-  AddPosit("W3ABC");
-  AddPosit("W3ABC-9");
-  EXPECT_EQ(FindPosit("W3ABC-9"), 2);
-  EXPECT_EQ(FindPosit("w3abc"), -1);
-  EXPECT_EQ(station.found_index, -1);
-  AddLatest("W3ABC");
-  EXPECT_EQ(FindLatest("W3ABC     "), 1);
-  EXPECT_EQ(station.latest_index, 1);
-  EXPECT_EQ(FindLatest("W3AB"), -1);
-}
-
-TEST_F(StationUpdate, NewEntriesHaveTheirDefaultRecords) {
-  AddPosit("BALLOON");
-  EXPECT_EQ(station.posit_list[1].Trimmed(), "BALLOON   141020 @******/0000.00N/00000.00W/000/000");
-  EXPECT_EQ(station.xmit_interval[1], 8);
-  EXPECT_EQ(station.last_tag, "Add:");
-  AddLatest("W3ABC");
-  EXPECT_EQ(station.latest_list[1].Trimmed(), "W3ABC     141020 NEW");
-  EXPECT_TRUE(station.header_list[1].IsBlank());
-  station.last_tag = "DX";
-  AddLatest("DX0ABC");
-  EXPECT_EQ(station.latest_list[2].Trimmed(), "DX0ABC    141020 DXcluster user");
-  EXPECT_EQ(station.last_tag, "DX");
-}
-
-TEST_F(StationUpdate, FullLatestListDropsItsOldestStation) {
-  station.hour_index = 2;
-  for (int i = 1; i <= 78; ++i) {
-    AddLatest(Call(i));
-    station.header_list[i].Assign("*" + Call(i) + ">ZOLT:");
-    station.heard_counts[2][i] = static_cast<int16_t>(i);
-  }
-  ASSERT_EQ(station.latest_count, 78);
-  AddLatest("NEWCOMER");
-  EXPECT_EQ(station.latest_count, 78);
-  EXPECT_EQ(station.latest_index, 78);
-  EXPECT_EQ(station.latest_list[1].Get(1, 10), base::Fit(Call(2), 10));
-  EXPECT_EQ(station.header_list[1].Get(2, 3), "ST2");
-  EXPECT_EQ(station.heard_counts[2][1], 2);
-  EXPECT_EQ(station.latest_list[77].Get(1, 10), base::Fit(Call(78), 10));
-  EXPECT_EQ(station.heard_counts[2][77], 78);
-  EXPECT_EQ(station.latest_list[78].Get(1, 10), "NEWCOMER  ");
-  EXPECT_EQ(FindLatest(Call(1)), -1);
-}
-
-TEST_F(StationUpdate, FullPositListDropsItsOldestStationAndIndexesFollow) {
-  for (int i = 1; i <= 78; ++i) {
-    AddPosit(Call(i));
-    station.next_xmit[i] = static_cast<float>(i);
-    station.special_mark[i] = static_cast<float>(i);
-  }
-  station.tracking_index = 10;
-  station.alarm_index = 1;
-  station.hooked_index = 78;
-  AddPosit("NEWCOMER");
-  EXPECT_EQ(station.posit_count, 78);
-  EXPECT_EQ(station.found_index, 78);
-  EXPECT_EQ(station.posit_list[1].Get(1, 10), base::Fit(Call(2), 10));
-  EXPECT_EQ(station.next_xmit[1], 2);
-  EXPECT_EQ(station.special_mark[77], 78);
-  EXPECT_EQ(station.posit_list[78].Get(1, 10), "NEWCOMER  ");
-  EXPECT_EQ(station.xmit_interval[78], 8);
-  EXPECT_EQ(station.tracking_index, 9);
-  EXPECT_EQ(station.alarm_index, -1);  // its station was dropped
-  EXPECT_EQ(station.hooked_index, 77);
-}
-
-// Own live objects ("+") are never dropped to make room: the oldest other
-// entry goes, the objects keep their places, timers and marks.
-TEST_F(StationUpdate, FullPositListKeepsOwnLiveObjects) {
-  for (int i = 1; i <= 78; ++i) {
-    AddPosit(Call(i));
-    station.next_xmit[i] = static_cast<float>(i);
-    station.special_mark[i] = static_cast<float>(i);
-  }
-  for (int i : {1, 2, 4}) station.posit_list[i].SetAt(18, '+');
-  station.tracking_index = 4;
-  station.alarm_index = 3;
-  station.hooked_index = 5;
-  AddPosit("NEWCOMER");
-  EXPECT_EQ(station.posit_count, 78);
-  EXPECT_EQ(station.found_index, 78);
-  EXPECT_EQ(FindPosit(Call(3)), -1) << "the oldest that is not an own object";
-  for (int i : {1, 2}) {
-    EXPECT_EQ(station.posit_list[i].Get(1, 10), base::Fit(Call(i), 10));
-    EXPECT_EQ(station.next_xmit[i], i);
-    EXPECT_EQ(station.special_mark[i], i);
-  }
-  EXPECT_EQ(station.posit_list[3].Get(1, 10), base::Fit(Call(4), 10));
-  EXPECT_EQ(station.next_xmit[3], 4);
-  EXPECT_EQ(FindPosit(Call(4)), 3);
-  EXPECT_EQ(station.posit_list[78].Get(1, 10), "NEWCOMER  ");
-  EXPECT_EQ(station.tracking_index, 3);
-  EXPECT_EQ(station.alarm_index, -1);
-  EXPECT_EQ(station.hooked_index, 4);
-  // The next newcomer passes over the objects at 1 to 3.
-  AddPosit("LATECOMER");
-  EXPECT_EQ(FindPosit(Call(5)), -1);
-  EXPECT_EQ(station.posit_list[3].Get(1, 10), base::Fit(Call(4), 10));
-}
-
 TEST_F(StationUpdate, FullAllListDropsItsOldestAndAsksForTheBeaconLog) {
-  for (int i = 1; i <= 79; ++i) AppendAllList(Record120(Call(i)));
+  for (int i = 1; i <= 79; ++i) base::AppendAllList(Record120(Call(i)));
   EXPECT_EQ(station.all_count, 79);
   EXPECT_FALSE(base::On(station.log_request));
-  AppendAllList(Record120("LAST"));
+  base::AppendAllList(Record120("LAST"));
   EXPECT_EQ(station.all_count, 79);
   EXPECT_EQ(station.all_list[1].Trimmed(), "ST2");
   EXPECT_EQ(station.all_list[79].Trimmed(), "LAST");
@@ -167,7 +65,7 @@ TEST_F(StationUpdate, MovedTestUsesTheFilterThreshold) {
   for (const auto& c : cases) {
     SetUp();
     station.pos_filter = c.pos_filter;
-    AddPosit("W3ABC");
+    base::AddPosit("W3ABC");
     station.posit_list[1] = Report(c.old_minutes);
     Apply(Report(c.new_minutes, c.new_rest));
     EXPECT_EQ(station.posit_list[1], Report(c.new_minutes, c.new_rest));
@@ -179,7 +77,7 @@ TEST_F(StationUpdate, MovedTestUsesTheFilterThreshold) {
 }
 
 TEST_F(StationUpdate, AlarmIsRaisedWhenTheWatchedStationMoves) {
-  AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   station.posit_list[1] = Report("59.11");
   station.alarm_index = 1;
   Apply(Report("59.11"));
@@ -189,7 +87,7 @@ TEST_F(StationUpdate, AlarmIsRaisedWhenTheWatchedStationMoves) {
 }
 
 TEST_F(StationUpdate, RecordMarkedIncompleteChangesNothing) {
-  AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   station.posit_list[1] = Report("59.11");
   for (int column : {18, 30, 43}) {
     for (char mark : {'%', '&'}) {
@@ -212,8 +110,8 @@ TEST_F(StationUpdate, NegativeIndexIsNotApplied) {
 }
 
 TEST_F(StationUpdate, FullTrackMemoryRestartsFromTheStationsRecords) {
-  AddPosit("W3ABC");
-  AddPosit("K1XYZ");
+  base::AddPosit("W3ABC");
+  base::AddPosit("K1XYZ");
   station.posit_list[2].Assign("K1XYZ     141020 @092345z4000.00N/07000.00W>");
   station.posit_list[1] = Report("00.00");
   for (int i = 1; i <= 198; ++i) Apply(Report(i % 2 ? "10.00" : "20.00"));
@@ -259,7 +157,7 @@ TEST_F(StationUpdate, TrackedStationLeavingTheViewMovesTheCentre) {
 }
 
 TEST_F(StationUpdate, TrackedStationIsFollowedOnlyWhileTheMapIsShown) {
-  AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   station.posit_list[1] = Report("59.11");
   station.tracking_index = 1;
   station.view_lat = 39;
@@ -277,61 +175,13 @@ TEST_F(StationUpdate, TrackedStationIsFollowedOnlyWhileTheMapIsShown) {
   EXPECT_NEAR(station.view_long, 76, 1e-4);
 }
 
-// Whether a text row holds any pixel of a colour.
-bool RowHasColour(int row, int colour) {
-  const auto& ega = platform::host().ega;
-  const int top = (row - 1) * ega.row_height();
-  for (int y = top + 1; y < top + ega.row_height() - 1; ++y)
-    for (int x = 1; x < 639; ++x)
-      if (ega.page(0).At(x, y) == colour) return true;
-  return false;
-}
-
-TEST_F(StationUpdate, RefreshShowsTheRecordOnItsListRowOrAboveTheStatusRow) {
-  platform::host().ega.SetTextColour(15, 0);
-  // On the POSITS screen, entry 3 of a page starting at 1 is row 8.
-  station.screen_name = "POSITS";
-  station.found_index = 3;
-  RefreshListLine(Report("59.11").view(), " Pos", 1);
-  EXPECT_TRUE(RowHasColour(8, 15));
-  EXPECT_FALSE(RowHasColour(station.bottom_row - 1, 15));
-  // Off the page: nothing.
-  SetUp();
-  platform::host().ega.SetTextColour(15, 0);
-  station.screen_name = "POSITS";
-  station.found_index = 40;
-  RefreshListLine(Report("59.11").view(), " Pos", 1);
-  for (int row = 1; row <= station.bottom_row; ++row) EXPECT_FALSE(RowHasColour(row, 15)) << row;
-  // On another screen: the row above the status row, framed.
-  SetUp();
-  platform::host().ega.SetTextColour(15, 0);
-  station.screen_name = "MAP";
-  RefreshListLine(Report("59.11").view(), " Bcn", 1);
-  EXPECT_TRUE(RowHasColour(station.bottom_row - 1, 15));
-  auto& ega = platform::host().ega;
-  EXPECT_EQ(ega.page(0).At(0, (station.bottom_row - 2) * ega.row_height() + 3), 10);
-}
-
-TEST_F(StationUpdate, MessageLinesAtTheBottomAreNotOverwritten) {
-  platform::host().ega.SetTextColour(15, 0);
-  station.screen_name = "POSITS";
-  station.traffic_count = 3;
-  station.out_msg_count = 2;
-  station.found_index = 14;  // row 19: the message lines start at row 19
-  RefreshListLine(Report("59.11").view(), " Pos", 1);
-  EXPECT_FALSE(RowHasColour(19, 15));
-  station.found_index = 12;  // row 17
-  RefreshListLine(Report("59.11").view(), " Pos", 1);
-  EXPECT_TRUE(RowHasColour(17, 15));
-}
-
 TEST_F(StationUpdate, PositionOnThePositsScreenIsRefreshedOnItsRow) {
   platform::host().ega.SetTextColour(15, 0);
   station.screen_name = "POSITS";
   station.posit_page = 1;
-  AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   Apply(Report("59.11"));
-  EXPECT_TRUE(RowHasColour(6, 15));
+  EXPECT_TRUE(zolt::testing::RowHasColour(6, 15));
 }
 
 }  // namespace

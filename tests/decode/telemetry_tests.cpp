@@ -5,7 +5,7 @@
 
 #include "../base/test_host.h"
 #include "base/state.h"
-#include "decode/station_update.h"
+#include "base/station_lists.h"
 #include "decode/telemetry.h"
 #include "decode_fixture.h"
 
@@ -36,7 +36,7 @@ std::string Row(const std::string& serial, const std::vector<std::string>& analo
 
 class Telemetry : public DecodeTest {
  protected:
-  void Hold(const Record120& packet) { AppendAllList(packet); }
+  void Hold(const Record120& packet) { base::AppendAllList(packet); }
   void Overheard(int slot, const std::string& line) { station.mail_ring[slot].Assign(line); }
 };
 

@@ -7,6 +7,7 @@
 #include "../base/test_host.h"
 #include "base/errors.h"
 #include "core/keys.h"
+#include "decode/auxiliary.h"
 #include "decode/receive.h"
 #include "decode/weather.h"
 #include "decode_fixture.h"
@@ -248,7 +249,7 @@ TEST_F(OwnWeatherStation, ReadingGoesIntoTheOwnRecord) {
   // More than 19 characters wait after the first line: the second is read.
   aux_->Feed(Raw('*', '4', "0A", "50") + "\r\n" + Raw('*', '8', "0C", "50") + "\r\n" +
              Raw('*', '8', "0D", "50") + "\r\n");
-  link::PollAuxiliary();
+  decode::PollAuxiliary();
   const Record80& own = station.posit_list[0];
   EXPECT_EQ(base::RTrim(own.From(44)), "_180/012/T024/U-II(auto)");
   EXPECT_EQ(own.Get(19, 6), "141025");
@@ -259,7 +260,7 @@ TEST_F(OwnWeatherStation, ReadingGoesIntoTheOwnRecord) {
 TEST_F(OwnWeatherStation, GridPositionsKeepTheReportTime) {
   station.grid_posits = base::kTrue;
   aux_->Feed(Raw('*', '4', "0A", "50") + "\r\n" + Raw('*', '4', "0A", "50") + "\r\n");
-  link::PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_EQ(station.posit_list[0].Get(19, 6), "141020");
   EXPECT_EQ(station.posit_list[0].Get(44, 4), "_090");
 }
@@ -267,7 +268,7 @@ TEST_F(OwnWeatherStation, GridPositionsKeepTheReportTime) {
 TEST_F(OwnWeatherStation, OtherLinesAreShownAsTheStationsMessage) {
   const Record80 before = station.posit_list[0];
   aux_->Feed("WX STATION STARTING UP\r\n");
-  link::PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_EQ(station.posit_list[0], before);
   EXPECT_TRUE(zolt::testing::ShowsText(1, 17, "WX STATION STARTING UP"));
 }
@@ -275,7 +276,7 @@ TEST_F(OwnWeatherStation, OtherLinesAreShownAsTheStationsMessage) {
 TEST_F(OwnWeatherStation, PolledOnlyEveryAuxInterval) {
   station.aux_poll_time = kNow - 10;
   aux_->Feed(Raw('*', '4', "0A", "50") + "\r\n" + Raw('*', '4', "0A", "50") + "\r\n");
-  link::PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_EQ(station.posit_list[0].Get(44, 8), "-NewUser");
 }
 

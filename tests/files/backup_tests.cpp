@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/tables.h"
 #include "core/dump.h"
 #include "files/backup.h"
 #include "files/config_file.h"
-#include "files/file_lines.h"
 #include "files_fixture.h"
 
 namespace zolt::files::testing {

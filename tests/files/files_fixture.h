@@ -14,6 +14,7 @@
 
 #include "../base/test_host.h"
 #include "base/state.h"
+#include "core/station_listeners.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -32,6 +33,7 @@ class FilesTest : public ::testing::Test {
     for (const char* folder : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(root_ / folder);
     host().dir = std::make_unique<platform::StationDir>(root_);
     base::station.quiet_on = base::kTrue;  // the tests listen for no tones
+    core::InstallStationListeners();  // the files hear of station updates
   }
   void TearDown() override {
     host().dir.reset();

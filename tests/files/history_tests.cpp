@@ -10,6 +10,7 @@
 
 #include "base/number.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "core/main_loop.h"
 #include "decode/station_update.h"
 #include "files/backup.h"
@@ -110,7 +111,7 @@ TEST_F(History, TwoHistoriesInOneMinuteKeepBoth) {
 }
 
 TEST_F(History, FullTrackMemoryGoesToAHistoryFile) {
-  decode::AddPosit("W3ABC");
+  base::AddPosit("W3ABC");
   station.track_index = 198;
   for (int i = 1; i <= 198; ++i) station.track_buffer[i].Assign(PositRecord("OLD"));
   station.found_index = 1;
@@ -146,11 +147,11 @@ TEST_F(History, OverflowAsksForALogOnlyWhenTheLastLogIsAboutToGo) {
   // Each overflow drops entry 1: the remembered record moves down one place
   // and reaches entry 2 after 76 of them.
   for (int n = 1; n <= 76; ++n) {
-    decode::AppendAllList(base::Record120("NEW" + std::to_string(n)));
+    base::AppendAllList(base::Record120("NEW" + std::to_string(n)));
     ASSERT_EQ(station.log_request, 0) << n;
   }
   ASSERT_EQ(station.all_list[2], station.last_logged_record);
-  decode::AppendAllList(base::Record120("NEW77"));
+  base::AppendAllList(base::Record120("NEW77"));
   EXPECT_EQ(station.log_request, base::kTrue);
 }
 

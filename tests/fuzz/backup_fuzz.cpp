@@ -13,9 +13,9 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/file_lines.h"
 #include "base/state.h"
 #include "files/backup.h"
-#include "files/file_lines.h"
 #include "fuzz_host.h"
 #include "platform/host.h"
 
@@ -62,7 +62,7 @@ void CheckCounts() {
 
 void Load(const std::string& dos_name, bool replace) {
   files::BackupReader reader(replace);
-  files::ReadLines(dos_name, [&](const std::string& line) {
+  base::ReadLines(dos_name, [&](const std::string& line) {
     reader.Take(line);
     return true;
   });

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "decode/receive.h"
-#include "decode/station_update.h"
 #include "link_fixture.h"
 
 namespace zolt::link {
@@ -51,12 +51,12 @@ TEST_F(DemoTrafficTest, EveryReportOfTheDemonstrationDecodes) {
       {"KB3COL", "3912.24N/07651.66W", '-'},  {"W3TWS", "3924.00N/07636.00W", '-'},
   };
   for (const Station& s : expected) {
-    const int index = decode::FindPosit(s.call);
+    const int index = base::FindPosit(s.call);
     ASSERT_GT(index, 0) << s.call;
     EXPECT_EQ(station.posit_list[index].Get(26, 18), s.position) << s.call;
     EXPECT_EQ(station.posit_list[index].At(44), s.symbol) << s.call;
   }
-  EXPECT_EQ(station.posit_list[decode::FindPosit("REGATTA")].At(18), '-') << "the regatta object was killed";
+  EXPECT_EQ(station.posit_list[base::FindPosit("REGATTA")].At(18), '-') << "the regatta object was killed";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/state.h"
+#include "core/station_listeners.h"
 #include "platform/host.h"
 #include "platform/headless_driver.h"
 #include "platform/serial.h"
@@ -128,6 +129,7 @@ class LinkTest : public ::testing::Test {
     h.ega.SetMode(platform::DisplayMode::kEga);
     h.speaker = std::make_unique<platform::RecordingSpeaker>();
     h.keyboard.Clear();
+    core::InstallStationListeners();  // the screens hear of received messages
     h.quit_requested = false;
     h.tnc_port.reset();
     h.aux_port.reset();

@@ -12,6 +12,8 @@
 
 #include "base/errors.h"
 #include "base/state.h"
+#include "core/station_listeners.h"
+#include "decode/auxiliary.h"
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link_fixture.h"
@@ -381,10 +383,10 @@ TEST_F(LinkTest, HspCycleWithAuxInterval30) {
   auto dtr = [&] { return (h.tnc_port->ModemControl() & platform::kMcrDtr) != 0; };
 
   AdvanceClock(29);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_TRUE(dtr()) << "still on the TNC side before 30 s";
   AdvanceClock(1.5);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_FALSE(dtr()) << "to the GPS side after 30 s";
   EXPECT_NEAR(station.hsp_switch_time, testing::SecondsOfDay(), 0.01);
 
@@ -398,13 +400,13 @@ TEST_F(LinkTest, HspCycleWithAuxInterval30) {
 
   // Next time no sentence comes: back to the TNC 2 s after the switch.
   AdvanceClock(30.5);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   ASSERT_FALSE(dtr());
   AdvanceClock(1.5);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_FALSE(dtr());
   AdvanceClock(1);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_TRUE(dtr());
   EXPECT_NEAR(station.aux_last_read, testing::SecondsOfDay(), 0.01);
 }
@@ -416,10 +418,10 @@ TEST_F(LinkTest, HspIntervalCountsAcrossMidnight) {
   station.aux_interval = 30;
   station.aux_last_read = 86390;  // ten seconds before midnight; the clock reads 10:20
   AdvanceClock(13 * 3600 + 40 * 60 + 5);  // 00:00:05 of the next day
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_TRUE(tnc.ModemControl() & platform::kMcrDtr);
   AdvanceClock(20);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_FALSE(tnc.ModemControl() & platform::kMcrDtr);
 }
 
@@ -428,15 +430,16 @@ TEST_F(LinkTest, StreetsFileIsWrittenEveryAuxInterval) {
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
   platform::host().dir = std::make_unique<platform::StationDir>(root);
+  core::InstallStationListeners();  // the files write STREETS when its interval has passed
   station.streets_on = base::kTrue;
   station.aux_interval = 30;
   station.posit_list[0].Assign("N0ZLT     221530 @221530/3858.70N/07629.50W-home");
   station.aux_last_read = platform::host().clock->SecondsSinceMidnight();
   AdvanceClock(20);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_FALSE(std::filesystem::exists(root / "STREETS.GPS"));
   AdvanceClock(11);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_TRUE(std::filesystem::exists(root / "STREETS.GPS"));
   EXPECT_NEAR(station.aux_last_read, platform::host().clock->SecondsSinceMidnight(), 0.01);
   platform::host().dir.reset();
@@ -452,10 +455,10 @@ TEST_F(LinkTest, GpsReadHandsSentencesToTheNmeaDecoderWhenDue) {
   station.aux_last_read = testing::SecondsOfDay() - 10;
   const std::string rmc = "$GPRMC,152000,A,3858.70,N,07629.50,W,000.0,000.0,140324,,*00\r\n";
   gps.Feed(rmc);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_EQ(gps.Available(), static_cast<int>(rmc.size())) << "not due before AuxInterval";
   AdvanceClock(21);
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_EQ(station.gps_seen, base::kTrue);
   EXPECT_GT(station.aux_last_read, testing::SecondsOfDay() - 5) << "the decoder noted the fix";
 }
@@ -467,7 +470,7 @@ TEST_F(LinkTest, GpsBacklogIsDrainedBeforeReading) {
   station.gps_on = base::kTrue;
   gps.Feed(std::string(2000, 'x'));
   const double start = ClockSeconds();
-  PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_LE(gps.Available(), 500);
   EXPECT_LT(ClockSeconds() - start, 4.5) << "3 s of reading and one run of the periodic tasks";
 }

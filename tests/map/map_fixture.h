@@ -14,6 +14,7 @@
 
 #include "../base/test_host.h"
 #include "base/state.h"
+#include "core/station_listeners.h"
 #include "platform/files.h"
 #include "platform/host.h"
 
@@ -23,6 +24,7 @@ class MapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     driver_ = &InstallTestHost();
+    core::InstallStationListeners();  // the hooked-station panel hears the map's keys
     root_ = std::filesystem::temp_directory_path() /
             ("zolt-map-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -12,10 +12,12 @@
 #include <string>
 
 #include "../base/test_host.h"
+#include "base/screen_geometry.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
-#include "decode/station_update.h"
+#include "decode/auxiliary.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/plot.h"
@@ -23,6 +25,7 @@
 #include "map/range_plots.h"
 #include "map/symbols.h"
 #include "map_fixture.h"
+#include "nav/df_unit.h"
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -137,7 +140,7 @@ TEST_P(DfUnit, AveragesTheReadingsIntoBearingHitsAndQuality) {
   host().aux_port = std::move(port);
   Record80 own = Station("N0CALL", 40, 100, std::string(c.own_course) + "/000");
   const Record80 before = own;
-  EXPECT_EQ(ReadDfUnit(own, 5), c.text);
+  EXPECT_EQ(nav::ReadDfUnit(own, 5), c.text);
   if (std::string(c.text) == "none") {
     EXPECT_EQ(own, before);
   } else {
@@ -179,12 +182,12 @@ TEST(DfUnitPort, DropsABackedUpPortAndMakesTheReportDueAfterALongGap) {
   host().aux_port = std::move(port);
   Record80 own = Station("N0CALL", 40, 100, "000/000");
   // 300 waiting: one block of 80 goes, 220 letters are read.
-  EXPECT_EQ(ReadDfUnit(own, 601), "090/808");
+  EXPECT_EQ(nav::ReadDfUnit(own, 601), "090/808");
   EXPECT_EQ(raw.Available(), 0);
   EXPECT_LE(s.next_posit, host().clock->SecondsSinceMidnight());
   s.next_posit = 99999;
   raw.Feed("DDDD");
-  ReadDfUnit(own, 600);
+  nav::ReadDfUnit(own, 600);
   EXPECT_EQ(s.next_posit, 99999);
 }
 
@@ -199,7 +202,7 @@ TEST(DfUnitPort, AuxiliaryPollPutsTheBearingIntoTheOwnStation) {
   auto port = std::make_unique<platform::MemorySerialPort>();
   port->Feed("DDDD");
   host().aux_port = std::move(port);
-  link::PollAuxiliary();
+  decode::PollAuxiliary();
   EXPECT_EQ(s.posit_list[0].At(44), '\\');
   EXPECT_EQ(s.posit_list[0].Get(52, 17), "/090/008/Q9DFX DF");
   EXPECT_NEAR(s.aux_poll_time, host().clock->SecondsSinceMidnight(), 1.5);
@@ -227,7 +230,7 @@ TEST_P(ChannelLoadNotice, ShowsLoadsAboveThirtyPercentInTheirColour) {
   const int row = s.bottom_row;
   const std::string notice = " Channel Load is at " + std::to_string(c.percent) + " % ";
   EXPECT_EQ(FramedRowShows(row, 53, notice), c.colour != 0);
-  EXPECT_EQ(PixelAt(416, RowTop(row) + 4), c.colour);
+  EXPECT_EQ(PixelAt(416, base::RowTop(row) + 4), c.colour);
   EXPECT_EQ(s.packet_count, 0);
   EXPECT_FLOAT_EQ(s.load_time, now);
 }
@@ -434,10 +437,10 @@ TEST_F(FadePointTest, PassesAndPointsWrap) {
   AddFadePoint();
   EXPECT_EQ(s.fade_pass, 1);
   EXPECT_EQ(s.fade_point, 1);
-  EXPECT_EQ(decode::FindPosit("(ABC)A1"), 1);
+  EXPECT_EQ(base::FindPosit("(ABC)A1"), 1);
   testing::TypeKeys("\r");
   AddFadePoint();
-  EXPECT_EQ(decode::FindPosit("(ABC)A2"), 2);
+  EXPECT_EQ(base::FindPosit("(ABC)A2"), 2);
   s.fade_point = 9;
   testing::TypeKeys("\r");
   AddFadePoint();
@@ -575,7 +578,7 @@ TEST_F(DfPlotTest, PeriodicTasksShowTheChannelLoad) {
   EXPECT_EQ(s.packet_count, 0);
   // About 100 %: the tasks themselves take a little of the clock.
   EXPECT_TRUE(ShowsInFrame(s.bottom_row, 53, " Channel Load is at 9"));
-  EXPECT_EQ(PixelAt(416, RowTop(s.bottom_row) + 4), kLightRed);
+  EXPECT_EQ(PixelAt(416, base::RowTop(s.bottom_row) + 4), kLightRed);
 }
 
 // A DF plot with range rings over it, written out for a look.

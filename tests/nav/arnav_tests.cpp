@@ -9,8 +9,8 @@
 
 #include "../decode/decode_fixture.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "decode/receive.h"
-#include "decode/station_update.h"
 #include "nav/arnav.h"
 #include "platform/serial.h"
 
@@ -32,7 +32,7 @@ class Arnav : public decode::testing::MemoryTncTest {
     decode::ReceiveLines();
   }
   std::string Record(const std::string& call) {
-    const int i = decode::FindPosit(call);
+    const int i = base::FindPosit(call);
     return i > 0 ? station.posit_list[i].str() : "";
   }
 };
@@ -81,7 +81,7 @@ TEST_F(Arnav, EachBurstReportsOnlyItsOwnRecords) {
     Burst(c.first, c.records);
     const std::string position = *c.position ? c.position : before;
     EXPECT_EQ(Record("W3ABC").substr(25, 18), position) << c.first << " " << c.records;
-    const int latest = decode::FindLatest("W3ABC");
+    const int latest = base::FindLatest("W3ABC");
     ASSERT_GT(latest, 0);
     if (!*c.position) {
       EXPECT_EQ(station.latest_list[latest].Get(18, 29), "ARNAV data without a position") << c.records;
@@ -98,7 +98,7 @@ TEST_F(Arnav, PacketsBehindABurstAreReceived) {
   EXPECT_EQ(Record("W3ABC").substr(25, 18), "3912.34N/07630.12W");
   EXPECT_EQ(Record("HOME1").substr(25, 18), "3910.00N/07620.00W");
   EXPECT_TRUE(Record("1AW>B").empty());
-  const int beacon = decode::FindLatest("W1AW");
+  const int beacon = base::FindLatest("W1AW");
   ASSERT_GT(beacon, 0);
   EXPECT_EQ(station.latest_list[beacon].Get(18, 24), "Newington club station  ");
   EXPECT_EQ(Record("K1ABC").substr(25, 18), "4140.00N/07243.00W");
@@ -145,7 +145,7 @@ TEST_F(Arnav, WithoutArnavOnTheLineIsAnOrdinaryBeacon) {
   station.arnav_on = base::kFalse;
   Burst("AN 39 1234", "");
   EXPECT_TRUE(Record("W3ABC").empty());
-  const int latest = decode::FindLatest("W3ABC");
+  const int latest = base::FindLatest("W3ABC");
   ASSERT_GT(latest, 0);
   EXPECT_EQ(station.latest_list[latest].Get(18, 11), " AN 39 1234");
 }

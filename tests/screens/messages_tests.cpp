@@ -12,6 +12,7 @@
 #include "../base/test_host.h"
 #include "../link/link_fixture.h"
 #include "base/state.h"
+#include "base/station_lists.h"
 #include "core/keys.h"
 #include "core/main_loop.h"
 #include "decode/receive.h"
@@ -270,7 +271,7 @@ TEST_F(MessageTest, TelemetryDefinitionsInTodaysFormAreTakenAsClassicOnes) {
   EXPECT_EQ(station.mail_ring[1].Trimmed(), "0TLM>0TLM:PARM.Vbat,Temp");
   EXPECT_EQ(station.mail_ring[2].Trimmed(), "0TLM>0TLM:UNIT.volt,deg");
   EXPECT_TRUE(packets().empty());
-  decode::AppendAllList(base::Record120("N0TLM     141020 T#005,199,000,255,073,01101"));
+  base::AppendAllList(base::Record120("N0TLM     141020 T#005,199,000,255,073,01101"));
   decode::ShowTelemetry();
   EXPECT_TRUE(zolt::testing::ShowsText(2, 3, " ZOLT TELEMETRY FOR Solar Site ", 15, platform::colour::kLightMagenta));
   EXPECT_TRUE(zolt::testing::ShowsText(4, 1, "SER TIME Vbat     Temp     Temp"));

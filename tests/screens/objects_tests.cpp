@@ -17,6 +17,7 @@
 #include "screens/hooked_station.h"
 #include "screens/list_screens.h"
 #include "screens/objects.h"
+#include "ui/station_rows.h"
 
 namespace zolt::screens {
 namespace {
@@ -362,7 +363,7 @@ TEST_F(Objects, MarkTrackAndAlarmToggleAndShowInTheRow) {
   EXPECT_TRUE(ShowsText(7, 10, "T"));
   // A station update of the tracked entry keeps its flag on the row.
   station.found_index = 2;
-  decode::RefreshListLine(station.posit_list[2].view(), " Pos", 1);
+  ui::RefreshListLine(station.posit_list[2].view(), " Pos", 1);
   EXPECT_TRUE(ShowsText(7, 10, "T"));
   Keys("T");
   PositCommands(2);

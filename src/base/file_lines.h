@@ -10,7 +10,7 @@
 
 #include "platform/files.h"
 
-namespace zolt::files {
+namespace zolt::base {
 
 // Opens a DOS file for reading and hands its lines (each cut to 255
 // characters as it is read), in order, to `line`
@@ -90,4 +90,4 @@ std::string PrintZones(const std::vector<std::string>& items);
 // ("38.5", "-76.25"), for fields joined by commas.
 std::string Bare(float value);
 
-}  // namespace zolt::files
+}  // namespace zolt::base

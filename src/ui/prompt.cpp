@@ -1,29 +1,26 @@
 // Prompt box, one-key menu and boxed notices; see prompt.h. Every wait goes
 // through the host's driver, so the window keeps being drawn and a scripted
 // run advances its virtual clock while the user "thinks".
-#include "map/prompt.h"
+#include "ui/prompt.h"
 
 #include <algorithm>
 #include <string>
 
 #include "base/number.h"
+#include "base/screen_geometry.h"
 #include "base/state.h"
-#include "map/projection.h"
 #include "platform/host.h"
 
-namespace zolt::map {
+namespace zolt::ui {
 namespace {
 
+using base::RowTop;
 using platform::host;
 
 using namespace platform::colour;
 constexpr double kKeyWaitLimit_s = 20.0;
 // Longest single wait between looks at the keyboard and the quit request.
 constexpr double kPollWait_s = 0.5;
-
-void PresentDisplay() {
-  if (host().driver) host().driver->Present();
-}
 
 // The next key, waiting through the driver; "" when quit is requested (or
 // nothing drives the machine, so no key can ever come).
@@ -46,6 +43,10 @@ bool IsTypable(const platform::Key& key) {
 using platform::PrintInRow;
 
 }  // namespace
+
+void PresentDisplay() {
+  if (host().driver) host().driver->Present();
+}
 
 int PromptRow() { return station.bottom_row - 2; }
 
@@ -162,4 +163,17 @@ void BoxedNotice(int row, int colour, std::string_view text, int x_from, int x_t
   PresentDisplay();
 }
 
-}  // namespace zolt::map
+void ShowStatusField(std::string_view text, int frame_colour) {
+  PrintInRow(1, 60, text);
+  FrameRow(1, frame_colour, 59 * 8 - 1, platform::Ega::kWidth - 1);
+  PresentDisplay();
+}
+
+void FrameStatusBand(int colour) {
+  auto& ega = host().ega;
+  const int height = ega.row_height();
+  const int bottom = station.bottom_row;
+  ega.Box(0, (bottom - 2) * height - 1, platform::Ega::kWidth - 1, bottom * height - 1, colour);
+}
+
+}  // namespace zolt::ui

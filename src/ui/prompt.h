@@ -11,7 +11,10 @@
 #include <string>
 #include <string_view>
 
-namespace zolt::map {
+namespace zolt::ui {
+
+// Shows what was drawn (the driver presents the display; nothing without one).
+void PresentDisplay();
 
 // The text row of the prompt box: BottomRow - 2 (23 on 25 rows, 41 on 43).
 int PromptRow();
@@ -57,4 +60,11 @@ void FrameRow(int row, int colour, int x_from = 0, int x_to = 639);
 // so that the frame stays whole.
 void FrameRows(int first, int last, int colour, int x_from = 0, int x_to = 639);
 
-}  // namespace zolt::map
+// The status field of the top row (row 1 from column 60) with a text, framed.
+void ShowStatusField(std::string_view text, int frame_colour);
+
+// Frames the status band (the last VIEW line and the status row) in a
+// colour: the VIEW screen's mark of how a line was taken.
+void FrameStatusBand(int colour);
+
+}  // namespace zolt::ui

@@ -1,6 +1,6 @@
 // The prompt box, typed answers, the one-key menu with its 20-second wait
 // and boxed notices.
-#include "map/prompt.h"
+#include "ui/prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "base/state.h"
 #include "platform/host.h"
 
-namespace zolt::map {
+namespace zolt::ui {
 namespace {
 
 using platform::host;
@@ -244,4 +244,4 @@ TEST(FrameRows, FramesOnTheBottomRowStayWithinThePage) {
 }
 
 }  // namespace
-}  // namespace zolt::map
+}  // namespace zolt::ui

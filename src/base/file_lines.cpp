@@ -1,6 +1,6 @@
 // Line-by-line reading and whole-file writing through the error handler,
 // number fields and print zones; see file_lines.h.
-#include "files/file_lines.h"
+#include "base/file_lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "base/state.h"
 #include "platform/host.h"
 
-namespace zolt::files {
+namespace zolt::base {
 namespace {
 
 using platform::host;
@@ -240,4 +240,4 @@ std::string PrintZones(const std::vector<std::string>& items) {
 
 std::string Bare(float value) { return std::string(base::Trim(base::Str(value))); }
 
-}  // namespace zolt::files
+}  // namespace zolt::base

@@ -1,0 +1,68 @@
+// The station events' listeners, in the order they were installed.
+#include "base/station_events.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace zolt::base {
+namespace {
+
+constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kStationHooked) + 1;
+
+std::array<std::vector<StationListener>, kEventCount>& Listeners() {
+  static std::array<std::vector<StationListener>, kEventCount> listeners;
+  return listeners;
+}
+
+std::function<void(std::string_view)>& MorseSender() {
+  static std::function<void(std::string_view)> sender;
+  return sender;
+}
+
+MessageReceiver& Receiver() {
+  static MessageReceiver receiver;
+  return receiver;
+}
+
+BulletinFiler& Filer() {
+  static BulletinFiler filer;
+  return filer;
+}
+
+}  // namespace
+
+void ListenTo(StationEvent event, StationListener listener) {
+  Listeners()[static_cast<std::size_t>(event)].push_back(std::move(listener));
+}
+
+void Announce(StationEvent event, int index) {
+  for (const auto& listener : Listeners()[static_cast<std::size_t>(event)]) listener(index);
+}
+
+void SetMorseSender(std::function<void(std::string_view text)> sender) { MorseSender() = std::move(sender); }
+
+void AnnounceInMorse(std::string_view text) {
+  if (MorseSender()) MorseSender()(text);
+}
+
+void SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
+
+void ReceiveMessageLine(const std::string& line, int colon, const std::string& source) {
+  if (Receiver()) Receiver()(line, colon, source);
+}
+
+void SetBulletinFiler(BulletinFiler filer) { Filer() = std::move(filer); }
+
+void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info) {
+  if (Filer()) Filer()(sender, addressee, info);
+}
+
+void ClearStationListeners() {
+  for (auto& listeners : Listeners()) listeners.clear();
+  MorseSender() = nullptr;
+  Receiver() = nullptr;
+  Filer() = nullptr;
+}
+
+}  // namespace zolt::base

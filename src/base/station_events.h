@@ -1,0 +1,65 @@
+// Station events: what the decoders and the table operations tell the
+// floors above them. The top installs the listeners at start-up (the map,
+// the list screens, the files); the floors that fire an event know none of
+// them. Listeners of one event run in the order they were installed; an
+// event without listeners does nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zolt::base {
+
+enum class StationEvent {
+  // PositList entry `index` is about to take the update record.
+  kRecordReplacing,
+  // PositList entry `index` holds its new record (and the track memory has it).
+  kRecordChanged,
+  // The track memory is full and must be saved before it takes another record.
+  kTrackMemoryFull,
+  // AllList is full: its oldest entry is about to scroll away.
+  kAllListFull,
+  // The STREETS output's interval has passed.
+  kStreetsDue,
+  // The ALL screen is shown with entries that changed: it is shown again.
+  kAllScreenOutdated,
+  // PositList entry `index` is the map cursor's station: shown in the panel.
+  kCursorStation,
+  // PositList entry `index` is hooked from the map.
+  kStationHooked,
+};
+
+using StationListener = std::function<void(int index)>;
+
+// Adds a listener of `event` after those installed before it.
+void ListenTo(StationEvent event, StationListener listener);
+
+// Runs the listeners of `event` with the entry it concerns (-1 for none).
+void Announce(StationEvent event, int index = -1);
+
+// Installs what sends a text in Morse (null for nothing).
+void SetMorseSender(std::function<void(std::string_view text)> sender);
+
+// Sends a text in Morse through the installed sender.
+void AnnounceInMorse(std::string_view text);
+
+// Installs what takes a received message line (":" at information
+// character 10) with the column of its colon and its source.
+using MessageReceiver = std::function<void(const std::string& line, int colon, const std::string& source)>;
+void SetMessageReceiver(MessageReceiver receiver);
+// Hands a message line to the installed receiver.
+void ReceiveMessageLine(const std::string& line, int colon, const std::string& source);
+
+// Installs what files a bulletin (an announcement from `sender` to
+// `addressee`) and tells of it.
+using BulletinFiler = std::function<void(std::string_view sender, std::string_view addressee, std::string_view info)>;
+void SetBulletinFiler(BulletinFiler filer);
+// Hands a bulletin to the installed filer.
+void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info);
+
+// Removes every listener, the Morse sender, the message receiver and the
+// bulletin filer.
+void ClearStationListeners();
+
+}  // namespace zolt::base

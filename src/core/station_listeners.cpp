@@ -1,0 +1,33 @@
+// The station events' listeners, installed once at start-up.
+#include "core/station_listeners.h"
+
+#include "base/station_events.h"
+#include "files/backup.h"
+#include "map/plot.h"
+#include "screens/hooked_station.h"
+#include "screens/list_screens.h"
+#include "screens/messages.h"
+#include "screens/morse.h"
+
+namespace zolt::core {
+
+void InstallStationListeners() {
+  using base::ListenTo;
+  using base::StationEvent;
+  base::ClearStationListeners();
+  ListenTo(StationEvent::kRecordReplacing, map::PlotReplacedStation);
+  ListenTo(StationEvent::kRecordChanged, map::PlotChangedStation);
+  ListenTo(StationEvent::kRecordChanged, screens::RefreshPositsRow);
+  ListenTo(StationEvent::kRecordChanged, [](int) { files::WriteStreetsWhenOn(); });
+  ListenTo(StationEvent::kTrackMemoryFull, [](int) { files::WriteTrackHistory(false); });
+  ListenTo(StationEvent::kAllListFull, [](int) { files::RequestBeaconLogWhenDue(); });
+  ListenTo(StationEvent::kStreetsDue, [](int) { files::WriteStreets(); });
+  ListenTo(StationEvent::kAllScreenOutdated, [](int) { screens::ShowAll(); });
+  ListenTo(StationEvent::kCursorStation, screens::ShowHooked);
+  ListenTo(StationEvent::kStationHooked, screens::HookStation);
+  base::SetMorseSender(screens::SendMorse);
+  base::SetMessageReceiver(screens::ReceiveMessage);
+  base::SetBulletinFiler(screens::FileBulletin);
+}
+
+}  // namespace zolt::core
