@@ -19,6 +19,7 @@
 #include "decode/dx_cluster.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
+#include "decode/today_positions.h"
 #include "decode/weather.h"
 #include "link/serial_link.h"
 #include "nav/arnav.h"
@@ -94,12 +95,35 @@ bool IsBeaconPrefix(std::string_view prefix) {
 void TakeDgpsCorrections(const std::string& line, int colon) {
   auto& s = station;
   link::ShowStatusField(" DGPS ACTIVE ON FREQ", 11);
-  if (base::On(s.dgps_on) && base::On(s.gps_on) && host().aux_port) host().aux_port->Write(MidFrom(line, colon + 1));
+  const std::string_view corrections = s.dgps_bytes.empty() ? MidFrom(line, colon + 1) : s.dgps_bytes;
+  if (base::On(s.dgps_on) && base::On(s.gps_on) && host().aux_port) host().aux_port->Write(corrections);
+}
+
+// A DGPS line's information field as it came: every byte of it is data for
+// the receiver, the control characters too.
+void KeepDgpsBytes(const std::string& line) {
+  auto& bytes = station.dgps_bytes;
+  bytes.clear();
+  const int greater = Instr(line, 4, '>');
+  if (greater == 0 || Mid(line, greater + 1, 4) != "DGPS") return;
+  const int colon = Instr(line, 7, ':');
+  if (colon > 0) bytes.assign(MidFrom(line, colon + 1));
+}
+
+// A third-party line ("}" and a whole monitor line) is decoded as its inner
+// line; the outer header stays for the station's HeaderList entry. False
+// when the inner line is not taken.
+bool UnwrapThirdParty(std::string& line, Header& header, std::string& outer_head, Header& outer_header) {
+  outer_head.assign(line, 0, static_cast<std::size_t>(header.colon));
+  outer_header = header;
+  line.erase(0, static_cast<std::size_t>(header.colon) + 1);
+  header = ParseHeader(line);
+  return header.accepted;
 }
 
 // HeaderList entry of the station: the header as received from column 2,
 // and "*" in column 1 once the station was heard without a digipeater.
-void StoreHeader(const std::string& line, const Header& header, int latest) {
+void StoreHeader(std::string_view line, const Header& header, int latest) {
   auto& entry = station.header_list[latest];
   const std::string_view head = Mid(line, 1, header.colon);
   entry.Put(2, static_cast<int>(head.size()), head);
@@ -208,6 +232,14 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 11.
   Header header = ParseHeader(line);
   if (!header.accepted) return;
+  // A third party's inner line is the packet; its outer header is kept.
+  std::string outer_head;
+  Header outer_header;
+  const bool third_party = Col(line, header.colon + 1) == '}';
+  if (third_party) {
+    if (!UnwrapThirdParty(line, header, outer_head, outer_header)) return;
+    length = static_cast<int>(line.size());
+  }
   int colon = header.colon;
   std::string source = header.source;
   const auto info = [&](int n, int width) { return Mid(line, colon + n, width); };
@@ -261,7 +293,10 @@ void ClassifyAndDispatch(std::string& line, int& length) {
       AddLatest(source);
       latest = Rounded(s.latest_index);
     }
-    if (!base::On(s.dx_mode)) StoreHeader(line, header, latest);
+    if (!base::On(s.dx_mode)) {
+      if (third_party) StoreHeader(outer_head + ":", outer_header, latest);
+      else StoreHeader(line, header, latest);
+    }
     if (latest > 0) CountHeard(latest);
   }
   // 24. An ID packet counts only for a station heard for the first time.
@@ -301,13 +336,17 @@ void ClassifyAndDispatch(std::string& line, int& length) {
 // (the line is not needed after it).
 void ReceiveLine(std::string& line) {
   auto& s = station;
-  BlankControlCharacters(line);
   // 2.
   s.posit_pending = base::kFalse;
   s.beacon_pending = base::kFalse;
   s.vtg_done = base::kFalse;
   base::SetText(s.last_tag, "Hrd:");
   for (;;) {
+    // The decoders see the bytes as received; then no control character
+    // is left for the tables, the screen, the files or the TNC.
+    KeepDgpsBytes(line);
+    TranslateTodayForms(line);
+    BlankControlCharacters(line);
     // 4.
     const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
     s.view_ring[slot] = line;
@@ -379,6 +418,8 @@ void ReceiveFeedLines() {
 
 void DoRcvPkt(const std::string& received) {
   std::string line = received;
+  station.dgps_bytes.clear();
+  TranslateTodayForms(line);
   DoRcvPktInPlace(line);
 }
 
@@ -389,6 +430,7 @@ void DoRcvPktInPlace(std::string& line) {
   base::SetText(s.last_tag, "Hrd:");
   int length = 0;
   ClassifyAndDispatch(line, length);
+  RaiseEmergencyAlarm();
   // 35.
   if (length > kShortestShown) ShowStatus(2, s.last_tag);
   base::SetText(s.trace_text, "Finished RcvPkt");
@@ -430,6 +472,9 @@ Header ParseHeader(const std::string& line) {
   }
   // 8.
   if (IsBeaconPrefix(h.dest_prefix)) h.accepted = true;
+  // Today's senders name their software or carry the latitude in the
+  // destination: their packets are known by their content.
+  if (base::On(s.today_form) || BeginsWithDataType(MidFrom(line, h.colon + 1))) h.accepted = true;
   // 9.
   if (base::On(s.spcl_mode)) {
     h.accepted = Mid(line, dest, 4) == "SPCL" || base::UpperIs(Mid(line, h.colon + 10, 4), ":ACK");
