@@ -344,12 +344,20 @@ void ReceiveLine(std::string& line) {
   for (;;) {
     // The decoders see the bytes as received; then no control character
     // is left for the tables, the screen, the files or the TNC.
+    // The VIEW ring keeps a rewritten line as it was received.
     KeepDgpsBytes(line);
+    static std::string received;
+    received.assign(line);
     TranslateTodayForms(line);
     BlankControlCharacters(line);
     // 4.
     const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
-    s.view_ring[slot] = line;
+    if (base::On(s.today_form)) {
+      base::BlankControls(received);
+      s.view_ring[slot] = received;
+    } else {
+      s.view_ring[slot] = line;
+    }
     s.view_ring_next = static_cast<float>(slot + 1 > base::kViewRingSlots - 1 ? 0 : slot + 1);
     // 5.
     s.commit_index = -1;

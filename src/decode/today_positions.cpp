@@ -24,7 +24,9 @@ using base::MidFrom;
 
 namespace {
 
-constexpr std::string_view kDataTypes = "!=/@;):>`'}_$";
+// The data types a packet is known by; "`" and "'" only count with a
+// latitude in the destination, which the rewriting tells.
+constexpr std::string_view kDataTypes = "!=/@;):>}_$";
 
 // A compressed position: table, 4 + 4 base-91 digits, code, c, s, t.
 constexpr int kCompressedLength = 13;
