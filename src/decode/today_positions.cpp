@@ -178,6 +178,16 @@ std::optional<std::string> ClassicStamp(std::string_view stamp) {
   return std::nullopt;
 }
 
+// A report without time that moves carries the time it was received, as
+// a relayed GPS fix does: its course and speed are then reckoned from now,
+// not from a time it never sent. One that stands still stays a "!" report.
+std::string UntimedPrefix(std::string_view position) {
+  const bool moving = position.size() >= kUncompressedLength + 7 && position[22] == '/' &&
+                      AllDigits(position.substr(19, 3)) && AllDigits(position.substr(23, 3)) &&
+                      position.substr(23, 3) != "000";
+  return moving ? station.stamp_posit : "!";
+}
+
 // "!" or "=" and a position: a report without time.
 std::optional<std::string> ReadUntimed(std::string_view info) {
   if (Mid(info, 1, 7) == "!ZOLT1<") return std::nullopt;  // the SSID symbol table
@@ -185,7 +195,7 @@ std::optional<std::string> ReadUntimed(std::string_view info) {
   auto position = ReadPosition(rest);
   if (!position && info[0] == '=' && IsUncompressed(rest)) position = std::string(rest);
   if (!position) return std::nullopt;
-  return "!" + *position;
+  return UntimedPrefix(*position) + *position;
 }
 
 // "/" or "@", a time stamp and a position.
@@ -329,8 +339,9 @@ std::optional<std::string> ReadDestinationEncoded(std::string_view info, std::st
   const auto table = StationTable(info[8]);
   if (!longitude || !table) return std::nullopt;
   station.emergency_heard = base::Flag(d->emergency);
-  return "!" + d->latitude + *table + *longitude + info[7] + DestinationMotion(info) +
-         DestinationComment(info.substr(9), d->emergency);
+  const std::string position = d->latitude + *table + *longitude + info[7] + DestinationMotion(info) +
+                               DestinationComment(info.substr(9), d->emergency);
+  return UntimedPrefix(position) + position;
 }
 
 // The information field rewritten, or nothing for a classic field.
