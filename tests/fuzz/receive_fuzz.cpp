@@ -72,6 +72,23 @@ void CheckBounds() {
     __builtin_trap();
 }
 
+// Lines received from a port are blanked once decoded: no record the
+// station keeps holds a control character.
+void CheckNoControlCharacterKept() {
+  const auto& s = station;
+  const auto holds_control = [](std::string_view text) {
+    for (unsigned char c : text)
+      if (c < 0x20 || c == 0x7F) return true;
+    return false;
+  };
+  for (int i = 0; i <= base::kStationBound; ++i)
+    if (holds_control(s.posit_list[i].view()) || holds_control(s.latest_list[i].view()) ||
+        holds_control(s.header_list[i].view()))
+      __builtin_trap();
+  for (const std::string& line : s.view_ring)
+    if (holds_control(line)) __builtin_trap();
+}
+
 // The DX-mode decoders and the ARNAV and DGPS inputs, fed by the TNC port.
 void ReceiveFromPort(const std::string& rest) {
   auto& s = station;
@@ -86,6 +103,7 @@ void ReceiveFromPort(const std::string& rest) {
   h.tnc_port = std::move(port);
   h.aux_port = std::make_unique<platform::MemorySerialPort>();
   decode::ReceiveLines();
+  CheckNoControlCharacterKept();
   h.tnc_port.reset();
   h.aux_port.reset();
   h.quit_requested = false;
