@@ -227,6 +227,9 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 10.
   if (!own_gps_sentence && StartsWith(line, "ZOLT DE")) {
     RewriteZoltDe(line);
+    // The rewrite moves the field: an STX kept as the ARNAV mark is no
+    // longer at its start, and would be stored.
+    base::BlankControls(line);
     length = static_cast<int>(line.size());
   }
   // 11.

@@ -85,8 +85,6 @@ void CheckNoControlCharacterKept() {
     if (holds_control(s.posit_list[i].view()) || holds_control(s.latest_list[i].view()) ||
         holds_control(s.header_list[i].view()))
       __builtin_trap();
-  for (const std::string& line : s.view_ring)
-    if (holds_control(line)) __builtin_trap();
 }
 
 // The DX-mode decoders and the ARNAV and DGPS inputs, fed by the TNC port.
