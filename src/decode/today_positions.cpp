@@ -76,6 +76,14 @@ std::string CoordinateText(double degrees, int degree_digits, char positive, cha
 
 std::string ThreeDigits(long value) { return base::ZeroPad(std::clamp(value, 0L, 999L), 3); }
 
+// The seven characters of course and speed, PHG or RNG, then the record's
+// separator column (a blank, or the "/" of what follows) and the rest.
+std::string DataThenRest(std::string_view data, std::string_view rest) {
+  std::string text(data);
+  if (!data.empty() && !rest.empty() && rest[0] != '/') text += ' ';
+  return text += rest;
+}
+
 std::string AltitudeText(double feet) {
   const long rounded = std::lround(feet);
   return "/A=" + (rounded < 0 ? "-" + base::ZeroPad(std::min(-rounded, 99999L), 5)
@@ -153,7 +161,7 @@ std::optional<std::string> ReadCompressed(std::string_view position) {
   if (std::fabs(latitude) > 90.0 || std::fabs(longitude_east) > 180.0) return std::nullopt;
   const CompressedExtra extra = ReadCompressedExtra(position[10], position[11], position[12]);
   return CoordinateText(latitude, 2, 'N', 'S') + *table + CoordinateText(-longitude_east, 3, 'W', 'E') +
-         position[9] + extra.data + extra.altitude + std::string(position.substr(kCompressedLength));
+         position[9] + DataThenRest(extra.data, extra.altitude + std::string(position.substr(kCompressedLength)));
 }
 
 // A position of either form in the classic text, or nothing when the field
@@ -339,8 +347,8 @@ std::optional<std::string> ReadDestinationEncoded(std::string_view info, std::st
   const auto table = StationTable(info[8]);
   if (!longitude || !table) return std::nullopt;
   station.emergency_heard = base::Flag(d->emergency);
-  const std::string position = d->latitude + *table + *longitude + info[7] + DestinationMotion(info) +
-                               DestinationComment(info.substr(9), d->emergency);
+  const std::string position = d->latitude + *table + *longitude + info[7] +
+                               DataThenRest(DestinationMotion(info), DestinationComment(info.substr(9), d->emergency));
   return UntimedPrefix(position) + position;
 }
 

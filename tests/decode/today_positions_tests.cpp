@@ -30,9 +30,9 @@ TEST_F(TodayForms, EachFormBecomesItsClassicText) {
   const std::vector<Case> cases = {
       // Compressed: course and speed, altitude (a GGA fix), radio range. A
       // report without time that moves takes the time of receipt.
-      {"N0TSA>ZOLT:!/:Z[D;,t^>7P\\compressed car", "N0TSA>ZOLT:@141020/3917.42N/07636.73W>088/036compressed car"},
+      {"N0TSA>ZOLT:!/:Z[D;,t^>7P\\compressed car", "N0TSA>ZOLT:@141020/3917.42N/07636.73W>088/036 compressed car"},
       {"N0TSC>ZOLT:!/4Jy'NK-4OT]1balloon", "N0TSC>ZOLT:!5130.04N/00007.48WO/A=011999balloon"},
-      {"N0TSD>ZOLT:=/.'8?Hw>.#{?!digipeater", "N0TSD>ZOLT:!6408.80N/02156.56W#RNG0020digipeater"},
+      {"N0TSD>ZOLT:=/.'8?Hw>.#{?!digipeater", "N0TSD>ZOLT:!6408.80N/02156.56W#RNG0020 digipeater"},
       {"N0TSB>ZOLT:=/_Xxjtak'-   compressed home", "N0TSB>ZOLT:!3352.13S/15112.56E-compressed home"},
       {"N0TSE>ZOLT:@221830z/7QXX;Axf_   .../...", "N0TSE>ZOLT:@221830z4525.29N/07541.83W_.../..."},
       // "=", and a time stamp in seconds (the day is the day of receipt).
@@ -58,7 +58,7 @@ TEST_F(TodayForms, EachFormBecomesItsClassicText) {
       {"N0TSR>APDR16:>Net at eight", "N0TSR>APDR16:Net at eight"},
       // The latitude in the destination; bytes 0x1C-0x1F are data. Standing
       // still it is a report without time, moving it has the time of receipt.
-      {"N0TSH>RSS30S,WIDE1-1:`JB\x1c\x1c \x1c[/walking", "N0TSH>RSS30S,WIDE1-1:!2333.03S/04638.00W[000/000walking"},
+      {"N0TSH>RSS30S,WIDE1-1:`JB\x1c\x1c \x1c[/walking", "N0TSH>RSS30S,WIDE1-1:!2333.03S/04638.00W[000/000 walking"},
       {"N0TSG>SXUX7P-2:`h9Q\x1fTO>/\"4+}mobile", "N0TSG>SXUX7P-2:@141020/3858.70N/07629.53W>251/035/A=000066mobile"},
       {"N0TSI>SUTPU7:'CC\x1e( {k/\"4D}truck", "N0TSI>SUTPU7:@141020/3540.57N/13939.02Ek095/120/A=000148truck"},
       {"N0TSL>TPRUPQ:`yF3\" I>\\\";$}alt table", "N0TSL>TPRUPQ:@141020/4025.01N\\00342.23W>045/060/A=002133alt table"},

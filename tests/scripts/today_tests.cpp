@@ -130,7 +130,7 @@ TEST(TodayScript, EachExampleIsPlacedWithWhatItsRecordHolds) {
   }
   // The destination-encoded packets whose bytes hold 0x1C-0x1F decoded, and
   // nothing the station keeps holds a control character.
-  EXPECT_EQ(FindRecord(dump, "N0TSH").substr(17, 34), "!******/2333.03S/04638.00W[000/000");
+  EXPECT_EQ(FindRecord(dump, "N0TSH").substr(17, 35), "!******/2333.03S/04638.00W[000/000 ");
   EXPECT_FALSE(HoldsControlCharacter(dump_text));
   EXPECT_GT(ReadPng(run / "map.png").width, 0);
 }
