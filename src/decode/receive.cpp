@@ -69,9 +69,13 @@ using platform::PrintAt;
 // mode, and stored records are shown and saved as text. The STX that
 // starts an information field marks an ARNAV burst: it stays for the
 // reception tests, which take it away (step 13).
+// The mark is kept only behind a header whose ">" comes before that ":",
+// where no source callsign can take it in.
 void BlankControlCharacters(std::string& line) {
   const int colon = Instr(line, 7, ':');
-  const int arnav_mark = colon > 0 && Col(line, colon + 1) == kStx ? colon : -1;
+  const int greater = Instr(line, 4, '>');
+  const bool header_first = greater > 0 && greater < colon;
+  const int arnav_mark = header_first && Col(line, colon + 1) == kStx ? colon : -1;
   base::BlankControls(line);
   if (arnav_mark >= 0) line[arnav_mark] = kStx;
 }

@@ -6,9 +6,11 @@
 // and the comment, with an altitude as "/A=" and six digits of feet.
 #include "decode/today_positions.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "base/line_columns.h"
 #include "base/number.h"
@@ -67,7 +69,7 @@ std::optional<char> StationTable(char table) {
 
 // One coordinate in hundredths of a minute, as the record holds it:
 // degrees, minutes with two decimals, and the hemisphere letter.
-std::string CoordinateText(double degrees, int degree_digits, char positive, char negative) {
+std::string HundredthsText(double degrees, int degree_digits, char positive, char negative) {
   const long hundredths = std::lround(std::fabs(degrees) * 6000.0);
   const long minutes = hundredths % 6000;
   return base::ZeroPad(hundredths / 6000, degree_digits) + base::ZeroPad(minutes / 100, 2) + "." +
@@ -160,7 +162,7 @@ std::optional<std::string> ReadCompressed(std::string_view position) {
   const double longitude_east = -180.0 + static_cast<double>(*x) / 190463.0;
   if (std::fabs(latitude) > 90.0 || std::fabs(longitude_east) > 180.0) return std::nullopt;
   const CompressedExtra extra = ReadCompressedExtra(position[10], position[11], position[12]);
-  return CoordinateText(latitude, 2, 'N', 'S') + *table + CoordinateText(-longitude_east, 3, 'W', 'E') +
+  return HundredthsText(latitude, 2, 'N', 'S') + *table + HundredthsText(-longitude_east, 3, 'W', 'E') +
          position[9] + DataThenRest(extra.data, extra.altitude + std::string(position.substr(kCompressedLength)));
 }
 

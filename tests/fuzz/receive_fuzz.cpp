@@ -72,8 +72,9 @@ void CheckBounds() {
     __builtin_trap();
 }
 
-// Lines received from a port are blanked once decoded: no record the
-// station keeps holds a control character.
+// Lines received from a port are blanked once decoded: when every line
+// came through the port, no record the station keeps holds a control
+// character (lines handed to the line handler directly are not blanked).
 void CheckNoControlCharacterKept() {
   const auto& s = station;
   const auto holds_control = [](std::string_view text) {
@@ -88,7 +89,7 @@ void CheckNoControlCharacterKept() {
 }
 
 // The DX-mode decoders and the ARNAV and DGPS inputs, fed by the TNC port.
-void ReceiveFromPort(const std::string& rest) {
+void ReceiveFromPort(const std::string& rest, bool all_from_port) {
   auto& s = station;
   s.dx_mode = s.arnav_on = s.dgps_on = s.gps_on = s.cw_enabled = s.cw_freq_on = base::kTrue;
   s.dx_band = static_cast<float>(rest.size() % 3);
@@ -101,7 +102,7 @@ void ReceiveFromPort(const std::string& rest) {
   h.tnc_port = std::move(port);
   h.aux_port = std::make_unique<platform::MemorySerialPort>();
   decode::ReceiveLines();
-  CheckNoControlCharacterKept();
+  if (all_from_port) CheckNoControlCharacterKept();
   h.tnc_port.reset();
   h.aux_port.reset();
   h.quit_requested = false;
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A connection hands the port to the interactive terminal mode.
     if (line.rfind("*** CONN", 0) == 0) continue;
     if (!line.empty() && line[0] == '\f') {
-      ReceiveFromPort(input.substr(std::min(start, input.size())));
+      ReceiveFromPort(input.substr(std::min(start, input.size())), n == 0);
       break;
     }
 
