@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/line_columns.h"
 #include "base/number.h"
@@ -114,12 +115,18 @@ void KeepDgpsBytes(const std::string& line) {
   if (colon > 0) bytes.assign(MidFrom(line, colon + 1));
 }
 
+// The header a third-party line came with, to its ":".
+struct OuterHeader {
+  std::string head;
+  Header header;
+};
+
 // A third-party line ("}" and a whole monitor line) is decoded as its inner
 // line; the outer header stays for the station's HeaderList entry. False
 // when the inner line is not taken.
-bool UnwrapThirdParty(std::string& line, Header& header, std::string& outer_head, Header& outer_header) {
-  outer_head.assign(line, 0, static_cast<std::size_t>(header.colon));
-  outer_header = header;
+bool UnwrapThirdParty(std::string& line, Header& header, OuterHeader& outer) {
+  outer.head.assign(line, 0, static_cast<std::size_t>(header.colon));
+  outer.header = header;
   line.erase(0, static_cast<std::size_t>(header.colon) + 1);
   header = ParseHeader(line);
   return header.accepted;
@@ -240,11 +247,10 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   Header header = ParseHeader(line);
   if (!header.accepted) return;
   // A third party's inner line is the packet; its outer header is kept.
-  std::string outer_head;
-  Header outer_header;
-  const bool third_party = Col(line, header.colon + 1) == '}';
-  if (third_party) {
-    if (!UnwrapThirdParty(line, header, outer_head, outer_header)) return;
+  std::optional<OuterHeader> outer;
+  if (Col(line, header.colon + 1) == '}') {
+    outer.emplace();
+    if (!UnwrapThirdParty(line, header, *outer)) return;
     length = static_cast<int>(line.size());
   }
   int colon = header.colon;
@@ -301,7 +307,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
       latest = Rounded(s.latest_index);
     }
     if (!base::On(s.dx_mode)) {
-      if (third_party) StoreHeader(outer_head + ":", outer_header, latest);
+      if (outer) StoreHeader(outer->head, outer->header, latest);
       else StoreHeader(line, header, latest);
     }
     if (latest > 0) CountHeard(latest);
@@ -354,8 +360,7 @@ void ReceiveLine(std::string& line) {
     // The VIEW ring keeps a rewritten line as it was received.
     KeepDgpsBytes(line);
     static std::string received;
-    received.assign(line);
-    TranslateTodayForms(line);
+    TranslateTodayForms(line, received);
     BlankControlCharacters(line);
     // 4.
     const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
@@ -434,7 +439,8 @@ void ReceiveFeedLines() {
 void DoRcvPkt(const std::string& received) {
   std::string line = received;
   station.dgps_bytes.clear();
-  TranslateTodayForms(line);
+  std::string as_received;
+  TranslateTodayForms(line, as_received);
   DoRcvPktInPlace(line);
 }
 
@@ -489,7 +495,7 @@ Header ParseHeader(const std::string& line) {
   if (IsBeaconPrefix(h.dest_prefix)) h.accepted = true;
   // Today's senders name their software or carry the latitude in the
   // destination: their packets are known by their content.
-  if (base::On(s.today_form) || BeginsWithDataType(MidFrom(line, h.colon + 1))) h.accepted = true;
+  if (!h.accepted && (base::On(s.today_form) || BeginsWithDataType(MidFrom(line, h.colon + 1)))) h.accepted = true;
   // 9.
   if (base::On(s.spcl_mode)) {
     h.accepted = Mid(line, dest, 4) == "SPCL" || base::UpperIs(Mid(line, h.colon + 10, 4), ":ACK");

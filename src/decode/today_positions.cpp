@@ -169,6 +169,10 @@ std::optional<std::string> ReadCompressed(std::string_view position) {
 // A position of either form in the classic text, or nothing when the field
 // holds none that needs rewriting.
 std::optional<std::string> ReadPosition(std::string_view position) {
+  // The classic text, whole and from a station table, as most are.
+  if (position.size() >= kUncompressedLength && IsDigit(position[0]) && IsDigit(position[6]) &&
+      IsOneOf(position[8], "/\\"))
+    return std::nullopt;
   if (auto compressed = ReadCompressed(position)) return compressed;
   return ReadUncompressed(position);
 }
@@ -208,13 +212,14 @@ std::optional<std::string> ReadUntimed(std::string_view info) {
   return UntimedPrefix(*position) + *position;
 }
 
-// "/" or "@", a time stamp and a position.
+// "/" or "@", a time stamp and a position. The stamp is looked at in place
+// first: nearly every such field is a classic report that stays as it is.
 std::optional<std::string> ReadTimed(std::string_view info) {
-  const auto stamp = ClassicStamp(info.substr(1));
-  if (!stamp) return std::nullopt;
+  if (info.size() < 8 || !AllDigits(info.substr(1, 6)) || !IsOneOf(info[7], "z/h")) return std::nullopt;
   const auto position = ReadPosition(info.substr(8));
   if (!position && info[7] != 'h') return std::nullopt;
-  return std::string(1, info[0]) + *stamp + (position ? *position : std::string(info.substr(8)));
+  return std::string(1, info[0]) + *ClassicStamp(info.substr(1)) +
+         (position ? *position : std::string(info.substr(8)));
 }
 
 // ";", the name, "*" or "_", a time stamp and a position: the classic object.
@@ -354,8 +359,9 @@ std::optional<std::string> ReadDestinationEncoded(std::string_view info, std::st
   return UntimedPrefix(position) + position;
 }
 
-// The information field rewritten, or nothing for a classic field.
-std::optional<std::string> ReadInformation(std::string_view info, std::string_view destination) {
+// The information field rewritten, or nothing for a classic field. The
+// destination is read only for a field that may need it.
+std::optional<std::string> ReadInformation(std::string_view line, int colon, std::string_view info) {
   if (info.empty()) return std::nullopt;
   switch (info[0]) {
     case '!':
@@ -372,28 +378,31 @@ std::optional<std::string> ReadInformation(std::string_view info, std::string_vi
       return ReadStatus(info);
     case '`':
     case '\'':
-      return ReadDestinationEncoded(info, destination);
+      return ReadDestinationEncoded(info, DestinationCall(line, colon));
     default:
       return std::nullopt;
   }
 }
 
 // The line with its information field rewritten; `depth` keeps a
-// third-party line inside a third-party line from going on.
-bool TranslateLine(std::string& line, int depth) {
+// third-party line inside a third-party line from going on. A line
+// rewritten at depth 0 is first copied to `as_received`.
+bool TranslateLine(std::string& line, int depth, std::string& as_received) {
   const int colon = Instr(line, 7, ':');
   if (colon == 0) return false;
   const std::string_view info = MidFrom(line, colon + 1);
   if (!info.empty() && info[0] == '}') {
     if (depth > 0) return false;
     std::string inner(info.substr(1));
-    TranslateLine(inner, depth + 1);
+    TranslateLine(inner, depth + 1, as_received);
+    as_received = line;
     line.resize(static_cast<std::size_t>(colon) + 1);
     line += inner;
     return true;
   }
-  const auto rewritten = ReadInformation(info, DestinationCall(line, colon));
+  const auto rewritten = ReadInformation(line, colon, info);
   if (!rewritten) return false;
+  if (depth == 0) as_received = line;
   line.resize(static_cast<std::size_t>(colon));
   line += *rewritten;
   return true;
@@ -406,10 +415,10 @@ bool BeginsWithDataType(std::string_view info) {
   return IsOneOf(info[0], kDataTypes) || info.substr(0, 2) == "T#";
 }
 
-void TranslateTodayForms(std::string& line) {
+void TranslateTodayForms(std::string& line, std::string& as_received) {
   auto& s = station;
   s.emergency_heard = base::kFalse;
-  s.today_form = base::Flag(TranslateLine(line, 0));
+  s.today_form = base::Flag(TranslateLine(line, 0, as_received));
 }
 
 void RaiseEmergencyAlarm() {

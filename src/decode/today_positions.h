@@ -21,10 +21,10 @@ bool BeginsWithDataType(std::string_view info);
 // Rewrites a monitor line of today's forms into the classic form, working
 // on the bytes as received (before control characters are blanked). A
 // third-party line keeps its outer header and "}" before the rewritten
-// inner line. Sets TodayForm when the line was rewritten (it is then taken
-// whatever its destination) and EmergencyHeard for a destination-encoded
-// emergency.
-void TranslateTodayForms(std::string& line);
+// inner line. A rewritten line is first copied to `as_received`. Sets
+// TodayForm when the line was rewritten (it is then taken whatever its
+// destination) and EmergencyHeard for a destination-encoded emergency.
+void TranslateTodayForms(std::string& line, std::string& as_received);
 
 // After a line was decoded: a destination-encoded emergency makes its
 // station the alarm station, so it is shown as a weather alarm would be.

@@ -19,7 +19,12 @@ namespace {
 class TodayForms : public DecodeTest {};
 
 std::string Translated(std::string line) {
-  TranslateTodayForms(line);
+  const std::string before = line;
+  std::string as_received;
+  TranslateTodayForms(line, as_received);
+  if (base::On(station.today_form)) {
+    EXPECT_EQ(as_received, before);
+  }
   return line;
 }
 
@@ -102,7 +107,8 @@ TEST_F(TodayForms, ClassicFormsAndOtherTextStayAsTheyAre) {
 TEST_F(TodayForms, DestinationFilterTakesTodaysPacketsByContent) {
   station.beacons_only = base::kTrue;
   const auto accepted = [](std::string line) {
-    TranslateTodayForms(line);
+    std::string as_received;
+    TranslateTodayForms(line, as_received);
     return ParseHeader(line).accepted;
   };
   const std::vector<std::pair<std::string, bool>> cases = {
