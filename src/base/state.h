@@ -230,6 +230,7 @@ struct State {
   float today_form = 0;            // the line was rewritten from one of today's forms
   float emergency_heard = 0;       // the line was a destination-encoded emergency
   std::string dgps_bytes;          // a DGPS line's information field as received
+  float arnav_marked = 0;          // the received line's field began with STX (ARNAV)
   Record80 update_record{};        // UpdateRecord: the record UpdateStation applies
   float sat_fac_heard = 0;         // time a "SATFAC..." station was last heard
   float latest_index = -1;         // LatestIndex: LatestList entry being worked on

@@ -68,17 +68,16 @@ using platform::PrintAt;
 // Control characters of a received line become blanks before anything
 // keeps or answers it: a Ctrl-C echoed back would put the TNC into command
 // mode, and stored records are shown and saved as text. The STX that
-// starts an information field marks an ARNAV burst: it stays for the
-// reception tests, which take it away (step 13).
-// The mark is kept only behind a header whose ">" comes before that ":",
-// where no source callsign can take it in.
+// starts an information field marks an ARNAV burst: it is blanked like the
+// rest (the DX mail store and the screen see the line before step 13), and
+// ArnavMarked tells the reception tests it was there (step 13). It counts
+// only behind a header whose ">" comes before that ":".
 void BlankControlCharacters(std::string& line) {
   const int colon = Instr(line, 7, ':');
   const int greater = Instr(line, 4, '>');
   const bool header_first = greater > 0 && greater < colon;
-  const int arnav_mark = header_first && Col(line, colon + 1) == kStx ? colon : -1;
+  station.arnav_marked = base::Flag(header_first && Col(line, colon + 1) == kStx);
   base::BlankControls(line);
-  if (arnav_mark >= 0) line[arnav_mark] = kStx;
 }
 
 bool TncDtrSet() {
@@ -238,9 +237,9 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 10.
   if (!own_gps_sentence && StartsWith(line, "ZOLT DE")) {
     RewriteZoltDe(line);
-    // The rewrite moves the field: an STX kept as the ARNAV mark is no
-    // longer at its start, and would be stored.
-    base::BlankControls(line);
+    // The rewrite moves the field: a mark of an ARNAV burst is no longer
+    // at its start.
+    s.arnav_marked = base::kFalse;
     length = static_cast<int>(line.size());
   }
   // 11.
@@ -259,8 +258,10 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 12.
   FindPosit(source);
   // 13. ARNAV data (STX first): the line becomes the station's report.
-  // Without ARNAV the mark is a control character like any other.
-  if (Col(line, colon + 1) == kStx) {
+  // Without ARNAV the mark is a control character like any other. A
+  // received line's mark was blanked where it stood.
+  const bool arnav_marked = base::On(s.arnav_marked) && Col(line, colon + 1) == ' ';
+  if (Col(line, colon + 1) == kStx || arnav_marked) {
     if (base::On(s.arnav_on)) {
       nav::DecodeArnav(line, colon, source);
       length = static_cast<int>(line.size());
@@ -439,6 +440,7 @@ void ReceiveFeedLines() {
 void DoRcvPkt(const std::string& received) {
   std::string line = received;
   station.dgps_bytes.clear();
+  station.arnav_marked = base::kFalse;
   std::string as_received;
   TranslateTodayForms(line, as_received);
   DoRcvPktInPlace(line);
