@@ -5,7 +5,11 @@
 // path, headless, once with the map shown and once with a list screen; and
 // with the map shown, the lines a KISS TNC can carry arriving as its AX.25
 // frames, and the same lines as a text TNC prints them: the difference is
-// what KISS decoding adds to reception.
+// what KISS decoding adds to reception. Beside that classic mix, today's:
+// a third of the positions carried in the destination, a quarter
+// compressed, the rest uncompressed "=", "!", "@" and "/" (time stamps in
+// seconds among them), objects, items, third-party packets, status reports
+// and messages, to software identifiers, list and map.
 //
 //   receive_bench                      run the benchmarks (lines per second)
 //   receive_bench --write-traffic FILE write the same traffic, one line each
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -126,6 +131,106 @@ const std::vector<std::string>& Traffic() {
   return traffic;
 }
 
+// ---- today's mix: the forms stations send now ----
+
+// `value` as `digits` base-91 characters (character code - 33).
+std::string Base91(long value, int digits) {
+  std::string text(static_cast<std::size_t>(digits), '!');
+  for (int i = digits - 1; i >= 0; --i, value /= 91) text[static_cast<std::size_t>(i)] = static_cast<char>(33 + value % 91);
+  return text;
+}
+
+// Station n's position in hundredths of a minute, moved a little by `step`.
+struct Hundredths {
+  int latitude, longitude;  // north, west
+};
+Hundredths PositionOf(int n, int step) {
+  return {(38 * 60 + (n * 7) % 120) * 100 + (step % 50) * 3, (76 * 60 + (n * 11) % 120) * 100 + (step % 40) * 5};
+}
+
+// A compressed position with course and speed.
+std::string Compressed(Hundredths p, char symbol, int course, int speed) {
+  const double latitude = p.latitude / 6000.0, longitude_east = -p.longitude / 6000.0;
+  const long y = static_cast<long>((90 - latitude) * 380926), x = static_cast<long>((180 + longitude_east) * 190463);
+  const int s = static_cast<int>(std::log(speed + 1.0) / std::log(1.08));
+  return "/" + Base91(y, 4) + Base91(x, 4) + symbol + static_cast<char>(33 + course / 4) + static_cast<char>(33 + s) + "A";
+}
+
+// A position carried in the destination: the destination and the field.
+std::pair<std::string, std::string> DestinationEncoded(Hundredths p, int course, int speed, bool altitude) {
+  const std::string digits = base::ZeroPad(p.latitude / 6000, 2) + base::ZeroPad(p.latitude % 6000, 4);
+  std::string destination;
+  for (int i = 0; i < 6; ++i) {
+    // Message bits 1 1 1 (off duty), north, no longitude offset, west.
+    const bool flag = i < 4 || i == 5;
+    destination += static_cast<char>((flag ? 'P' : '0') + (digits[static_cast<std::size_t>(i)] - '0'));
+  }
+  std::string info = "`";
+  info += static_cast<char>(28 + p.longitude / 6000);
+  info += static_cast<char>(28 + (p.longitude % 6000) / 100);
+  info += static_cast<char>(28 + p.longitude % 100);
+  info += static_cast<char>(28 + speed / 10);
+  info += static_cast<char>(28 + (speed % 10) * 10 + course / 100);
+  info += static_cast<char>(28 + course % 100);
+  info += ">/";
+  if (altitude) info += Base91(10000 + 40, 3) + "}";
+  return {destination, info + "mobile"};
+}
+
+std::vector<std::string> MakeTodayTraffic() {
+  std::vector<std::string> lines;
+  lines.reserve(kLines);
+  Lcg rnd;
+  static const char* const kSoftware[] = {"APDR16", "APK004", "APMI06", "APRS", "APN391"};
+  static const char* const kPaths[] = {"", ",WIDE1-1", ",WIDE1-1,WIDE2-1", ",WIDE2-1*", ",N4XYZ-1*,WIDE2-1"};
+  for (int i = 0; i < kLines; ++i) {
+    const int n = rnd.Below(kStations);
+    const std::string call = Callsign(n);
+    const std::string path = kPaths[rnd.Below(5)];
+    const std::string head = call + ">" + kSoftware[rnd.Below(5)] + path + ":";
+    const std::string time = Digits(14, 2) + Digits(i / 40000 % 24, 2) + Digits(i / 700 % 60, 2);
+    const Hundredths p = PositionOf(n, i / 1000);
+    const int course = rnd.Below(360), speed = rnd.Below(80);
+    const int kind = rnd.Below(100);
+    std::string line;
+    if (kind < 33) {
+      const auto [destination, info] = DestinationEncoded(p, course, speed, rnd.Below(2));
+      line = call + ">" + destination + path + ":" + info;
+    } else if (kind < 58) {
+      line = head + (rnd.Below(2) ? "!" : "=") + Compressed(p, '>', course, speed) + "compressed";
+    } else if (kind < 66) {
+      line = head + "=" + Position(n, i / 2000, '/', '-') + "home, messaging";
+    } else if (kind < 72) {
+      line = head + "!" + Position(n, i / 2000, '/', '#') + "PHG5130 digi";
+    } else if (kind < 78) {
+      line = head + "@" + time + "z" + Position(n, i / 1000, '/', '>') + Digits(course, 3) + "/" + Digits(speed, 3);
+    } else if (kind < 81) {
+      line = head + "/" + Digits(i / 40000 % 24, 2) + Digits(i / 700 % 60, 2) + "30h" + Position(n, 0, '/', '_') +
+             "270/005g010t045";
+    } else if (kind < 86) {
+      std::string name = "OBJ" + std::to_string(n % 40);
+      name.resize(9, ' ');
+      line = head + ";" + name + (rnd.Below(10) ? "*" : "_") + time + "z" + Position(n + 5, i / 500, '/', 'O');
+    } else if (kind < 89) {
+      line = head + ")AID" + std::to_string(n % 20) + (rnd.Below(10) ? "!" : "_") + Position(n + 7, 0, '/', 'A');
+    } else if (kind < 91) {
+      line = head + "}" + Callsign(rnd.Below(kStations)) + ">APRS,TCPIP," + call + "*:=" + Position(n + 3, 0, '/', '-');
+    } else if (kind < 95) {
+      line = head + ">" + time + "zNet tonight 8 pm on 147.18";
+    } else {
+      line = head + ":" + base::Fit(Callsign(rnd.Below(kStations)), 9) + ":meet at the hamfest{" +
+             std::to_string(rnd.Below(99999));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+const std::vector<std::string>& TodayTraffic() {
+  static const std::vector<std::string> traffic = MakeTodayTraffic();
+  return traffic;
+}
+
 // Resident memory now, in kB (the peak that getrusage reports would hide a
 // growth that stays below an earlier peak).
 long ResidentKb() {
@@ -218,8 +323,8 @@ enum class Feed { kTextLines, kKissLinesAsText, kKissFrames };
 // The whole path: lines arrive on the TNC port in bursts and ReceiveLines
 // reads, classifies, decodes and applies them; KISS frames are turned into
 // the lines by the KISS TNC first.
-void ReceiveTraffic(benchmark::State& state, const char* screen, Feed feed = Feed::kTextLines) {
-  const auto& traffic = Traffic();
+void ReceiveTraffic(benchmark::State& state, const char* screen, Feed feed = Feed::kTextLines,
+                    const std::vector<std::string>& traffic = Traffic()) {
   std::vector<std::string> bursts;
   std::size_t lines = 0;
   for (std::size_t i = 0; i < traffic.size(); i += kBurst) {
@@ -268,11 +373,19 @@ void BM_ReceiveWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MA
 void BM_ReceiveWithListShown(benchmark::State& state) { ReceiveTraffic(state, "LSL"); }
 void BM_ReceiveKissLinesWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kKissLinesAsText); }
 void BM_ReceiveKissFramesWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kKissFrames); }
+void BM_ReceiveTodayWithMapShown(benchmark::State& state) {
+  ReceiveTraffic(state, "MAP", Feed::kTextLines, TodayTraffic());
+}
+void BM_ReceiveTodayWithListShown(benchmark::State& state) {
+  ReceiveTraffic(state, "LSL", Feed::kTextLines, TodayTraffic());
+}
 
 BENCHMARK(BM_ReceiveWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReceiveWithListShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReceiveKissLinesWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReceiveKissFramesWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReceiveTodayWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReceiveTodayWithListShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int WriteTraffic(const char* path) {
   std::FILE* out = std::fopen(path, "w");

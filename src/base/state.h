@@ -229,6 +229,10 @@ struct State {
   float posit_pending = 0;         // NewPosit is to be applied at found_index
   float beacon_pending = 0;        // the information text goes to LatestList
   std::string next_line;           // a line made by a decoder, processed next
+  float today_form = 0;            // the line was rewritten from one of today's forms
+  float emergency_heard = 0;       // the line was a destination-encoded emergency
+  std::string dgps_bytes;          // a DGPS line's information field as received
+  float arnav_marked = 0;          // the received line's field began with STX (ARNAV)
   Record80 update_record{};        // UpdateRecord: the record UpdateStation applies
   float sat_fac_heard = 0;         // time a "SATFAC..." station was last heard
   float latest_index = -1;         // LatestIndex: LatestList entry being worked on

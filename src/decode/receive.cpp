@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/line_columns.h"
 #include "base/number.h"
@@ -22,6 +23,7 @@
 #include "decode/message_forms.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
+#include "decode/today_positions.h"
 #include "decode/weather.h"
 #include "link/serial_link.h"
 #include "nav/arnav.h"
@@ -69,13 +71,16 @@ using platform::PrintAt;
 // Control characters of a received line become blanks before anything
 // keeps or answers it: a Ctrl-C echoed back would put the TNC into command
 // mode, and stored records are shown and saved as text. The STX that
-// starts an information field marks an ARNAV burst: it stays for the
-// reception tests, which take it away (step 13).
+// starts an information field marks an ARNAV burst: it is blanked like the
+// rest (the DX mail store and the screen see the line before step 13), and
+// ArnavMarked tells the reception tests it was there (step 13). It counts
+// only behind a header whose ">" comes before that ":".
 void BlankControlCharacters(std::string& line) {
   const int colon = Instr(line, 7, ':');
-  const int arnav_mark = colon > 0 && Col(line, colon + 1) == kStx ? colon : -1;
+  const int greater = Instr(line, 4, '>');
+  const bool header_first = greater > 0 && greater < colon;
+  station.arnav_marked = base::Flag(header_first && Col(line, colon + 1) == kStx);
   base::BlankControls(line);
-  if (arnav_mark >= 0) line[arnav_mark] = kStx;
 }
 
 bool TncDtrSet() {
@@ -97,12 +102,41 @@ bool IsBeaconPrefix(std::string_view prefix) {
 void TakeDgpsCorrections(const std::string& line, int colon) {
   auto& s = station;
   ui::ShowStatusField(" DGPS ACTIVE ON FREQ", 11);
-  if (base::On(s.dgps_on) && base::On(s.gps_on) && host().aux_port) host().aux_port->Write(MidFrom(line, colon + 1));
+  const std::string_view corrections = s.dgps_bytes.empty() ? MidFrom(line, colon + 1) : s.dgps_bytes;
+  if (base::On(s.dgps_on) && base::On(s.gps_on) && host().aux_port) host().aux_port->Write(corrections);
+}
+
+// A DGPS line's information field as it came: every byte of it is data for
+// the receiver, the control characters too.
+void KeepDgpsBytes(const std::string& line) {
+  auto& bytes = station.dgps_bytes;
+  bytes.clear();
+  const int greater = Instr(line, 4, '>');
+  if (greater == 0 || Mid(line, greater + 1, 4) != "DGPS") return;
+  const int colon = Instr(line, 7, ':');
+  if (colon > 0) bytes.assign(MidFrom(line, colon + 1));
+}
+
+// The header a third-party line came with, to its ":".
+struct OuterHeader {
+  std::string head;
+  Header header;
+};
+
+// A third-party line ("}" and a whole monitor line) is decoded as its inner
+// line; the outer header stays for the station's HeaderList entry. False
+// when the inner line is not taken.
+bool UnwrapThirdParty(std::string& line, Header& header, OuterHeader& outer) {
+  outer.head.assign(line, 0, static_cast<std::size_t>(header.colon));
+  outer.header = header;
+  line.erase(0, static_cast<std::size_t>(header.colon) + 1);
+  header = ParseHeader(line);
+  return header.accepted;
 }
 
 // HeaderList entry of the station: the header as received from column 2,
 // and "*" in column 1 once the station was heard without a digipeater.
-void StoreHeader(const std::string& line, const Header& header, int latest) {
+void StoreHeader(std::string_view line, const Header& header, int latest) {
   auto& entry = station.header_list[latest];
   const std::string_view head = Mid(line, 1, header.colon);
   entry.Put(2, static_cast<int>(head.size()), head);
@@ -206,19 +240,31 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // 10.
   if (!own_gps_sentence && StartsWith(line, "ZOLT DE")) {
     RewriteZoltDe(line);
+    // The rewrite moves the field: a mark of an ARNAV burst is no longer
+    // at its start.
+    s.arnav_marked = base::kFalse;
     length = static_cast<int>(line.size());
   }
   // 11.
   Header header = ParseHeader(line);
   if (!header.accepted) return;
+  // A third party's inner line is the packet; its outer header is kept.
+  std::optional<OuterHeader> outer;
+  if (Col(line, header.colon + 1) == '}') {
+    outer.emplace();
+    if (!UnwrapThirdParty(line, header, *outer)) return;
+    length = static_cast<int>(line.size());
+  }
   int colon = header.colon;
   std::string source = header.source;
   const auto info = [&](int n, int width) { return Mid(line, colon + n, width); };
   // 12.
   base::FindPosit(source);
   // 13. ARNAV data (STX first): the line becomes the station's report.
-  // Without ARNAV the mark is a control character like any other.
-  if (Col(line, colon + 1) == kStx) {
+  // Without ARNAV the mark is a control character like any other. A
+  // received line's mark was blanked where it stood.
+  const bool arnav_marked = base::On(s.arnav_marked) && Col(line, colon + 1) == ' ';
+  if (Col(line, colon + 1) == kStx || arnav_marked) {
     if (base::On(s.arnav_on)) {
       nav::DecodeArnav(line, colon, source);
       length = static_cast<int>(line.size());
@@ -264,7 +310,10 @@ void ClassifyAndDispatch(std::string& line, int& length) {
       base::AddLatest(source);
       latest = Rounded(s.latest_index);
     }
-    if (!base::On(s.dx_mode)) StoreHeader(line, header, latest);
+    if (!base::On(s.dx_mode)) {
+      if (outer) StoreHeader(outer->head, outer->header, latest);
+      else StoreHeader(line, header, latest);
+    }
     if (latest > 0) CountHeard(latest);
   }
   // 24. An ID packet counts only for a station heard for the first time.
@@ -307,16 +356,27 @@ void ClassifyAndDispatch(std::string& line, int& length) {
 // (the line is not needed after it).
 void ReceiveLine(std::string& line) {
   auto& s = station;
-  BlankControlCharacters(line);
   // 2.
   s.posit_pending = base::kFalse;
   s.beacon_pending = base::kFalse;
   s.vtg_done = base::kFalse;
   base::SetText(s.last_tag, "Hrd:");
   for (;;) {
+    // The decoders see the bytes as received; then no control character
+    // is left for the tables, the screen, the files or the TNC.
+    // The VIEW ring keeps a rewritten line as it was received.
+    KeepDgpsBytes(line);
+    static std::string received;
+    TranslateTodayForms(line, received);
+    BlankControlCharacters(line);
     // 4.
     const int slot = std::clamp(Rounded(s.view_ring_next), 0, base::kViewRingSlots - 1);
-    s.view_ring[slot] = line;
+    if (base::On(s.today_form)) {
+      base::BlankControls(received);
+      s.view_ring[slot] = received;
+    } else {
+      s.view_ring[slot] = line;
+    }
     s.view_ring_next = static_cast<float>(slot + 1 > base::kViewRingSlots - 1 ? 0 : slot + 1);
     // 5.
     s.commit_index = -1;
@@ -385,6 +445,10 @@ void ReceiveFeedLines() {
 
 void DoRcvPkt(const std::string& received) {
   std::string line = received;
+  station.dgps_bytes.clear();
+  station.arnav_marked = base::kFalse;
+  std::string as_received;
+  TranslateTodayForms(line, as_received);
   DoRcvPktInPlace(line);
 }
 
@@ -395,6 +459,7 @@ void DoRcvPktInPlace(std::string& line) {
   base::SetText(s.last_tag, "Hrd:");
   int length = 0;
   ClassifyAndDispatch(line, length);
+  RaiseEmergencyAlarm();
   // 35.
   if (length > kShortestShown) ui::ShowStatus(2, s.last_tag);
   base::SetText(s.trace_text, "Finished RcvPkt");
@@ -436,6 +501,9 @@ Header ParseHeader(const std::string& line) {
   }
   // 8.
   if (IsBeaconPrefix(h.dest_prefix)) h.accepted = true;
+  // Today's senders name their software or carry the latitude in the
+  // destination: their packets are known by their content.
+  if (!h.accepted && (base::On(s.today_form) || BeginsWithDataType(MidFrom(line, h.colon + 1)))) h.accepted = true;
   // 9.
   if (base::On(s.spcl_mode)) {
     h.accepted = Mid(line, dest, 4) == "SPCL" || base::UpperIs(Mid(line, h.colon + 10, 4), ":ACK");

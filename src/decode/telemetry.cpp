@@ -112,17 +112,24 @@ void PrintHeader(const Channels& c) {
 
 bool IsTelemetry(const base::Record120& record) { return record.Get(18, 2) == "T#" && record.At(23) == ','; }
 
+// Today's packets carry a fifth reading (at 40-42, "," at 43) and eight
+// bits from column 44, of which the page shows the first five.
+bool HasFifthReading(const base::Record120& record) { return record.At(39) == ',' && record.At(43) == ','; }
+
 std::string DataRow(const base::Record120& record, const Channels& c) {
   std::string row = std::string(record.Get(20, 3)) + " " + std::string(record.Get(13, 4));
+  const bool five_readings = HasFifthReading(record);
+  const int readings = five_readings ? 5 : 4;
+  const int first_bit = five_readings ? 44 : 40;
   double x = 0;
   for (int column = 0; column < kAnalogColumns; ++column) {
-    if (column < 4) x = base::Val(record.From(24 + 4 * column));
+    if (column < readings) x = base::Val(record.From(24 + 4 * column));
     const auto& [a, b, k] = c.equations[column];
     row += Fit(" " + base::NumForm(a * x * x + b * x + k), kAnalogWidths[column]);
   }
   row += " ";
   for (int bit = 0; bit < kBits; ++bit) {
-    const bool as_sense = base::Val(record.Get(40 + bit, 1)) == c.sense[bit];
+    const bool as_sense = base::Val(record.Get(first_bit + bit, 1)) == c.sense[bit];
     row += Fit(as_sense ? c.names[kAnalogColumns + bit] : "...    ", kBitWidths[bit]);
   }
   return row;

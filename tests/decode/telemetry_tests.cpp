@@ -93,6 +93,19 @@ TEST_F(Telemetry, DefinitionsScaleNameAndTitleTheChannels) {
       7, 1, Row("002", {"50", "20", "30", "4", "21"}, {"Temp", "Temp", "Temp", "Temp", "...    "})));
 }
 
+// Today's packet of five readings and eight bits: the fifth column shows its
+// own reading and the bits are read after the fifth comma; the classic
+// packet beside it keeps its four readings and its bits.
+TEST_F(Telemetry, FiveReadingsAndEightBitsKeepTheFifthAndTheirBits) {
+  Hold(Record120("W3ABC     141020 T#005,199,000,255,073,123,01101001"));
+  Hold(Packet("006", "010,020,030,040", "01101"));
+  ShowTelemetry();
+  EXPECT_TRUE(ShowsText(
+      7, 1, Row("005", {"199", "0", "255", "73", "123"}, {"...    ", "Digtl2", "Digtl3", "...    ", "Dig5"})));
+  EXPECT_TRUE(ShowsText(
+      8, 1, Row("006", {"10", "20", "30", "40", "40"}, {"...    ", "Digtl2", "Digtl3", "...    ", "Dig5"})));
+}
+
 TEST_F(Telemetry, TwentyPacketsShowSixteenThenTheRestAfterThePrompt) {
   for (int i = 1; i <= 20; ++i) Hold(Packet(base::ZeroPad(i, 3), "001,002,003,004", "11111"));
   Hold(Record120("W3ABC     141020 T#021 not telemetry"));

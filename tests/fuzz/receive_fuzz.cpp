@@ -72,8 +72,24 @@ void CheckBounds() {
     __builtin_trap();
 }
 
+// Lines received from a port are blanked once decoded: when every line
+// came through the port, no record the station keeps holds a control
+// character (lines handed to the line handler directly are not blanked).
+void CheckNoControlCharacterKept() {
+  const auto& s = station;
+  const auto holds_control = [](std::string_view text) {
+    for (unsigned char c : text)
+      if (c < 0x20 || c == 0x7F) return true;
+    return false;
+  };
+  for (int i = 0; i <= base::kStationBound; ++i)
+    if (holds_control(s.posit_list[i].view()) || holds_control(s.latest_list[i].view()) ||
+        holds_control(s.header_list[i].view()))
+      __builtin_trap();
+}
+
 // The DX-mode decoders and the ARNAV and DGPS inputs, fed by the TNC port.
-void ReceiveFromPort(const std::string& rest) {
+void ReceiveFromPort(const std::string& rest, bool all_from_port) {
   auto& s = station;
   s.dx_mode = s.arnav_on = s.dgps_on = s.gps_on = s.cw_enabled = s.cw_freq_on = base::kTrue;
   s.dx_band = static_cast<float>(rest.size() % 3);
@@ -86,6 +102,7 @@ void ReceiveFromPort(const std::string& rest) {
   h.tnc_port = std::move(port);
   h.aux_port = std::make_unique<platform::MemorySerialPort>();
   decode::ReceiveLines();
+  if (all_from_port) CheckNoControlCharacterKept();
   h.tnc_port.reset();
   h.aux_port.reset();
   h.quit_requested = false;
@@ -108,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A connection hands the port to the interactive terminal mode.
     if (line.rfind("*** CONN", 0) == 0) continue;
     if (!line.empty() && line[0] == '\f') {
-      ReceiveFromPort(input.substr(std::min(start, input.size())));
+      ReceiveFromPort(input.substr(std::min(start, input.size())), n == 0);
       break;
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/state.h"
+#include "decode/receive.h"
 #include "link/kiss.h"
 #include "link/kiss_tnc.h"
 #include "link/net_links.h"
@@ -198,6 +199,21 @@ TEST_F(KissTncTest, BurstsOfFramesAndGarbageGiveTheGoodLinesAndCountTheRest) {
 
   tnc_->Write(":W3ABC    :hi{1\r");
   EXPECT_EQ(wire_->written(), kiss::Frame(kiss::kData, Ui("N0CALL", "ZOLT", "RELAY", ":W3ABC    :hi{1")));
+}
+
+// A position carried in the destination whose information bytes include
+// 0x1C-0x1F comes from a KISS TNC with those bytes as they were sent, and
+// the station decodes it; what it keeps holds no control character.
+TEST_F(KissTncTest, DestinationEncodedBytesReachTheDecoderAsSent) {
+  tnc_->Write("\x03MYCALL N0CALL\rUN ZOLT VIA RELAY\rconv\r");
+  ReadAll();
+  const std::string info = "`JB\x1c\x1c \x1c[/walking";
+  wire_->Feed(kiss::Frame(kiss::kData, Ui("N0TSH", "RSS30S", "WIDE1-1", info)));
+  platform::host().tnc_port = std::move(tnc_);
+  decode::ReceiveLines();
+  ASSERT_EQ(station.posit_count, 1);
+  EXPECT_EQ(station.posit_list[1].Get(1, 52), "N0TSH     141020 !******/2333.03S/04638.00W[000/000 ");
+  EXPECT_EQ(station.view_ring[0], "N0TSH>RSS30S,WIDE1-1:`JB    [/walking");
 }
 
 TEST_F(KissTncTest, ALostConnectionComesBackAfterGrowingWaitsWithItsParameters) {

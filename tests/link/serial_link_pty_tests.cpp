@@ -164,6 +164,32 @@ class PtyStationTest : public LinkTest {
   }
 };
 
+// DGPS corrections heard on the TNC line go to the receiver's line byte for
+// byte: every byte from 0x40 to 0x7F is data there, the last one too.
+TEST_F(PtyStationTest, DgpsCorrectionsReachTheReceiverUnchanged) {
+  auto& h = platform::host();
+  h.com_devices[3] = tnc_.slave_path();
+  h.com_devices[2] = aux_.slave_path();
+  station.tnc_port = "COM4:";
+  station.aux_port = "COM3:";
+  station.gps_on = base::kTrue;
+  station.dgps_on = base::kTrue;
+  station.aux_interval = 30;
+  OpenPorts();
+  ASSERT_TRUE(h.tnc_port);
+  ASSERT_TRUE(h.aux_port);
+  tnc_.Received();
+  aux_.Received();
+  std::string corrections;
+  for (int c = 0x40; c <= 0x7F; ++c) corrections += static_cast<char>(c);
+  tnc_.Deliver("W3ABC>DGPS,WIDE2-1:" + corrections + "\r");
+  core::MainLoopPass();
+  EXPECT_EQ(station.packet_count, 1);
+  EXPECT_EQ(aux_.Received(), corrections);
+  // What the station keeps of the line holds no control character.
+  EXPECT_EQ(station.view_ring[0].find('\x7f'), std::string::npos);
+}
+
 TEST_F(PtyStationTest, TncOnCom4AndGpsOnCom3EachWorkOnTheirOwnLine) {
   auto& h = platform::host();
   h.com_devices[3] = tnc_.slave_path();
