@@ -354,11 +354,18 @@ void ReceiveLines() {
   // One buffer for every line read here, so a busy channel costs no
   // allocation per line.
   std::string line;
-  for (;;) {
+  s.rx_backlog = false;
+  for (std::size_t taken = 0;; taken += line.size() + 1) {
+    // A flood is worked through a pass's worth at a time, so that the keys,
+    // the screen and the other links have their turn between.
+    if (taken >= link::kMostPerPass) {
+      s.rx_backlog = true;
+      return;
+    }
     // 1. Characters the line reader already took from the port but that are
-    // not yet a whole line wait too.
+    // not yet a whole line wait too; they are used before the port is asked.
     const auto& port = host().tnc_port;
-    if (!port || (port->Available() <= 0 && s.rx_pending.empty())) return;
+    if (!port || (s.rx_pending.empty() && port->Available() <= 0)) return;
     // 3.
     if (!link::ReadTncLine(line)) return;
     ReceiveLine(line);
@@ -482,8 +489,16 @@ void AnswerQuery(const std::string& line, int colon, int spread) {
 void ShowStatus(int column, std::string_view text) {
   const auto& s = station;
   if (Rounded(s.hooked_index) >= 0 || base::SameText(s.screen_name, "VIEW")) return;
-  if (column > 2) PrintAt(s.bottom_row, 1, std::string(80, ' '));
-  PrintAt(s.bottom_row, column, text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column))));
+  const std::string_view shown = text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column)));
+  if (column <= 2) {
+    PrintAt(s.bottom_row, column, shown);
+    return;
+  }
+  // From column 3 on the text stands alone on a blank row: the row is drawn
+  // once, each cell with its final character.
+  std::string row(80, ' ');
+  row.replace(static_cast<std::size_t>(column - 1), shown.size(), shown);
+  PrintAt(s.bottom_row, 1, row);
 }
 
 void CwAnnounce() {

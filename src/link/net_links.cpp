@@ -114,33 +114,57 @@ ReconnectingStream::ReconnectingStream(std::string label, std::string name, Open
 }
 
 platform::SerialPort* ReconnectingStream::Get() {
-  if (stream_ && stream_->Lost()) Drop();
-  if (stream_) return stream_.get();
-  const double now = Now();
-  if (now < retry_at_s_) return nullptr;
-  int error_number = 0;
-  stream_ = open_(error_number);
-  if (!stream_) {
-    retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
-    retry_at_s_ = now + retry_wait_s_;
-    SetState("down, retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
+  if (!stream_ && !StartAttempt()) return nullptr;
+  if (!connected_ && !FinishAttempt()) return nullptr;
+  if (stream_->Lost()) {
+    Drop();
     return nullptr;
   }
-  opened_at_s_ = now;
+  return stream_.get();
+}
+
+bool ReconnectingStream::StartAttempt() {
+  if (Now() < retry_at_s_) return false;
+  int error_number = 0;
+  stream_ = open_(error_number);
+  if (stream_) return true;
+  failure_ = error_number == platform::socket_error::kBadAddress ? "unknown host" : "refused";
+  RetryLater("down");
+  return false;
+}
+
+bool ReconnectingStream::FinishAttempt() {
+  if (stream_->Connecting()) {
+    SetState("connecting", false);
+    return false;
+  }
+  if (stream_->Lost()) {
+    failure_ = stream_->FailureReason();
+    stream_.reset();
+    RetryLater("down");
+    return false;
+  }
+  connected_ = true;
+  opened_at_s_ = Now();
   ++connections_;
   SetState("up", true);
   if (on_open) on_open(*stream_);
-  return stream_.get();
+  return true;
 }
 
 void ReconnectingStream::Drop() {
   if (!stream_) return;
+  failure_ = stream_->FailureReason();
   stream_.reset();
-  const double now = Now();
-  if (now - opened_at_s_ >= kStableConnection_s) retry_wait_s_ = 0;
+  connected_ = false;
+  if (Now() - opened_at_s_ >= kStableConnection_s) retry_wait_s_ = 0;
+  RetryLater("lost");
+}
+
+void ReconnectingStream::RetryLater(const std::string& what) {
   retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
-  retry_at_s_ = now + retry_wait_s_;
-  SetState("lost, retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
+  retry_at_s_ = Now() + retry_wait_s_;
+  SetState(what + ", retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
 }
 
 int LinkPort::Available() {
@@ -159,8 +183,10 @@ std::string LinkPort::Read(int max_chars) {
 std::string LinkPort::TakeStream() {
   platform::SerialPort* port = stream_->Get();
   if (!port) return "";
-  std::string bytes;
-  while (port->Available() > 0) bytes += port->Read(port->Available());
+  // A station that is behind leaves the stream in the kernel: the peer is
+  // slowed, and what waits here stays bounded.
+  if (for_station_.size() >= kMostPerPass) return "";
+  std::string bytes = port->Read(static_cast<int>(kMostPerPass));
   if (port->Lost()) stream_->Drop();
   return bytes;
 }
