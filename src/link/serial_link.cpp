@@ -294,10 +294,12 @@ void ReadGpsFix() {
   auto& s = station;
   auto& aux = *host().aux_port;
   ShowStatusField(" Getting NMEA fix... ", kLightGreen);
-  // What waited on entry is drained, not what keeps coming meanwhile: a
-  // receiver that floods its port must not hold the station here.
-  for (int waiting = aux.Available(); waiting > kGpsBacklogLimit; waiting -= kGpsDiscardBlock)
-    aux.Read(kGpsDiscardBlock);
+  // What waited on entry is drained at one go, in whole blocks, not what
+  // keeps coming meanwhile: a receiver that floods its port must not hold
+  // the station here.
+  const int waiting = aux.Available();
+  if (waiting > kGpsBacklogLimit)
+    aux.Read((waiting - kGpsBacklogLimit + kGpsDiscardBlock - 1) / kGpsDiscardBlock * kGpsDiscardBlock);
   bool fix_complete = false;
   s.gps_seen = base::kFalse;
   const double start = host().clock->NowSeconds();
