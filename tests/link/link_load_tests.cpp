@@ -321,10 +321,20 @@ FloodFigures RunFlood(double seconds) {
 }
 
 constexpr long kMostResident = 64L << 20;
+// The address sanitizer's shadow memory and quarantine of freed blocks make
+// resident memory say nothing of the station's own; it is checked in the
+// other builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMeaningful = false;
+#else
+constexpr bool kResidentMeaningful = true;
+#endif
 
 void ExpectTheStationKeptUp(const FloodFigures& figures) {
   EXPECT_LT(figures.longest_pass_s, 1.0);
-  EXPECT_LT(figures.most_resident, kMostResident);
+  if (kResidentMeaningful) {
+    EXPECT_LT(figures.most_resident, kMostResident);
+  }
   EXPECT_GE(figures.key_seen_after_s, 0) << "the key was never taken";
   EXPECT_LT(figures.key_seen_after_s, 1.0);
 }
