@@ -34,13 +34,13 @@ def address(call, last, repeated=False):
     return field + bytes([0x60 | (int(ssid or 0) << 1) | (0x80 if repeated else 0) | (1 if last else 0)])
 
 def kiss(i):
-    ax25 = address('APRS', False) + address('W3ABC-%d' % (i % 16), False) + address('WIDE1-1', True)
+    ax25 = address('ZOLT', False) + address('W3ABC-%d' % (i % 16), False) + address('WIDE1-1', True)
     ax25 += b'\x03\xf0' + b'!3859.11N/07629.45W-flood %d' % i
     body = ax25.replace(b'\xdb', b'\xdb\xdd').replace(b'\xc0', b'\xdb\xdc')
     return b'\xc0\x00' + body + b'\xc0'
 
 def feed(i):
-    return b'K%dXYZ>APRS,TCPIP*,qAC,T2TEST:!3859.11N/07629.45W-feed %d\r\n' % (i % 10, i)
+    return b'K%dXYZ>ZOLT,TCPIP*,qAC,T2TEST:!3859.11N/07629.45W-feed %d\r\n' % (i % 10, i)
 
 def gpsd(i):
     return (b'$GPRMC,102030,A,3901.00,N,07700.00,W,000.0,000.0,140324,,*00\r\n'

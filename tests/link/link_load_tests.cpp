@@ -348,13 +348,13 @@ std::string Repeated(const std::function<std::string(int)>& line) {
 
 std::string KissFrame(int i) {
   std::string ax25;
-  kiss::UiFrame("W3ABC-" + std::to_string(i % 16), "APRS", "WIDE1-1",
+  kiss::UiFrame("W3ABC-" + std::to_string(i % 16), "ZOLT", "WIDE1-1",
                 "!3859.11N/07629.45W-flood " + std::to_string(i), ax25);
   return kiss::Frame(kiss::kData, ax25);
 }
 
 std::string FeedLine(int i) {
-  return "K" + std::to_string(i % 10) + "XYZ>APRS,TCPIP*,qAC,T2TEST:!3859.11N/07629.45W-feed " + std::to_string(i) + "\r\n";
+  return "K" + std::to_string(i % 10) + "XYZ>ZOLT,TCPIP*,qAC,T2TEST:!3859.11N/07629.45W-feed " + std::to_string(i) + "\r\n";
 }
 
 std::string GpsdBurst(int) {
@@ -372,6 +372,7 @@ TEST_F(LinkLoadTest, KissTncFloodingOverTcpSlowsOnlyItsOwnLink) {
   const FloodFigures figures = RunFlood(FloodSeconds());
   ExpectTheStationKeptUp(figures);
   EXPECT_GT(station.kiss_frames_heard, 1000);
+  EXPECT_GE(station.posit_count, 16) << "the flooding stations are not in the tables";
 }
 
 TEST_F(LinkLoadTest, FeedFloodingSlowsOnlyItsOwnLink) {
@@ -383,6 +384,7 @@ TEST_F(LinkLoadTest, FeedFloodingSlowsOnlyItsOwnLink) {
   const float before = station.packet_count;
   ExpectTheStationKeptUp(RunFlood(FloodSeconds()));
   EXPECT_GT(station.packet_count - before, 1000);
+  EXPECT_GE(station.posit_count, 10) << "the flooding stations are not in the tables";
 }
 
 class GpsdLoadTest : public LinkLoadTest {
