@@ -326,7 +326,9 @@ void BM_ReceiveThroughPseudoTerminalWithMapShown(benchmark::State& state) {
 }
 
 void BM_ReceiveWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP"); }
-void BM_ReceiveWithMapShownDtrUp(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kTextLinesDtrUp); }
+void BM_ReceiveWithMapShownDtrUp(benchmark::State& state) {
+  ReceiveTraffic(state, "MAP", Feed::kTextLinesDtrUp);
+}
 void BM_ReceiveWithListShown(benchmark::State& state) { ReceiveTraffic(state, "LSL"); }
 void BM_ReceiveKissLinesWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kKissLinesAsText); }
 void BM_ReceiveKissFramesWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kKissFrames); }

@@ -3,11 +3,11 @@
 #include "core/main_loop.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/errors.h"
 #include "base/number.h"
@@ -103,8 +103,8 @@ void ReceiveFromTnc() {
   const auto& port = host().tnc_port;
   if (!On(s.tnc_present) || !port || s.link_mode != "TNC") return;
   // Lines the reader already holds count before the port is asked.
-  if (s.rx_pending.size() > 9 || s.rx_pending.size() + static_cast<std::size_t>(std::max(port->Available(), 0)) > 9)
-    decode::ReceiveLines();
+  const std::size_t held = s.rx_pending.size();
+  if (held > 9 || held + static_cast<std::size_t>(std::max(port->Available(), 0)) > 9) decode::ReceiveLines();
 }
 
 // Time until the next item falls due, held between the shortest and the

@@ -196,16 +196,13 @@ void SetTncModemControl(uint8_t value) {
 }
 uint8_t TncModemControl() { return host().tnc_port ? host().tnc_port->ModemControl() : 0; }
 
-}  // namespace
-
-namespace {
-
 // A line from the auxiliary device (a GPS on its port or through gpsd, a
 // weather station) obeys the rule of received radio lines: control
 // characters lead no line and become blanks inside one, so none reaches the
 // own records, the screen or the TNC.
 std::string HarmlessAuxLine(std::string line) {
-  const auto first_kept = std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= ' '; });
+  const auto first_kept =
+      std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= ' '; });
   line.erase(line.begin(), first_kept);
   base::BlankControls(line);
   return line;
@@ -233,7 +230,8 @@ std::string ReadAuxLine(double timeout_s) {
       continue;
     }
     const double elapsed = h.clock->NowSeconds() - start;
-    if (pending.size() >= kMostPerPass || elapsed >= timeout_s || elapsed < 0 || h.quit_requested || !h.driver) {
+    const bool full = pending.size() >= kMostPerPass;
+    if (full || elapsed >= timeout_s || elapsed < 0 || h.quit_requested || !h.driver) {
       std::string line(pending.view());
       pending.clear();
       return HarmlessAuxLine(std::move(line));

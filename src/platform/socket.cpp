@@ -105,7 +105,8 @@ std::string ConnectFailure(int error) {
 }
 
 std::string LookupFailure(int status) {
-  return status == EAI_NONAME || status == EAI_NODATA || status == 0 ? "unknown host" : ::gai_strerror(status);
+  return status == EAI_NONAME || status == EAI_NODATA || status == 0 ? "unknown host"
+                                                                     : ::gai_strerror(status);
 }
 
 class SocketPort : public SerialPort {
@@ -139,7 +140,8 @@ class SocketPort : public SerialPort {
     do {
       got = ::recv(fd_, data.data(), data.size(), 0);
     } while (got < 0 && errno == EINTR);
-    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) Lose(got == 0 ? "closed by the peer" : ConnectFailure(errno));
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+      Lose(got == 0 ? "closed by the peer" : ConnectFailure(errno));
     data.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return data;
   }
@@ -156,7 +158,8 @@ class SocketPort : public SerialPort {
       }
       if (put < 0 && errno == EINTR) continue;
       pollfd waiting{fd_, POLLOUT, 0};
-      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&waiting, 1, kWriteStall_ms) > 0) continue;
+      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&waiting, 1, kWriteStall_ms) > 0)
+        continue;
       Lose(put < 0 && errno != EAGAIN && errno != EWOULDBLOCK ? ConnectFailure(errno) : "stopped reading");
     }
     return !lost_;
@@ -184,7 +187,8 @@ class SocketPort : public SerialPort {
     if (::poll(&look, 1, 0) <= 0) return;
     char byte;
     const ssize_t got = ::recv(fd_, &byte, 1, MSG_PEEK);
-    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) Lose("closed by the peer");
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+      Lose("closed by the peer");
   }
 
   void Lose(std::string reason) {
@@ -303,7 +307,8 @@ std::unique_ptr<SerialPort> ConnectTcp(const std::string& host, int port, double
     ::freeaddrinfo(found);
     return std::make_unique<SocketPort>(std::move(addresses), nullptr, timeout_s);
   }
-  return std::make_unique<SocketPort>(std::vector<PeerAddress>{}, StartLookup(host, port, std::move(lookup)), timeout_s);
+  return std::make_unique<SocketPort>(std::vector<PeerAddress>{}, StartLookup(host, port, std::move(lookup)),
+                                      timeout_s);
 }
 
 }  // namespace zolt::platform

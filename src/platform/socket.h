@@ -21,7 +21,7 @@ namespace zolt::platform {
 // Error numbers of a failed connection, as the station's error handler knows
 // them (the serial numbers where they mean the same).
 namespace socket_error {
-constexpr int kBadAddress = serial_error::kBadName;   // no "host:port", or a host that has no address
+constexpr int kBadAddress = serial_error::kBadName;         // no "host:port", or a host that has no address
 constexpr int kRefused = serial_error::kDeviceUnavailable;  // nothing listens there, or no answer in time
 }  // namespace socket_error
 
@@ -31,7 +31,8 @@ bool SplitHostPort(std::string_view text, int default_port, std::string& host, i
 
 // A name lookup in getaddrinfo's form (its list freed by freeaddrinfo). It
 // runs on a worker thread; a test may put a slow or silent resolver here.
-using NameLookup = std::function<int(const char* host, const char* service, const addrinfo* hints, addrinfo** found)>;
+using NameLookup =
+    std::function<int(const char* host, const char* service, const addrinfo* hints, addrinfo** found)>;
 NameLookup SystemNameLookup();
 
 // Starts a connection to host:port and returns its port at once, still

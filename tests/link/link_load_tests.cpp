@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,7 +152,9 @@ class LinkLoadTest : public LinkTest {
 
 // An RMC sentence with a Ctrl-C inside its longitude (on a serial line,
 // another control character ahead of it as well).
-const std::string kRmcWithCtrlC = "$GPRMC,102030,A,3901.00,N,0770\x03" "0.00,W,000.0,000.0,140324,,*00\r\n";
+const std::string kRmcWithCtrlC =
+    "$GPRMC,102030,A,3901.00,N,0770\x03"
+    "0.00,W,000.0,000.0,140324,,*00\r\n";
 
 // The own position from the poisoned sentence is placed, and neither the own
 // record, the packet sent, the TNC's beacon text nor the dump holds a
@@ -249,7 +251,8 @@ double LongestPassFor(double seconds, std::vector<std::string>& states) {
 }
 
 bool WentThrough(const std::vector<std::string>& states, std::string_view state) {
-  return std::any_of(states.begin(), states.end(), [&](const std::string& s) { return s.find(state) != std::string::npos; });
+  return std::any_of(states.begin(), states.end(),
+                     [&](const std::string& s) { return s.find(state) != std::string::npos; });
 }
 
 TEST_F(LinkLoadTest, PeerThatNeverAnswersNeverHoldsTheLoop) {
@@ -315,8 +318,9 @@ FloodFigures RunFlood(double seconds) {
     if (typed && figures.key_seen_after_s < 0 && core::DumpText().find("\nLastKey=K\n") != std::string::npos)
       figures.key_seen_after_s = SecondsSince(*typed);
   }
-  std::printf("flood of %.0f s: longest pass %.3f s, most resident %.1f MB, key taken after %.3f s\n", seconds,
-              figures.longest_pass_s, static_cast<double>(figures.most_resident) / (1 << 20), figures.key_seen_after_s);
+  std::printf("flood of %.0f s: longest pass %.3f s, most resident %.1f MB, key taken after %.3f s\n",
+              seconds, figures.longest_pass_s, static_cast<double>(figures.most_resident) / (1 << 20),
+              figures.key_seen_after_s);
   return figures;
 }
 
@@ -354,7 +358,8 @@ std::string KissFrame(int i) {
 }
 
 std::string FeedLine(int i) {
-  return "K" + std::to_string(i % 10) + "XYZ>ZOLT,TCPIP*,qAC,T2TEST:!3859.11N/07629.45W-feed " + std::to_string(i) + "\r\n";
+  return "K" + std::to_string(i % 10) + "XYZ>ZOLT,TCPIP*,qAC,T2TEST:!3859.11N/07629.45W-feed " +
+         std::to_string(i) + "\r\n";
 }
 
 std::string GpsdBurst(int) {
@@ -402,7 +407,8 @@ TEST_F(GpsdLoadTest, GpsdFloodingSlowsOnlyItsOwnLink) {
   Peer gpsd("{\"class\":\"VERSION\"}\r\n", Repeated(GpsdBurst));
   OpenGpsd(gpsd);
   ExpectTheStationKeptUp(RunFlood(FloodSeconds()));
-  EXPECT_NE(station.posit_list[0].view().find("3901.00N"), std::string_view::npos) << station.posit_list[0].view();
+  EXPECT_NE(station.posit_list[0].view().find("3901.00N"), std::string_view::npos)
+      << station.posit_list[0].view();
 }
 
 // The burst goes out as fast as the station lets it; whatever the kernel
