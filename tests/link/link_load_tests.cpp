@@ -286,6 +286,55 @@ TEST_F(LinkLoadTest, ResolverThatNeverRepliesNeverHoldsTheLoop) {
   EXPECT_FALSE(WentThrough(states, " up")) << ::testing::PrintToString(states);
 }
 
+// Each way an attempt fails leaves its reason on the port, for the link to
+// tell; none of them holds the caller.
+TEST(ConnectionFailure, EachAttemptEndsWithItsReasonWithoutWaiting) {
+  DeafPeer deaf;
+  ASSERT_TRUE(deaf.full()) << "the backlog could not be filled";
+  int closed_port = 0;
+  ::close(Listen(1, closed_port));  // a port nothing listens on now
+  const platform::NameLookup no_such_name = [](const char*, const char*, const addrinfo*, addrinfo**) {
+    return EAI_NONAME;
+  };
+  const platform::NameLookup silent = [](const char*, const char*, const addrinfo*, addrinfo**) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return EAI_AGAIN;
+  };
+  struct Case {
+    const char* what;
+    std::string host;
+    int port;
+    platform::NameLookup lookup;
+    const char* reason;
+  } const cases[] = {
+      {"nothing listens", "127.0.0.1", closed_port, platform::SystemNameLookup(), "refused"},
+      {"the peer never answers", "127.0.0.1", deaf.port(), platform::SystemNameLookup(), "timed out"},
+      {"the name has no address", "tnc.example.net", 8001, no_such_name, "unknown host"},
+      {"the resolver never replies", "tnc.example.net", 8001, silent, "timed out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int error_number = -1;
+    const auto start = Clock::now();
+    auto port = platform::ConnectTcp(c.host, c.port, 1, error_number, c.lookup);
+    ASSERT_TRUE(port);
+    EXPECT_EQ(error_number, platform::serial_error::kNone);
+    double longest_look_s = 0;
+    for (bool connecting = true; connecting;) {
+      const auto look = Clock::now();
+      connecting = port->Connecting();
+      longest_look_s = std::max(longest_look_s, SecondsSince(look));
+      ASSERT_LT(SecondsSince(start), zolt::testing::kPatience_s);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_LT(longest_look_s, 0.1);
+    EXPECT_TRUE(port->Lost());
+    EXPECT_EQ(port->FailureReason(), c.reason);
+    EXPECT_EQ(port->Available(), 0);
+    EXPECT_EQ(port->Read(100), "");
+  }
+}
+
 // ---- Floods ----
 
 // How long each flood lasts: a few seconds in the tests; the benchmark
