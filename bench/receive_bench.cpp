@@ -5,26 +5,34 @@
 // path, headless, once with the map shown and once with a list screen; and
 // with the map shown, the lines a KISS TNC can carry arriving as its AX.25
 // frames, and the same lines as a text TNC prints them: the difference is
-// what KISS decoding adds to reception. Beside that classic mix, today's:
-// a third of the positions carried in the destination, a quarter
-// compressed, the rest uncompressed "=", "!", "@" and "/" (time stamps in
-// seconds among them), objects, items, third-party packets, status reports
-// and messages, to software identifiers, list and map.
+// what KISS decoding adds to reception. Beside the memory port, the same
+// lines come through a pseudo-terminal, written at its far end by another
+// thread as fast as it takes them: the real device path, against the memory
+// path with DTR up as on a serial line (each line also on the status row).
+// Beside that classic mix, today's: a third of the positions carried in the
+// destination, a quarter compressed, the rest uncompressed "=", "!", "@" and
+// "/" (time stamps in seconds among them), objects, items, third-party
+// packets, status reports and messages, to software identifiers, list and map.
 //
 //   receive_bench                      run the benchmarks (lines per second)
 //   receive_bench --write-traffic FILE write the same traffic, one line each
 //
 // bench/receive_vs_wc.sh compares the figure with `wc -l` on that file.
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/number.h"
@@ -32,7 +40,9 @@
 #include "decode/receive.h"
 #include "link/kiss.h"
 #include "link/net_links.h"
+#include "platform/headless_driver.h"
 #include "platform/host.h"
+#include "platform/poll_wait.h"
 
 namespace {
 
@@ -318,7 +328,7 @@ platform::MemorySerialPort& SetUpKissTnc() {
 
 // What the TNC port receives: every line from a text TNC, the lines a KISS
 // TNC can carry as a text TNC prints them, or those lines as KISS frames.
-enum class Feed { kTextLines, kKissLinesAsText, kKissFrames };
+enum class Feed { kTextLines, kTextLinesDtrUp, kKissLinesAsText, kKissFrames };
 
 // The whole path: lines arrive on the TNC port in bursts and ReceiveLines
 // reads, classifies, decodes and applies them; KISS frames are turned into
@@ -330,7 +340,7 @@ void ReceiveTraffic(benchmark::State& state, const char* screen, Feed feed = Fee
   for (std::size_t i = 0; i < traffic.size(); i += kBurst) {
     std::string burst, frame, line;
     for (std::size_t j = i; j < i + kBurst && j < traffic.size(); ++j) {
-      if (feed == Feed::kTextLines) {
+      if (feed == Feed::kTextLines || feed == Feed::kTextLinesDtrUp) {
         burst += traffic[j] + "\r";
       } else if (!KissFrame(traffic[j], frame)) {
         continue;
@@ -352,7 +362,8 @@ void ReceiveTraffic(benchmark::State& state, const char* screen, Feed feed = Fee
     platform::MemorySerialPort* tnc = &SetUpStation(screen);
     // A serial line opened raises DTR, as a KISS TNC's port reports, and the
     // station then shows each line on the status row: alike in both.
-    if (feed == Feed::kKissLinesAsText) tnc->SetModemControl(platform::kMcrDtr | platform::kMcrRts);
+    if (feed == Feed::kKissLinesAsText || feed == Feed::kTextLinesDtrUp)
+      tnc->SetModemControl(platform::kMcrDtr | platform::kMcrRts);
     if (feed == Feed::kKissFrames) tnc = &SetUpKissTnc();
     state.ResumeTiming();
     for (std::size_t b = 0; b < bursts.size(); ++b) {
@@ -369,7 +380,60 @@ void ReceiveTraffic(benchmark::State& state, const char* screen, Feed feed = Fee
   state.counters["stations"] = station.posit_count;
 }
 
+// Every line through a pseudo-terminal opened as the TNC's serial device,
+// its far end written by a thread in bursts as fast as the line takes them;
+// the station reads as its main loop does, waiting on the port when it is
+// empty.
+void BM_ReceiveThroughPseudoTerminalWithMapShown(benchmark::State& state) {
+  const auto& traffic = Traffic();
+  std::string text;
+  for (const std::string& line : traffic) text += line + "\r";
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetUpStation("MAP");
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+      state.SkipWithError("no pseudo-terminal");
+      return;
+    }
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    int error = 0;
+    auto& h = platform::host();
+    h.tnc_port = platform::OpenSerialDevice(name, 9600, error);
+    h.driver = std::make_unique<platform::HeadlessDriver>();
+    state.ResumeTiming();
+    std::atomic<bool> written = false;
+    std::thread writer([&] {
+      for (std::size_t at = 0; at < text.size();) {
+        const ssize_t put = ::write(master, text.data() + at, std::min<std::size_t>(text.size() - at, 4096));
+        if (put > 0) at += static_cast<std::size_t>(put);
+      }
+      written = true;
+    });
+    while (!(written && station.rx_pending.empty() && h.tnc_port->Available() <= 0)) {
+      decode::ReceiveLines();
+      if (station.rx_pending.empty()) platform::WaitForHostPorts(0.01);
+    }
+    writer.join();
+    state.PauseTiming();
+    h.tnc_port.reset();
+    ::close(slave);
+    ::close(master);
+    state.ResumeTiming();
+  }
+  state.counters["lines_per_s"] = benchmark::Counter(static_cast<double>(traffic.size()) *
+                                                         static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+}
+
 void BM_ReceiveWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP"); }
+void BM_ReceiveWithMapShownDtrUp(benchmark::State& state) {
+  ReceiveTraffic(state, "MAP", Feed::kTextLinesDtrUp);
+}
 void BM_ReceiveWithListShown(benchmark::State& state) { ReceiveTraffic(state, "LSL"); }
 void BM_ReceiveKissLinesWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kKissLinesAsText); }
 void BM_ReceiveKissFramesWithMapShown(benchmark::State& state) { ReceiveTraffic(state, "MAP", Feed::kKissFrames); }
@@ -381,6 +445,8 @@ void BM_ReceiveTodayWithListShown(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReceiveWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReceiveWithMapShownDtrUp)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReceiveThroughPseudoTerminalWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReceiveWithListShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReceiveKissLinesWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReceiveKissFramesWithMapShown)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -80,8 +80,9 @@ constexpr const char* kUsage =
     "\n"
     "Every key and menu letter, the mouse and the files of a station directory: man zolt\n";
 
-// How long one attempt to reach a network TNC, gpsd or the feed may take.
-constexpr double kConnectTimeout_s = 2;
+// How long one attempt to reach a network TNC, gpsd or the feed may take:
+// the name lookup and the connect together (the station runs on meanwhile).
+constexpr double kConnectTimeout_s = 10;
 
 struct Options {
   zolt::core::StartOptions start;

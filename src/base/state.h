@@ -194,7 +194,8 @@ struct State {
   float mcr_port = 0;              // McrPort: modem control register address of the TNC port (0: not a COM port)
   float gps_via_tnc = 0;           // GpsViaTnc: GPS sentences arrive on the TNC port
   PendingText rx_pending;          // RxPending: TNC characters not yet part of a whole line
-  std::string aux_pending;         // auxiliary-port characters not yet part of a whole line
+  PendingText aux_pending;         // auxiliary-port characters not yet part of a whole line
+  bool rx_backlog = false;         // reception stopped at its bound per pass with lines still waiting
   float aux_last_read = 0;         // AuxLastRead: last auxiliary read (or return to the TNC side)
   float hsp_switch_time = 0;       // HspSwitchTime: last switch of the shared port to the GPS side
   float aux_poll_time = 0;         // AuxPollTime: last weather or DF poll

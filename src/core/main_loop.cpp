@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/errors.h"
 #include "base/number.h"
@@ -103,13 +104,19 @@ void ApplyDeferredPosition() {
 void ReceiveFromTnc() {
   const State& s = station;
   const auto& port = host().tnc_port;
-  if (On(s.tnc_present) && port && port->Available() > 9 && s.link_mode == "TNC") decode::ReceiveLines();
+  if (!On(s.tnc_present) || !port || s.link_mode != "TNC") return;
+  // Lines the reader already holds count before the port is asked.
+  const std::size_t held = s.rx_pending.size();
+  if (held > 9 || held + static_cast<std::size_t>(std::max(port->Available(), 0)) > 9) decode::ReceiveLines();
 }
 
 // Time until the next item falls due, held between the shortest and the
 // longest wait between passes.
 double SecondsToNextDue() {
-  const State& s = station;
+  State& s = station;
+  // Reception stopped at its bound with lines waiting: the next pass comes
+  // at once.
+  if (std::exchange(s.rx_backlog, false)) return 0;
   double wait_s = kPeriodicInterval_s - std::fabs(Now() - s.periodic_time);
   if (s.deferred_pos_time != 0)
     wait_s = std::min<double>(wait_s, kDeferredWait_s - SecondsSince(s.deferred_pos_time));

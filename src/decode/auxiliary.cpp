@@ -79,7 +79,12 @@ void ReadGpsFix() {
   auto& s = station;
   auto& aux = *host().aux_port;
   ui::ShowStatusField(" Getting NMEA fix... ", kLightGreen);
-  while (aux.Available() > kGpsBacklogLimit) aux.Read(kGpsDiscardBlock);
+  // What waited on entry is drained at one go, in whole blocks, not what
+  // keeps coming meanwhile: a receiver that floods its port must not hold
+  // the station here.
+  const int waiting = aux.Available();
+  if (waiting > kGpsBacklogLimit)
+    aux.Read((waiting - kGpsBacklogLimit + kGpsDiscardBlock - 1) / kGpsDiscardBlock * kGpsDiscardBlock);
   bool fix_complete = false;
   s.gps_seen = base::kFalse;
   const double start = host().clock->NowSeconds();
@@ -87,7 +92,6 @@ void ReadGpsFix() {
     const double elapsed = host().clock->NowSeconds() - start;
     if (elapsed >= kGpsReadLimit_s || elapsed < 0 || host().quit_requested) break;
     std::string line = link::ReadAuxLine(kGpsReadLimit_s - elapsed);
-    if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
     s.found_index = 0;
     s.posit_pending = base::kFalse;
     s.vtg_done = base::kFalse;

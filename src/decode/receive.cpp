@@ -420,11 +420,18 @@ void ReceiveLines() {
   // One buffer for every line read here, so a busy channel costs no
   // allocation per line.
   std::string line;
-  for (;;) {
+  s.rx_backlog = false;
+  for (std::size_t taken = 0;; taken += line.size() + 1) {
+    // A flood is worked through a pass's worth at a time, so that the keys,
+    // the screen and the other links have their turn between.
+    if (taken >= link::kMostPerPass) {
+      s.rx_backlog = true;
+      return;
+    }
     // 1. Characters the line reader already took from the port but that are
-    // not yet a whole line wait too.
+    // not yet a whole line wait too; they are used before the port is asked.
     const auto& port = host().tnc_port;
-    if (!port || (port->Available() <= 0 && s.rx_pending.empty())) return;
+    if (!port || (s.rx_pending.empty() && port->Available() <= 0)) return;
     // 3.
     if (!link::ReadTncLine(line)) return;
     ReceiveLine(line);

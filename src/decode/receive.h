@@ -14,7 +14,10 @@
 
 namespace zolt::decode {
 
-// Reads and processes lines while the TNC channel has input.
+// Reads and processes lines while the TNC channel has input, at most
+// link::kMostPerPass characters of them; when it stops at that bound with
+// more waiting it sets RxBacklog, and the main loop's next pass follows at
+// once.
 void ReceiveLines();
 // Processes the lines the internet feed beside the radio TNC delivered.
 void ReceiveFeedLines();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/time_of_day.h"
@@ -117,6 +118,9 @@ void FeedPort::TakeLine(std::string line) {
   // Inside a line a carriage return would split it for the line reader.
   std::replace(line.begin(), line.end(), '\r', ' ');
   if (!line.empty() && line[0] == '#') {
+    // A server note takes no road through reception: it is made text here,
+    // as a received line is there.
+    base::BlankControls(line);
     station.feed_status = line;
     ui::ShowStatus(2, line);
     return;

@@ -1,7 +1,8 @@
 // gpsd as the station's GPS; see gpsd_link.h.
 #include "link/gpsd_link.h"
 
-#include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace zolt::link {
 namespace {
@@ -23,12 +24,18 @@ GpsdPort::GpsdPort(std::unique_ptr<ReconnectingStream> stream) : LinkPort(std::m
 
 void GpsdPort::Pump() {
   partial_ += TakeStream();
-  for (size_t end; (end = partial_.find('\n')) != std::string::npos;) {
-    std::string line = partial_.substr(0, end);
-    partial_.erase(0, end + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && (line[0] == '$' || line[0] == '!')) for_station_ += line + "\r\n";
+  // The lines are taken from a moving start and the rest moved down once,
+  // so a burst costs time in proportion to its length.
+  size_t start = 0;
+  for (size_t end; (end = partial_.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string_view line(partial_.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && (line[0] == '$' || line[0] == '!')) {
+      for_station_ += line;
+      for_station_ += "\r\n";
+    }
   }
+  partial_.erase(0, start);
   if (partial_.size() > kLongestLine) partial_.clear();
   if (for_station_.size() > kMostWaiting) for_station_.erase(0, for_station_.size() - kMostWaiting);
 }

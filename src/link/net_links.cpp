@@ -45,7 +45,9 @@ ReconnectingStream::Opener TcpOpener(std::string_view address, int default_port,
   return [peer, port](std::string& failure) -> std::unique_ptr<platform::SerialPort> {
     int error_number = platform::socket_error::kRefused;
     auto stream = host().open_socket ? host().open_socket(peer, port, error_number) : nullptr;
-    if (!stream) failure = ConnectFailureReason(error_number);
+    // A connection under way reports its own failure (FailureReason); only
+    // an address that cannot even be tried fails here.
+    if (!stream) failure = error_number == platform::socket_error::kBadAddress ? "unknown host" : "refused";
     return stream;
   };
 }
@@ -88,20 +90,6 @@ LinkKind KindOfLink(std::string_view name) {
   return LinkKind::kNone;
 }
 
-std::string ConnectFailureReason(int error_number) {
-  namespace socket_error = platform::socket_error;
-  switch (error_number) {
-    case socket_error::kUnknownHost:
-      return "unknown host";
-    case socket_error::kTimedOut:
-      return "timed out";
-    case socket_error::kUnreachable:
-      return "no route to host";
-    default:
-      return "refused";
-  }
-}
-
 bool IsKissLink(std::string_view name) {
   const LinkKind kind = KindOfLink(name);
   return kind == LinkKind::kKissSerial || kind == LinkKind::kKissTcp;
@@ -142,33 +130,57 @@ ReconnectingStream::ReconnectingStream(std::string label, std::string name, Open
 }
 
 platform::SerialPort* ReconnectingStream::Get() {
-  if (stream_ && stream_->Lost()) Drop();
-  if (stream_) return stream_.get();
-  const double now = Now();
-  if (now < retry_at_s_) return nullptr;
-  std::string failure;
-  stream_ = open_(failure);
-  if (!stream_) {
-    retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
-    retry_at_s_ = now + retry_wait_s_;
-    SetState("down (" + failure + "), retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
+  if (!stream_ && !StartAttempt()) return nullptr;
+  if (!connected_ && !FinishAttempt()) return nullptr;
+  if (stream_->Lost()) {
+    Drop();
     return nullptr;
   }
-  opened_at_s_ = now;
+  return stream_.get();
+}
+
+bool ReconnectingStream::StartAttempt() {
+  if (Now() < retry_at_s_) return false;
+  stream_ = open_(failure_);
+  if (stream_) return true;
+  RetryLater("down");
+  return false;
+}
+
+bool ReconnectingStream::FinishAttempt() {
+  if (stream_->Connecting()) {
+    SetState("connecting", false);
+    return false;
+  }
+  if (stream_->Lost()) {
+    failure_ = stream_->FailureReason();
+    stream_.reset();
+    RetryLater("down");
+    return false;
+  }
+  connected_ = true;
+  opened_at_s_ = Now();
   ++connections_;
   SetState("up", true);
   if (on_open) on_open(*stream_);
-  return stream_.get();
+  return true;
 }
 
 void ReconnectingStream::Drop() {
   if (!stream_) return;
+  failure_ = stream_->FailureReason();
   stream_.reset();
-  const double now = Now();
-  if (now - opened_at_s_ >= kStableConnection_s) retry_wait_s_ = 0;
+  connected_ = false;
+  if (Now() - opened_at_s_ >= kStableConnection_s) retry_wait_s_ = 0;
+  RetryLater("lost");
+}
+
+void ReconnectingStream::RetryLater(const std::string& what) {
   retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
-  retry_at_s_ = now + retry_wait_s_;
-  SetState("lost, retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
+  retry_at_s_ = Now() + retry_wait_s_;
+  // An attempt that failed says why; a connection that was lost just ends.
+  const std::string why = what == "down" && !failure_.empty() ? " (" + failure_ + ")" : "";
+  SetState(what + why + ", retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
 }
 
 int LinkPort::Available() {
@@ -187,8 +199,10 @@ std::string LinkPort::Read(int max_chars) {
 std::string LinkPort::TakeStream() {
   platform::SerialPort* port = stream_->Get();
   if (!port) return "";
-  std::string bytes;
-  while (port->Available() > 0) bytes += port->Read(port->Available());
+  // A station that is behind leaves the stream in the kernel: the peer is
+  // slowed, and what waits here stays bounded.
+  if (for_station_.size() >= kMostPerPass) return "";
+  std::string bytes = port->Read(static_cast<int>(kMostPerPass));
   if (port->Lost()) stream_->Drop();
   return bytes;
 }

@@ -30,10 +30,6 @@ LinkKind KindOfLink(std::string_view name);
 bool IsKissLink(std::string_view name);
 // A feed's address as a link name: "feed:" put before it when missing.
 std::string FeedLinkName(std::string_view address);
-// Why a connection to a network peer failed, for the link's state: the
-// error number of a failed connection (see platform::socket_error) as
-// "unknown host", "refused", "timed out" or "no route to host".
-std::string ConnectFailureReason(int error_number);
 
 // Opens the link a name names as a port. A link that cannot connect yet is
 // still returned: it connects when it can. Null with error_number set (see
@@ -54,12 +50,17 @@ class ReconnectingStream {
   // is the station's text for it.
   ReconnectingStream(std::string label, std::string name, Opener open, std::string* state);
 
-  // The stream while it is up; when it is down and the wait has passed, one
-  // attempt to open it. Null while down. A stream found lost is dropped.
+  // The stream while it is up; when it is down and the wait has passed, an
+  // attempt to open it is started, and an attempt under way is moved on
+  // (neither ever waits). Null until it is up. A stream found lost is
+  // dropped.
   platform::SerialPort* Get();
   // The stream has failed (a refused write): it is opened again later.
   void Drop();
-  bool up() const { return stream_ != nullptr; }
+  bool up() const { return connected_; }
+  // Why the last attempt failed or the last connection was lost ("refused",
+  // "timed out", "unknown host", ...); empty before any failure.
+  const std::string& failure() const { return failure_; }
   int WaitHandle() const { return stream_ ? stream_->WaitHandle() : -1; }
   // Called with the new stream each time it has been opened.
   std::function<void(platform::SerialPort&)> on_open;
@@ -68,12 +69,21 @@ class ReconnectingStream {
 
  private:
   void SetState(const std::string& text, bool show);
+  // A new attempt once the wait has passed; false when none could start.
+  bool StartAttempt();
+  // The attempt under way moved on; true once it has connected.
+  bool FinishAttempt();
+  // The state `what` ("down", "lost") and the next attempt after a longer wait.
+  void RetryLater(const std::string& what);
 
   std::string label_;
   std::string name_;
   Opener open_;
   std::string* state_;
   std::unique_ptr<platform::SerialPort> stream_;
+  // Whether stream_ has connected (it may still be connecting).
+  bool connected_ = false;
+  std::string failure_;
   double retry_at_s_ = 0;
   double retry_wait_s_ = 0;
   double opened_at_s_ = 0;
@@ -96,8 +106,9 @@ class LinkPort : public platform::SerialPort {
 
  protected:
   virtual void Pump() = 0;
-  // What has come on the stream since the last look ("" while it is down);
-  // a stream found lost is dropped, to be opened again later.
+  // What has come on the stream since the last look, at most kMostPerPass
+  // bytes, and nothing while that much waits for the station already ("" while
+  // it is down); a stream found lost is dropped, to be opened again later.
   std::string TakeStream();
 
   std::unique_ptr<ReconnectingStream> stream_;

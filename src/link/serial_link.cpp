@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/errors.h"
+#include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/time_of_day.h"
@@ -176,6 +177,18 @@ void SetTncModemControl(uint8_t value) {
 }
 uint8_t TncModemControl() { return host().tnc_port ? host().tnc_port->ModemControl() : 0; }
 
+// A line from the auxiliary device (a GPS on its port or through gpsd, a
+// weather station) obeys the rule of received radio lines: control
+// characters lead no line and become blanks inside one, so none reaches the
+// own records, the screen or the TNC.
+std::string HarmlessAuxLine(std::string line) {
+  const auto first_kept =
+      std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= ' '; });
+  line.erase(line.begin(), first_kept);
+  base::BlankControls(line);
+  return line;
+}
+
 }  // namespace
 
 std::string OpenFailureReason(int error_number) {
@@ -201,22 +214,24 @@ std::string ReadAuxLine(double timeout_s) {
   for (;;) {
     // Sentences end with CR LF; a lone CR or LF ends one as well, and the
     // empty "line" between CR and LF is no sentence.
-    const size_t end = pending.find_first_of("\r\n");
+    const size_t end = pending.view().find_first_of("\r\n");
     if (end != std::string::npos) {
-      std::string line = pending.substr(0, end);
-      pending.erase(0, end + 1);
-      if (!line.empty()) return line;
+      std::string line(pending.view().substr(0, end));
+      pending.Consume(end + 1);
+      if (!line.empty()) return HarmlessAuxLine(std::move(line));
       continue;
     }
-    if (h.aux_port && h.aux_port->Available() > 0) {
-      pending += h.aux_port->Read(h.aux_port->Available());
+    // A device that sends no line ends has its text cut into lines.
+    if (pending.size() < kMostPerPass && h.aux_port && h.aux_port->Available() > 0) {
+      pending.Append(h.aux_port->Read(h.aux_port->Available()));
       continue;
     }
     const double elapsed = h.clock->NowSeconds() - start;
-    if (elapsed >= timeout_s || elapsed < 0 || h.quit_requested || !h.driver) {
-      std::string line = std::move(pending);
+    const bool full = pending.size() >= kMostPerPass;
+    if (full || elapsed >= timeout_s || elapsed < 0 || h.quit_requested || !h.driver) {
+      std::string line(pending.view());
       pending.clear();
-      return line;
+      return HarmlessAuxLine(std::move(line));
     }
     const double before = h.clock->NowSeconds();
     h.driver->Idle(timeout_s - elapsed);
@@ -415,16 +430,20 @@ bool ReadTncLine(std::string& line, float timeout_s) {
     // What came during the last wait is taken before the time-out is
     // decided: a line that arrived just as the time ran out is this call's,
     // not the next one's.
-    if (h.tnc_port && h.tnc_port->Available() > 0) {
+    // A line that never ends is not gathered without end: at the bound it is
+    // taken as it is (reception drops such long lines).
+    const bool full = pending.size() >= kMostPerPass;
+    if (!full && h.tnc_port && h.tnc_port->Available() > 0) {
       pending.Append(h.tnc_port->Read(h.tnc_port->Available()));
       DropLeadingControls(pending);
       if (TakeWholeLine(pending, line)) return true;
+      continue;
     }
     const double now = h.clock->NowSeconds();
     if (now < start) start = now;
     // Without a port (none configured, or the device went away) nothing
     // can come, so there is nothing to wait for.
-    if (now - start >= timeout_s || h.quit_requested || !h.driver || !h.tnc_port) {
+    if (full || now - start >= timeout_s || h.quit_requested || !h.driver || !h.tnc_port) {
       line.assign(pending.view());
       pending.clear();
       return !line.empty();
@@ -464,8 +483,10 @@ void FlushTncInput() {
   if (!On(station.tnc_present)) return;
   TncPause(0.02f);
   station.rx_pending.clear();
+  // What waits now goes; a flood that keeps coming is not waited out.
   auto& port = host().tnc_port;
-  while (port && port->Available() > 0) port->Read(port->Available());
+  for (std::size_t dropped = 0; dropped < kMostPerPass && port && port->Available() > 0;)
+    dropped += port->Read(port->Available()).size() + 1;
 }
 
 void ReturnToTncSide() {

@@ -11,6 +11,7 @@
 // and left closed; InitTnc opens the TNC port again.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ namespace zolt::link {
 // The two forms of the TNC line reader's time-out.
 constexpr float kLineTimeout_s = 1;
 constexpr float kLongLineTimeout_s = 4;
+
+// The most a link takes in at one look, and the most reception works through
+// in one pass of the main loop: more than a 921,600-baud line carries in half
+// a second, or a busy feed in many. What comes beyond waits in the kernel, so
+// that a flood slows its own link and nothing else.
+constexpr std::size_t kMostPerPass = 1 << 16;
 
 // Control characters the TNC and the terminal modes use.
 constexpr char kCtrlC = 3;

@@ -47,6 +47,13 @@ class SerialPort {
   // True once the device or connection has gone for good (a closed network
   // peer, an unplugged adapter): nothing more will come through this port.
   virtual bool Lost() const { return false; }
+  // Moves a connection that is still being made (a network peer's name
+  // looked up, its answer awaited) on as far as it can go without waiting;
+  // true while it is not made yet: nothing can be read or written then.
+  virtual bool Connecting() { return false; }
+  // Why the port was lost or never connected, in a few words ("refused",
+  // "timed out", "unknown host"); empty when there is nothing to tell.
+  virtual std::string FailureReason() const { return ""; }
 };
 
 // The system calls a device port makes, one thin wrapper each, so that a test

@@ -1,7 +1,9 @@
 // TCP streams; see socket.h. The descriptor is non-blocking from the start,
 // so neither a read nor a write can hold the station's one thread; a peer
 // that closed is seen by the read that returns nothing, or by a refused
-// write, and the port then reports itself lost.
+// write, and the port then reports itself lost. A connection being made
+// moves through its steps (the lookup's answer, each address's connect)
+// whenever the port is looked at, without waiting for any of them.
 #include "platform/socket.h"
 
 #include <fcntl.h>
@@ -16,42 +18,138 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace zolt::platform {
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kLargestRead = 65536;
 // A write that cannot go on within this time gives up: the peer stopped
 // reading, and the station must not hang on it.
 constexpr int kWriteStall_ms = 2000;
 
+// One address of the peer, copied out of the lookup's list.
+struct PeerAddress {
+  sockaddr_storage address{};
+  socklen_t size = 0;
+  int family = 0, type = 0, protocol = 0;
+};
+
+std::vector<PeerAddress> CopyAddresses(const addrinfo* found) {
+  std::vector<PeerAddress> addresses;
+  for (const addrinfo* a = found; a; a = a->ai_next) {
+    if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    PeerAddress peer;
+    std::memcpy(&peer.address, a->ai_addr, a->ai_addrlen);
+    peer.size = a->ai_addrlen;
+    peer.family = a->ai_family;
+    peer.type = a->ai_socktype;
+    peer.protocol = a->ai_protocol;
+    addresses.push_back(peer);
+  }
+  return addresses;
+}
+
+addrinfo StreamHints(int flags) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = flags;
+  return hints;
+}
+
+// The answer of a lookup running on its worker thread. The thread owns a
+// share of it, so a port given up before the answer came leaves it behind
+// safely.
+struct LookupAnswer {
+  std::mutex mutex;
+  bool done = false;
+  int status = 0;
+  std::vector<PeerAddress> addresses;
+};
+
+std::shared_ptr<LookupAnswer> StartLookup(const std::string& host, int port, NameLookup lookup) {
+  auto answer = std::make_shared<LookupAnswer>();
+  std::thread([answer, host, service = std::to_string(port), lookup = std::move(lookup)] {
+    const addrinfo hints = StreamHints(0);
+    addrinfo* found = nullptr;
+    const int status = lookup(host.c_str(), service.c_str(), &hints, &found);
+    std::vector<PeerAddress> addresses = status == 0 ? CopyAddresses(found) : std::vector<PeerAddress>{};
+    if (found) ::freeaddrinfo(found);
+    const std::lock_guard<std::mutex> hold(answer->mutex);
+    answer->status = status;
+    answer->addresses = std::move(addresses);
+    answer->done = true;
+  }).detach();
+  return answer;
+}
+
+std::string ConnectFailure(int error) {
+  switch (error) {
+    case ECONNREFUSED:
+      return "refused";
+    case ETIMEDOUT:
+      return "timed out";
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+      return "unreachable";
+    default:
+      return std::strerror(error);
+  }
+}
+
+std::string LookupFailure(int status) {
+  return status == EAI_NONAME || status == EAI_NODATA || status == 0 ? "unknown host"
+                                                                     : ::gai_strerror(status);
+}
+
 class SocketPort : public SerialPort {
  public:
-  explicit SocketPort(int fd) : fd_(fd) {}
-  ~SocketPort() override { ::close(fd_); }
+  // A connection to the addresses already known (a numeric host), or to
+  // those the lookup will give.
+  SocketPort(std::vector<PeerAddress> addresses, std::shared_ptr<LookupAnswer> lookup, double timeout_s)
+      : addresses_(std::move(addresses)),
+        lookup_(std::move(lookup)),
+        deadline_(SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                           std::chrono::duration<double>(std::max(0.0, timeout_s)))) {
+    if (!lookup_) ConnectNext();
+  }
+  ~SocketPort() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
   SocketPort(const SocketPort&) = delete;
   SocketPort& operator=(const SocketPort&) = delete;
 
   int Available() override {
     int waiting = 0;
-    if (lost_ || ::ioctl(fd_, FIONREAD, &waiting) < 0) return 0;
+    if (Connecting() || lost_ || ::ioctl(fd_, FIONREAD, &waiting) < 0) return 0;
     if (waiting == 0) NoteHangUp();
     return std::max(waiting, 0);
   }
 
   std::string Read(int max_chars) override {
-    if (lost_ || max_chars <= 0) return "";
+    if (Connecting() || lost_ || max_chars <= 0) return "";
     std::string data(static_cast<size_t>(std::min(max_chars, kLargestRead)), '\0');
     ssize_t got;
     do {
       got = ::recv(fd_, data.data(), data.size(), 0);
     } while (got < 0 && errno == EINTR);
-    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) lost_ = true;
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+      Lose(got == 0 ? "closed by the peer" : ConnectFailure(errno));
     data.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return data;
   }
 
+  // Bytes written before the connection is up are lost, as they would be
+  // to a device not yet switched on.
   bool Write(std::string_view data) override {
+    if (Connecting()) return true;
     while (!lost_ && !data.empty()) {
       const ssize_t put = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
       if (put > 0) {
@@ -60,8 +158,9 @@ class SocketPort : public SerialPort {
       }
       if (put < 0 && errno == EINTR) continue;
       pollfd waiting{fd_, POLLOUT, 0};
-      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&waiting, 1, kWriteStall_ms) > 0) continue;
-      lost_ = true;
+      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&waiting, 1, kWriteStall_ms) > 0)
+        continue;
+      Lose(put < 0 && errno != EAGAIN && errno != EWOULDBLOCK ? ConnectFailure(errno) : "stopped reading");
     }
     return !lost_;
   }
@@ -71,6 +170,14 @@ class SocketPort : public SerialPort {
   uint8_t ModemControl() const override { return mcr_; }
   int WaitHandle() const override { return lost_ ? -1 : fd_; }
   bool Lost() const override { return lost_; }
+  std::string FailureReason() const override { return failure_; }
+
+  bool Connecting() override {
+    if (up_ || lost_) return false;
+    if (lookup_ && !TakeLookupAnswer()) return !TimedOut();
+    if (fd_ >= 0 && ConnectFinished()) return false;
+    return !lost_ && !TimedOut();
+  }
 
  private:
   // Nothing waiting may mean the peer closed: a readable socket with no
@@ -80,58 +187,101 @@ class SocketPort : public SerialPort {
     if (::poll(&look, 1, 0) <= 0) return;
     char byte;
     const ssize_t got = ::recv(fd_, &byte, 1, MSG_PEEK);
-    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) lost_ = true;
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+      Lose("closed by the peer");
   }
 
-  int fd_;
+  void Lose(std::string reason) {
+    if (!lost_) failure_ = std::move(reason);
+    lost_ = true;
+  }
+
+  // The lookup's addresses, once it has answered; false while it has not.
+  bool TakeLookupAnswer() {
+    {
+      const std::lock_guard<std::mutex> hold(lookup_->mutex);
+      if (!lookup_->done) return false;
+      if (lookup_->status != 0 || lookup_->addresses.empty()) {
+        Lose(LookupFailure(lookup_->status));
+      } else {
+        addresses_ = std::move(lookup_->addresses);
+      }
+    }
+    lookup_.reset();
+    if (!lost_) ConnectNext();
+    return true;
+  }
+
+  // Starts the connect to the next address; an address that fails at once
+  // gives way to the one after it.
+  void ConnectNext() {
+    while (next_ < addresses_.size()) {
+      const PeerAddress& peer = addresses_[next_++];
+      fd_ = ::socket(peer.family, peer.type | SOCK_NONBLOCK | SOCK_CLOEXEC, peer.protocol);
+      if (fd_ < 0) {
+        last_error_ = errno;
+        continue;
+      }
+      if (::connect(fd_, reinterpret_cast<const sockaddr*>(&peer.address), peer.size) == 0) {
+        BecomeUp();
+        return;
+      }
+      if (errno == EINPROGRESS) return;
+      last_error_ = errno;
+      ::close(fd_);
+      fd_ = -1;
+    }
+    Lose(ConnectFailure(last_error_));
+  }
+
+  // Whether the connect under way has ended (up, or on to the next address).
+  bool ConnectFinished() {
+    pollfd waiting{fd_, POLLOUT, 0};
+    if (::poll(&waiting, 1, 0) <= 0) return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
+      BecomeUp();
+      return true;
+    }
+    last_error_ = error != 0 ? error : errno;
+    ::close(fd_);
+    fd_ = -1;
+    ConnectNext();
+    return up_ || lost_;
+  }
+
+  void BecomeUp() {
+    up_ = true;
+    // Lines are short and interactive: send each at once.
+    const int on = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
+
+  bool TimedOut() {
+    if (SteadyClock::now() < deadline_) return false;
+    Lose("timed out");
+    return true;
+  }
+
+  std::vector<PeerAddress> addresses_;
+  size_t next_ = 0;
+  std::shared_ptr<LookupAnswer> lookup_;
+  SteadyClock::time_point deadline_;
+  int fd_ = -1;
+  int last_error_ = ECONNREFUSED;
+  bool up_ = false;
   bool lost_ = false;
+  std::string failure_;
   uint8_t mcr_ = kMcrDtr | kMcrRts;
 };
 
-// Waits for a non-blocking connect to finish; true when it succeeded.
-bool FinishConnect(int fd, double timeout_s) {
-  pollfd waiting{fd, POLLOUT, 0};
-  int ready;
-  do {
-    ready = ::poll(&waiting, 1, static_cast<int>(timeout_s * 1000));
-  } while (ready < 0 && errno == EINTR);
-  if (ready == 0) errno = ETIMEDOUT;
-  if (ready <= 0) return false;
-  int error = 0;
-  socklen_t size = sizeof error;
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return false;
-  errno = error;
-  return error == 0;
-}
-
-int TryAddress(const addrinfo& address, double timeout_s) {
-  const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
-  if (fd < 0) return -1;
-  if (::connect(fd, address.ai_addr, address.ai_addrlen) == 0 ||
-      (errno == EINPROGRESS && FinishConnect(fd, timeout_s))) {
-    // Lines are short and interactive: send each at once.
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-  }
-  const int why = errno;
-  ::close(fd);
-  errno = why;
-  return -1;
-}
-
 }  // namespace
 
-int SocketErrorFrom(int system_error) {
-  switch (system_error) {
-    case ETIMEDOUT:
-      return socket_error::kTimedOut;
-    case ENETUNREACH:
-    case EHOSTUNREACH:
-      return socket_error::kUnreachable;
-    default:
-      return socket_error::kRefused;
-  }
+NameLookup SystemNameLookup() {
+  return [](const char* host, const char* service, const addrinfo* hints, addrinfo** found) {
+    return ::getaddrinfo(host, service, hints, found);
+  };
 }
 
 bool SplitHostPort(std::string_view text, int default_port, std::string& host, int& port) {
@@ -146,25 +296,19 @@ bool SplitHostPort(std::string_view text, int default_port, std::string& host, i
   return !host.empty() && port >= 1 && port <= 65535;
 }
 
-std::unique_ptr<SerialPort> ConnectTcp(const std::string& host, int port, double timeout_s, int& error_number) {
+std::unique_ptr<SerialPort> ConnectTcp(const std::string& host, int port, double timeout_s, int& error_number,
+                                       NameLookup lookup) {
   error_number = serial_error::kNone;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
+  // A numeric address needs no resolver: it is known at once.
+  const addrinfo hints = StreamHints(AI_NUMERICHOST);
   addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
-    error_number = socket_error::kUnknownHost;
-    return nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) == 0) {
+    std::vector<PeerAddress> addresses = CopyAddresses(found);
+    ::freeaddrinfo(found);
+    return std::make_unique<SocketPort>(std::move(addresses), nullptr, timeout_s);
   }
-  int fd = -1;
-  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = TryAddress(*a, timeout_s);
-  const int why = errno;  // of the last address tried
-  ::freeaddrinfo(found);
-  if (fd < 0) {
-    error_number = SocketErrorFrom(why);
-    return nullptr;
-  }
-  return std::make_unique<SocketPort>(fd);
+  return std::make_unique<SocketPort>(std::vector<PeerAddress>{}, StartLookup(host, port, std::move(lookup)),
+                                      timeout_s);
 }
 
 }  // namespace zolt::platform

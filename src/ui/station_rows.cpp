@@ -21,8 +21,16 @@ using platform::PrintAt;
 void ShowStatus(int column, std::string_view text) {
   const auto& s = station;
   if (base::RoundHalfAway(s.hooked_index) >= 0 || base::SameText(s.screen_name, "VIEW")) return;
-  if (column > 2) PrintAt(s.bottom_row, 1, std::string(80, ' '));
-  PrintAt(s.bottom_row, column, text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column))));
+  const std::string_view shown = text.substr(0, static_cast<std::size_t>(std::max(0, 80 - column)));
+  if (column <= 2) {
+    PrintAt(s.bottom_row, column, shown);
+    return;
+  }
+  // From column 3 on the text stands alone on a blank row: the row is drawn
+  // once, each cell with its final character.
+  std::string row(80, ' ');
+  row.replace(static_cast<std::size_t>(column - 1), shown.size(), shown);
+  PrintAt(s.bottom_row, 1, row);
 }
 
 void RefreshListLine(std::string_view record, std::string_view kind, int first_index) {

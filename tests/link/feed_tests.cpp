@@ -76,11 +76,12 @@ TEST_F(FeedTest, LogsInAndTakesTheTrafficAsRadioLines) {
                                     "+0.05 " + long_line + "\n"
                                     "+0.05 \x01\x02\xff\xfe garbage\n"
                                     "+0.05 K9XYZ-9>ZOLT,qAR,W3ABC:!3859.00N/07630.00W>Feed two\n"
-                                    "+0.05 # last note\n")}));
+                                    "+0.05 # last\x03note\n")}));
   station.tnc_port = "feed:" + server.path();
   ASSERT_TRUE(OpenTncPort());
   InitTnc();
   FlushTncInput();  // as the start-up does
+  // The server's note is shown as text: its control character is a blank.
   ASSERT_TRUE(ReceiveUntil([] { return station.feed_status == "# last note"; })) << station.feed_status;
   EXPECT_NE(ReadFile(log).find(" login user N0CALL pass -1 vers ZOLT 6.5 filter r/38.98/-76.49/80\n"),
             std::string::npos)

@@ -265,20 +265,5 @@ TEST_F(LinkFailureTest, ReasonIsInTheStateAndOnStandardError) {
   }
 }
 
-TEST(LinkFailureReason, EachConnectFailureHasItsWords) {
-  namespace socket_error = platform::socket_error;
-  const std::pair<int, const char*> cases[] = {
-      {socket_error::kUnknownHost, "unknown host"},
-      {socket_error::kRefused, "refused"},
-      {socket_error::kTimedOut, "timed out"},
-      {socket_error::kUnreachable, "no route to host"},
-      {platform::SocketErrorFrom(ECONNREFUSED), "refused"},
-      {platform::SocketErrorFrom(ETIMEDOUT), "timed out"},
-      {platform::SocketErrorFrom(EHOSTUNREACH), "no route to host"},
-      {platform::SocketErrorFrom(ENETUNREACH), "no route to host"},
-  };
-  for (const auto& [number, words] : cases) EXPECT_EQ(ConnectFailureReason(number), words) << number;
-}
-
 }  // namespace
 }  // namespace zolt::link
