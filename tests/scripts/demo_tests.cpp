@@ -15,7 +15,8 @@ namespace {
 // The headless demonstration's script, saving its screen as demo.png.
 std::string DemoScript(const fs::path& dir) {
   const fs::path script = dir / "demo.zs";
-  const std::string command = "bash '" + std::string(ZOLT_SOURCE_DIR) + "/scripts/demo_script.sh' '" +
+  const std::string command = "ZOLT_TNCSIM='" + std::string(ZOLT_BINARY_DIR) + "/zolt-tncsim' bash '" +
+                              std::string(ZOLT_SOURCE_DIR) + "/scripts/demo_script.sh' '" +
                               (dir / "demo.png").string() + "' > '" + script.string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   return ReadFile(script);
@@ -43,6 +44,17 @@ TEST(DemoScript, OwnPacketsComeBackDigipeatedOnlyWhereTheChannelHasADigipeater) 
     ASSERT_EQ(screen.height, 350);
     EXPECT_EQ(ShowsDigipeatWarning(screen), !c.digipeater);
   }
+}
+
+// The headless demonstration plays today's network beside its region's
+// classic traffic: positions carried in the destination, compressed ones,
+// and messages of today's form to the demonstration station.
+TEST(DemoScript, PlaysTodaysFormsBesideTheClassicTraffic) {
+  const std::string script = DemoScript(FreshDir("demo-today-script"));
+  EXPECT_TRUE(std::regex_search(script, std::regex("\ntnc [A-Z0-9-]+>[A-Z0-9]{6},[^:]*:`")));
+  EXPECT_TRUE(std::regex_search(script, std::regex("\ntnc [A-Z0-9-]+>APZ[0-9]+,[^:]*:=/")));
+  EXPECT_NE(script.find("::N0ZLT    :"), std::string::npos);
+  EXPECT_NE(script.find(">ZOLT,RELAY*:@"), std::string::npos) << "the classic traffic is still played";
 }
 
 }  // namespace

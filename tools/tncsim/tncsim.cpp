@@ -59,6 +59,8 @@ constexpr const char* kUsage =
     "                      messages of today's form) or the same reports in the\n"
     "                      classic forms\n"
     "  --mix-every S       seconds between generated packets (default 3)\n"
+    "  --print-traffic     print the traffic to be played, mix included, as\n"
+    "                      \"+SECONDS TEXT\" lines, and end\n"
     "  --log FILE          append every transmitted packet, time-stamped\n"
     "  --digi              echo each own packet as the first digipeater repeats it\n"
     "  --digi-delay S      seconds before that echo (default 1)\n"
@@ -84,6 +86,7 @@ struct Options {
   bool loop = false;
   std::string mix;
   double mix_every_s = 3;
+  bool print_traffic = false;
   std::string log;
   bool digi = false;
   double digi_delay_s = 1;
@@ -127,6 +130,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--mix") {
       o.mix = value(i);
       if (o.mix != "today" && o.mix != "classic") BadUsage("--mix takes today or classic");
+    } else if (a == "--print-traffic") {
+      o.print_traffic = true;
     } else if (a == "--mix-every") {
       o.mix_every_s = Number(value(i), "--mix-every");
     } else if (a == "--log") {
@@ -330,6 +335,7 @@ class Simulator {
   int Run() {
     if (!options_.traffic.empty()) traffic_ = LoadTraffic(options_.traffic);
     if (!options_.mix.empty()) AddMix();
+    if (options_.print_traffic) return PrintTraffic();
     if (!options_.channel.empty() && !channel_.Open(options_.channel)) {
       std::perror(("zolt-tncsim: " + options_.channel).c_str());
       return 1;
@@ -431,6 +437,12 @@ class Simulator {
       traffic_.push_back({when - before, text});
       before = when;
     }
+  }
+
+  // The traffic in the form of a traffic file, for a scripted run to play.
+  int PrintTraffic() const {
+    for (const TrafficLine& line : traffic_) std::printf("+%g %s\n", line.delay_s, line.text.c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
   void Log(const std::string& text) {

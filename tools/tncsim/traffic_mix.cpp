@@ -37,6 +37,12 @@ constexpr std::array<MixStation, 12> kStations = {{
 constexpr std::array<const char*, 4> kSoftware = {"APZ100", "APZ211", "APZ322", "APZ433"};
 constexpr std::string_view kTodaysCycle = "DC=D!CD@DC/D;CD)=DC}D>C:";  // 24 packets
 // Degrees of latitude a knot covers between two reports of a station, 30 s apart.
+// What the mix's stations say to each other, one text after another.
+constexpr std::array<const char*, 5> kMessageTexts = {"Are you on the net tonight?", "QSL, see you at the hamfest",
+                                                     "Net control is W3BAL tonight", "Roads are clear to BWI",
+                                                     "73, going QRT"};
+std::string MessageText(int i) { return kMessageTexts[static_cast<size_t>(i / 24) % kMessageTexts.size()]; }
+
 constexpr double kDegreesPerKnotPerReport = 30.0 / 3600 / 60;
 
 // A position to the hundredth of a minute, as every form can carry it.
@@ -171,7 +177,7 @@ MixPacket Today(int i, const MixStation& s, const Fix& f) {
     default: {
       // Every other message is for the demonstration station.
       const std::string to = i % 2 ? "N0ZLT" : kStations[static_cast<size_t>(i + 1) % kStations.size()].call;
-      return {head + ":" + Name9(to) + ":Are you on the net tonight?{" + MessageId(i / 24), Form::kMessage, 0, 0};
+      return {head + ":" + Name9(to) + ":" + MessageText(i) + "{" + MessageId(i / 24), Form::kMessage, 0, 0};
     }
   }
 }
@@ -189,7 +195,7 @@ MixPacket Classic(int i, const MixStation& s, const Fix& f) {
       return {head + comment + ", on the air", Form::kStatus, 0, 0};
     case ':': {
       const std::string to = i % 2 ? "N0ZLT" : kStations[static_cast<size_t>(i + 1) % kStations.size()].call;
-      return {head + Name9(to) + ":Are you on the net tonight?{" + std::to_string(i / 24 % 9 + 1), Form::kMessage, 0,
+      return {head + Name9(to) + ":" + MessageText(i) + "{" + std::to_string(i / 24 % 9 + 1), Form::kMessage, 0,
               0};
     }
     default:
