@@ -133,6 +133,14 @@ platform::SerialPort* ReconnectingStream::Get() {
   return stream_.get();
 }
 
+void ReconnectingStream::AddWaits(platform::WaitList& list) {
+  if (stream_) {
+    stream_->AddWaits(list);
+    return;
+  }
+  list.LookWithin(retry_at_s_ - Now());
+}
+
 void ReconnectingStream::Drop() {
   if (!stream_) return;
   stream_.reset();

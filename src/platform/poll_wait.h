@@ -30,6 +30,16 @@ enum class WaitOutcome { kTimedOut, kPortData, kWakeHandle };
 // descriptor that hangs up is left out like a port's.
 WaitOutcome WaitForPortsOrHandle(std::span<SerialPort* const> ports, int wake_fd, double timeout_s);
 
+// The waits the ports name (see SerialPort::AddWaits); a port that already
+// has characters waiting asks for a look again within a quarter second
+// instead of being watched.
+WaitList GatherWaits(std::span<SerialPort* const> ports);
+
+// Waits up to timeout_s until a descriptor of the list is ready: kPortData
+// for a port's (a readable port that holds characters, a writable socket),
+// kWakeHandle for a driver's own.
+WaitOutcome WaitForList(const WaitList& list, double timeout_s);
+
 // Sleeps for seconds of real time (the rest of it after a signal, too).
 void SleepFor(double seconds);
 

@@ -13,11 +13,10 @@
 namespace zolt::platform {
 namespace {
 
-// Longest wait between two looks at the window events. Where the display
-// connection can be watched it wakes the wait itself, and the slice only
-// bounds how long an event that the display library read ahead (while
-// showing a frame) can wait; elsewhere the slice keeps keys prompt.
-constexpr double kWatchedEventSlice_s = 0.1;
+// Longest wait between two looks at the window events where the display
+// connection cannot be watched: it keeps keys prompt. Where it can, the
+// connection wakes the wait itself (events the display library read ahead
+// while showing a frame are taken just before the wait).
 constexpr double kPolledEventSlice_s = 0.02;
 // Room kept free on the desktop for the window's frame and title.
 constexpr int kDecorationAllowance = 48;
@@ -214,18 +213,23 @@ void SdlWindowDriver::Wait(double seconds, bool return_on_input) {
     const double left_s = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
     if (left_s <= 0) return;
     SerialPort* const ports[] = {h.tnc_port.get(), h.aux_port.get(), h.feed_port.get()};
-    const double slice_s = display_fd_ >= 0 ? kWatchedEventSlice_s : kPolledEventSlice_s;
-    const WaitOutcome outcome = WaitForPortsOrHandle(ports, display_fd_, std::min(left_s, slice_s));
+    WaitList list = GatherWaits(ports);
+    list.WatchReadable(display_fd_, nullptr);
+    if (display_fd_ < 0) list.LookWithin(kPolledEventSlice_s);
+    if (pointer_shown_) list.LookWithin(kPointerHideAfter_s - SecondsSincePointerMoved());
+    const WaitOutcome outcome = WaitForList(list, std::min(left_s, list.look_within_s()));
     PumpEvents();
     if (return_on_input && outcome == WaitOutcome::kPortData) return;
   }
 }
 
+double SdlWindowDriver::SecondsSincePointerMoved() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - pointer_moved_).count();
+}
+
 void SdlWindowDriver::HidePointerWhenStill() {
   if (!pointer_shown_) return;
-  const double still_s =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - pointer_moved_).count();
-  if (still_s < kPointerHideAfter_s) return;
+  if (SecondsSincePointerMoved() < kPointerHideAfter_s) return;
   SDL_ShowCursor(SDL_DISABLE);
   pointer_shown_ = false;
 }

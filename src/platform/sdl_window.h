@@ -105,6 +105,7 @@ class SdlWindowDriver : public Driver {
   void PasteIntoPrompt();
   void SaveSettings();
   void HidePointerWhenStill();
+  double SecondsSincePointerMoved() const;
 
   std::unique_ptr<VideoSubsystem> video_;
   std::unique_ptr<SDL_Window, WindowCloser> window_;

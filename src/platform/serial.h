@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/wait_list.h"
+
 struct termios;
 
 namespace zolt::platform {
@@ -44,6 +46,9 @@ class SerialPort {
   virtual uint8_t ModemControl() const = 0;
   // File descriptor to wait on, or -1 when the port has none.
   virtual int WaitHandle() const { return -1; }
+  // What a wait for this port's input watches: its wait handle, unless the
+  // port names more (a link reconnecting later, a socket connecting).
+  virtual void AddWaits(WaitList& list) { list.WatchReadable(WaitHandle(), this); }
   // True once the device or connection has gone for good (a closed network
   // peer, an unplugged adapter): nothing more will come through this port.
   virtual bool Lost() const { return false; }
