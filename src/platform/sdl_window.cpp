@@ -487,6 +487,12 @@ void SdlWindowDriver::ShowFrame(SDL_Rect band) {
 }
 
 std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(const WindowOptions& options) {
+  // The frame is converted in memory and only copied to the window: SDL's
+  // plain framebuffer does that with no graphics stack, where its
+  // accelerated one maps a GL driver (on a machine without a GPU, a
+  // software renderer of some 55 MB and its threads) for the same copy.
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   auto video = std::make_unique<SdlWindowDriver::VideoSubsystem>();
   const std::string settings_dir = UserConfigDir();
