@@ -55,6 +55,7 @@ bool ParseFolderBound(std::string_view text, base::FolderBound& bound) {
 }
 
 int KeepFolderWithin(std::string_view folder, std::string_view pattern, const base::FolderBound& bound) {
+  if (!platform::host().dir) return 0;
   auto& dir = *platform::host().dir;
   int error = 0;
   const auto files = dir.ListOldestFirst(folder, pattern, error);

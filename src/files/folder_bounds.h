@@ -20,7 +20,7 @@ bool ParseFolderBound(std::string_view text, base::FolderBound& bound);
 // keep within `bound`. The newest file (the one being written) is always
 // kept, so that a bound smaller than one file loses nothing being written.
 // Returns how many were removed; a file that cannot be removed is told on
-// standard error and left.
+// standard error and left. Without a station directory nothing is done.
 int KeepFolderWithin(std::string_view folder, std::string_view pattern, const base::FolderBound& bound);
 
 }  // namespace zolt::files
