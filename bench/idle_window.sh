@@ -11,7 +11,9 @@
 #   bench/idle_window.sh [build-directory] [seconds] [both]   (default: build 60)
 #
 # With ZOLT_IDLE_SHOT=FILE.png the display is also saved at the end of the
-# (last) measurement, to see that the map and the feed's stations are shown.
+# (last) measurement, to see that the map and the feed's stations are shown;
+# with ZOLT_IDLE_STRACE=FILE the station's system calls of 30 s after the
+# measurement are counted there (strace -c).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -82,6 +84,9 @@ for accel in "${choices[@]}"; do
     -v which="${accel:+SDL_FRAMEBUFFER_ACCELERATION=$accel}" 'BEGIN {
       printf "%-32s idle CPU %.3f%% of a core over %.0f s, resident %.1f MB, %d threads\n",
         which == "" ? "as chosen" : which, 100 * used / hz / (e - s), e - s, rss / 1024, t }'
+  if [ -n "${ZOLT_IDLE_STRACE:-}" ]; then
+    timeout -s INT 30 strace -c -f -p "$station" -o "$ZOLT_IDLE_STRACE" >/dev/null 2>&1 || true
+  fi
   [ -n "${ZOLT_IDLE_SHOT:-}" ] && import -display ":$display" -window root "$ZOLT_IDLE_SHOT"
   kill -TERM "$station"
   wait "$station" 2>/dev/null || true

@@ -134,8 +134,10 @@ platform::SerialPort* ReconnectingStream::Get() {
 }
 
 void ReconnectingStream::AddWaits(platform::WaitList& list) {
+  // What the link holds unread is its own; the stream reports only what
+  // comes after it.
   if (stream_) {
-    stream_->AddWaits(list);
+    list.WatchReadable(stream_->WaitHandle(), stream_.get());
     return;
   }
   list.LookWithin(retry_at_s_ - Now());

@@ -47,7 +47,8 @@ class ReconnectingStream {
   void Drop();
   bool up() const { return stream_ != nullptr; }
   int WaitHandle() const { return stream_ ? stream_->WaitHandle() : -1; }
-  // While up, the stream's waits; while down, a look when the next attempt is due.
+  // While up, the stream's descriptor (whatever the link holds unread);
+  // while down, a look when the next attempt is due.
   void AddWaits(platform::WaitList& list);
   // Called with the new stream each time it has been opened.
   std::function<void(platform::SerialPort&)> on_open;

@@ -28,8 +28,6 @@ SteadyClock::time_point DeadlineAfter(double seconds) {
 // Milliseconds for poll(), rounded up so a short wait does not become 0.
 int PollMilliseconds(double seconds) { return static_cast<int>(std::min(std::ceil(seconds * 1000.0), 1e9)); }
 
-// Characters left unread in a port are looked at again this soon.
-constexpr double kUnreadLookAgain_s = 0.25;
 
 }  // namespace
 
@@ -43,17 +41,8 @@ void SleepFor(double seconds) {
 
 WaitList GatherWaits(std::span<SerialPort* const> ports) {
   WaitList list;
-  for (SerialPort* port : ports) {
-    if (!port) continue;
-    // Characters already waiting were left unread on purpose (a partial
-    // line, a GPS between its reads): the port is looked at again a little
-    // later, and not watched, which would make the wait a spin.
-    if (port->Available() > 0) {
-      list.LookWithin(kUnreadLookAgain_s);
-      continue;
-    }
-    port->AddWaits(list);
-  }
+  for (SerialPort* port : ports)
+    if (port) port->AddWaits(list);
   return list;
 }
 

@@ -13,6 +13,11 @@ namespace zolt::platform {
 
 class SerialPort;
 
+// Characters a port holds unread (a partial line, a GPS between its reads)
+// are looked at again this soon, where watching the port would make the
+// wait a spin.
+constexpr double kUnreadLookAgain_s = 0.25;
+
 class WaitList {
  public:
   struct Watch {
