@@ -18,6 +18,7 @@
 #include "core/startup.h"
 #include "base/file_lines.h"
 #include "link/net_links.h"
+#include "files/folder_bounds.h"
 #include "platform/files.h"
 #include "platform/headless_driver.h"
 #include "platform/host.h"
@@ -56,6 +57,10 @@ constexpr const char* kUsage =
     "  --scale N         open the window at N times 640 x 480 (default: as last time, or fit the desktop)\n"
     "  --scaling smooth|whole\n"
     "                    smooth: fill the window at 4:3 (default); whole: whole factors only, sharp pixels\n"
+    "  --keep-history BOUND\n"
+    "                    what the track histories in HSTS may hold, the oldest files removed first:\n"
+    "                    a size (200M, the default; 1.5G, 800K) or an age in days (30d)\n"
+    "  --keep-logs BOUND the same for the beacon logs in LOGS (default 200M)\n"
     "  --data DIR        where the default map set is found (default: data beside the program in a\n"
     "                    build tree, else ../share/zolt beside it)\n"
     "  --version         print the version\n"
@@ -143,6 +148,10 @@ Options ParseOptions(int argc, char** argv) {
       if (scaling != "smooth" && scaling != "whole") BadUsage("--scaling takes smooth or whole");
       o.window.scaling =
           scaling == "whole" ? zolt::platform::Scaling::kWhole : zolt::platform::Scaling::kSmooth;
+    } else if (a == "--keep-history" || a == "--keep-logs") {
+      auto& bound = a == "--keep-history" ? o.start.history_bound : o.start.log_bound;
+      if (!zolt::files::ParseFolderBound(value(i), bound))
+        BadUsage(a + " takes a size such as 200M or 1.5G, or an age such as 30d");
     } else if (a == "--tnc") {
       o.start.tnc = value(i);
     } else if (a == "--gps") {

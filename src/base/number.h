@@ -41,6 +41,18 @@ inline long RoundHalfAway(double x) {
   return whole;
 }
 
+// Whole number of x toward zero, as INT gives it for positive values, for
+// numbers that come from received or typed text: a value beyond the range
+// of int is held at its end and an undefined one reads 0, where a plain
+// conversion would be undefined ("7e9" in a three-digit field).
+inline int TruncatedInt(double x) {
+  constexpr double kTop = 2147483647.0, kBottom = -2147483648.0;
+  if (!(x == x)) return 0;
+  if (x >= kTop) return 2147483647;
+  if (x <= kBottom) return -2147483647 - 1;
+  return static_cast<int>(x);
+}
+
 // The last `width` digits of "000..." + digits of the whole number n
 // (ZeroPad(7, 3) is "007").
 std::string ZeroPad(long n, int width);

@@ -47,6 +47,14 @@ struct ViewKey {
   float lat = 0, lon = 0, range = 0;
 };
 
+// How much a folder the station keeps writing into (track histories, beacon
+// logs) may hold: at most `bytes` in all, or, when `days` is above 0, no
+// file last written longer ago than that.
+struct FolderBound {
+  double bytes = 200e6;
+  double days = 0;
+};
+
 struct State {
   // ---- Station tables ----
   // The tables that drop their oldest entry when full (StationTable, and
@@ -397,6 +405,8 @@ struct State {
   std::string last_freq_file;      // last "FREQ..." or "HF..." backup loaded: FILE-Save's default name
   float beacon_logged = 0;         // a beacon log has been written in this run
   Record120 last_logged_record{};  // AllList(AllCount - 1) when the last beacon log was written
+  FolderBound history_bound{};     // what HSTS may hold (command line)
+  FolderBound log_bound{};         // what LOGS may hold (command line)
 };
 
 // The station's state for the whole run.

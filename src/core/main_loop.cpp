@@ -23,6 +23,7 @@
 #include "link/serial_link.h"
 #include "link/tnc_setup.h"
 #include "link/transmit.h"
+#include "map/projection.h"
 #include "map/range_plots.h"
 #include "platform/host.h"
 #include "screens/hooked_station.h"
@@ -110,8 +111,10 @@ void ReceiveFromTnc() {
   if (held > 9 || held + static_cast<std::size_t>(std::max(port->Available(), 0)) > 9) decode::ReceiveLines();
 }
 
-// Time until the next item falls due, held between the shortest and the
-// longest wait between passes.
+// Time until the next item falls due: the periodic tasks, a deferred
+// position, a cursor readout waiting for the keys to pause. Between them
+// the loop sleeps (input wakes it sooner), held between the shortest wait
+// and the periodic interval.
 double SecondsToNextDue() {
   State& s = station;
   // Reception stopped at its bound with lines waiting: the next pass comes
@@ -120,7 +123,8 @@ double SecondsToNextDue() {
   double wait_s = kPeriodicInterval_s - std::fabs(Now() - s.periodic_time);
   if (s.deferred_pos_time != 0)
     wait_s = std::min<double>(wait_s, kDeferredWait_s - SecondsSince(s.deferred_pos_time));
-  return std::clamp(wait_s + kMinIdle_s, kMinIdle_s, kMaxIdle_s);
+  if (On(s.readout_pending)) wait_s = std::min<double>(wait_s, map::kReadoutPause_s - (Now() - s.last_key_time));
+  return std::clamp(wait_s + kMinIdle_s, kMinIdle_s, kPeriodicInterval_s + kMinIdle_s);
 }
 
 // ---- Periodic tasks ----

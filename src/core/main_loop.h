@@ -16,8 +16,6 @@ namespace zolt::core {
 
 // Seconds between runs of the periodic tasks.
 constexpr float kPeriodicInterval_s = 5;
-// Longest wait between two passes of the main loop.
-constexpr double kMaxIdle_s = 0.25;
 
 // One pass: clear the error code, periodic tasks when due, a deferred NMEA
 // position, TNC reception, one key, the auxiliary device.

@@ -509,6 +509,8 @@ void Startup(const StartOptions& options) {
     HintWhileNoOwnPosition();
   }
   ApplyLinkOptions(options);
+  s.history_bound = options.history_bound;
+  s.log_bound = options.log_bound;
   if (s.max_period < 300) s.max_period = 750;
   // 6. The map view comes from the map list when none was configured.
   if (s.view_lat == 0 && s.view_long == 0) s.use_list_default = kTrue;

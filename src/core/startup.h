@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/state.h"
+
 namespace zolt::core {
 
 // What the command line and the machine say about the start. The display
@@ -24,6 +26,9 @@ struct StartOptions {
   std::string tnc;
   std::string gps;
   std::string feed;
+  // What the track histories (HSTS) and beacon logs (LOGS) may hold.
+  base::FolderBound history_bound;
+  base::FolderBound log_bound;
   // Answers the first-run questions without asking (the demonstration);
   // empty: FirstRunSetup asks them.
   std::function<void()> first_run;

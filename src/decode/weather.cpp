@@ -81,7 +81,7 @@ int HexValue(std::string_view raw, int first, int count) {
 // of the 10-minute slots and hours to measure the last hour and 24 hours.
 std::string RainFields(int counter, float gauge) {
   auto& s = station;
-  const int rain = static_cast<int>(base::Int(10.0f / gauge * static_cast<float>(counter)));
+  const int rain = base::TruncatedInt(base::Int(10.0f / gauge * static_cast<float>(counter)));
   const platform::ClockReading now = host().clock->Now();
   const int slot = std::clamp(now.minute / 10, 0, 5);
   const int hour = std::clamp(now.hour, 0, 23);

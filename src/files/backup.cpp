@@ -19,6 +19,7 @@
 #include "base/state.h"
 #include "base/tables.h"
 #include "base/time_of_day.h"
+#include "files/folder_bounds.h"
 #include "link/serial_link.h"
 #include "map/map_files.h"
 #include "map/plot.h"
@@ -160,6 +161,7 @@ void WriteTrackHistoryNoted(bool force, bool continue_line) {
     std::vector<std::string> lines;
     for (int i = 1; i <= last; ++i) lines.emplace_back(s.track_buffer[i].Trimmed());
     base::AppendLines(map::ResolveMapName(name, kHistoryFolder), lines);
+    KeepFolderWithin(kHistoryFolder, "*.HST", s.history_bound);
   }
   RestartTrackBuffer();
   Beep();
@@ -178,6 +180,7 @@ void WriteBeaconLogNoted(bool force, bool continue_line) {
     s.last_logged_record = s.all_list[count - 1];
     s.beacon_logged = base::kTrue;
   }
+  KeepFolderWithin(kLogFolder, "*.LOG", s.log_bound);
   Beep();
 }
 

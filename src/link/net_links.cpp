@@ -166,6 +166,16 @@ bool ReconnectingStream::FinishAttempt() {
   return true;
 }
 
+void ReconnectingStream::AddWaits(platform::WaitList& list) {
+  // What the link holds unread is its own; the stream reports only what
+  // comes after it.
+  if (stream_) {
+    list.WatchReadable(stream_->WaitHandle(), stream_.get());
+    return;
+  }
+  list.LookWithin(retry_at_s_ - Now());
+}
+
 void ReconnectingStream::Drop() {
   if (!stream_) return;
   failure_ = stream_->FailureReason();

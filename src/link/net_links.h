@@ -62,6 +62,9 @@ class ReconnectingStream {
   // "timed out", "unknown host", ...); empty before any failure.
   const std::string& failure() const { return failure_; }
   int WaitHandle() const { return stream_ ? stream_->WaitHandle() : -1; }
+  // While up, the stream's descriptor (whatever the link holds unread);
+  // while down, a look when the next attempt is due.
+  void AddWaits(platform::WaitList& list);
   // Called with the new stream each time it has been opened.
   std::function<void(platform::SerialPort&)> on_open;
   // Connections made since the start.
@@ -103,6 +106,7 @@ class LinkPort : public platform::SerialPort {
   void SetModemControl(uint8_t value) override { mcr_ = value; }
   uint8_t ModemControl() const override { return mcr_; }
   int WaitHandle() const override { return stream_->WaitHandle(); }
+  void AddWaits(platform::WaitList& list) override { stream_->AddWaits(list); }
 
  protected:
   virtual void Pump() = 0;

@@ -190,9 +190,9 @@ float DrawRangeCircle(const Record80& record, float latitude, float longitude, i
   const float radius = f.range_mi * s.pixels_per_degree / 51;
   auto& ega = host().ega;
   if (disc) {
-    const int disc_colour = DfSignalColour(static_cast<int>(signal_level));
+    const int disc_colour = DfSignalColour(base::TruncatedInt(signal_level));
     ega.Circle(cx, cy, radius, disc_colour);
-    const int reach = static_cast<int>(std::ceil(std::min(radius, 1e6f))) + 2;
+    const int reach = base::TruncatedInt(std::ceil(std::min(radius, 1e6f))) + 2;
     FillWithin(cx, cy, disc_colour, disc_colour, cx - reach, cy - reach, cx + reach, cy + reach);
   } else if (!(s.plot_mode == 3 && phg.rfind("DFS", 0) == 0)) {
     ega.Circle(cx, cy, radius, colour);
@@ -304,7 +304,7 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
     const float long_offset = (motion.speed - 100 * b) * (motion.speed - 100 * b) / 6000;
     symbol_course = ProjectY(latitude + lat_offset);
     symbol_speed = ProjectX(a == 6 ? longitude - long_offset : longitude + long_offset);
-    symbol_colour = static_cast<int>(10 * b + a);
+    symbol_colour = base::TruncatedInt(10 * b + a);
   } else if (On(s.dr_on) && motion.speed != 0 && motion.course != 0 && symbol != '_') {
     float distance_mi = motion.speed * report_age_h;
     const LatLong moved = MoveAlongBearing(latitude, longitude, distance_mi, motion.course);
@@ -340,7 +340,7 @@ float PlotStation(bool erase, const Record80& record, float mark, std::string_vi
   const float bearing = FieldValue(record, 53, 3);
   const float df_digits = FieldValue(record, 57, 3);
   if (symbol == '\\' && bearing > 0 && df_digits >= 1 && On(s.feature_headings)) {
-    const int v = static_cast<int>(df_digits) % 100;
+    const int v = base::TruncatedInt(df_digits) % 100;
     const uint16_t pattern = v >= 8 ? 0xFFFF : static_cast<uint16_t>((1u << (2 * v)) - 1);
     float length_mi = std::min(4 * s.view_range, kMaxBearingLine_mi);
     const LatLong end = MoveAlongBearing(latitude, longitude, length_mi, bearing);

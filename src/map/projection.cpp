@@ -241,7 +241,7 @@ void UpdateCursor() {
 
 void RefreshPendingReadout() {
   const State& s = station;
-  if (On(s.readout_pending) && s.screen_name == "MAP" && Now() - s.last_key_time > 0.1f) {
+  if (On(s.readout_pending) && s.screen_name == "MAP" && Now() - s.last_key_time > kReadoutPause_s) {
     UpdateCursor();
     host().driver->Present();
   }

@@ -54,6 +54,8 @@ void DrawSlotLabels();
 void UpdateCursor();
 // The key loop's check: the deferred readout once the keys have paused.
 void RefreshPendingReadout();
+// The pause in the keys after which a waiting readout is shown.
+constexpr float kReadoutPause_s = 0.1f;
 
 // ---- Map keys ----
 // Cursor steps in vertical pixels of the present scale (arrows 5, digits 20):

@@ -401,7 +401,7 @@ void AddFadePoint() {
 
 int ChannelLoadPercent(float count, float seconds) {
   if (!(seconds > 0)) return 0;
-  return static_cast<int>(count * 200 / seconds);
+  return base::TruncatedInt(count * 200 / seconds);
 }
 
 void ChannelLoad() {

@@ -164,7 +164,7 @@ void DrawArea(float x, float y, float cx, float cy, int code) {
       const float r = cx - x;
       ega.Circle(ix, iy, r, colour);
       if (type == 5) {
-        const int reach = static_cast<int>(std::ceil(std::fabs(r))) + 2;
+        const int reach = base::TruncatedInt(std::ceil(std::fabs(r))) + 2;
         FillWithin(ix, iy, colour, colour, ix - reach, iy - reach, ix + reach, iy + reach);
       }
       break;

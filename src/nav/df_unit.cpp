@@ -84,7 +84,7 @@ BearingSums ReadLetterUnit(platform::SerialPort& port) {
 
 int Hits(float readings, float interval_s) {
   if (!(interval_s > 0)) return 8;
-  return std::min(8, static_cast<int>(readings / interval_s));
+  return std::min(8, base::TruncatedInt(readings / interval_s));
 }
 
 // Bearing of the summed readings in degrees clockwise from north. Readings
@@ -102,7 +102,7 @@ long MeanBearing(const BearingSums& sums) {
 int Quality(const BearingSums& sums) {
   const float n = static_cast<float>(sums.count);
   const float q = (sums.sin_sum * sums.sin_sum + sums.cos_sum * sums.cos_sum) / (n * n) * 8;
-  return std::clamp(static_cast<int>(q + 1e-4f), 0, 8);
+  return std::clamp(base::TruncatedInt(q + 1e-4f), 0, 8);
 }
 
 }  // namespace

@@ -416,6 +416,26 @@ std::vector<std::string> StationDir::List(std::string_view dos_folder, std::stri
   return names;
 }
 
+std::vector<StationDir::AgedFile> StationDir::ListOldestFirst(std::string_view dos_folder,
+                                                             std::string_view pattern, int& error_number) const {
+  std::vector<AgedFile> files;
+  const std::vector<std::string> names = List(dos_folder, pattern, error_number);
+  const auto now = fs::file_time_type::clock::now();
+  for (const std::string& name : names) {
+    fs::path path;
+    int error = file_error::kNone;
+    if (!Resolve(std::string(dos_folder) + "\\" + name, path, error)) continue;
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(path, ec);
+    if (ec) continue;  // removed meanwhile
+    const auto written = fs::last_write_time(path, ec);
+    if (ec) continue;
+    files.push_back({name, bytes, std::chrono::duration<double>(now - written).count()});
+  }
+  std::stable_sort(files.begin(), files.end(), [](const AgedFile& a, const AgedFile& b) { return a.age_s > b.age_s; });
+  return files;
+}
+
 fs::path UserStateFolder() {
   fs::path state;
   const char* xdg_state = std::getenv("XDG_STATE_HOME");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -102,6 +103,17 @@ class StationDir {
   // pattern such as "*.BK" or "TK??????.HST", without regard to case, sorted.
   std::vector<std::string> List(std::string_view dos_folder, std::string_view pattern,
                                 int& error_number) const;
+  // A file of a folder with its size and the seconds since it was last
+  // written (by the system's clock).
+  struct AgedFile {
+    std::string name;
+    std::uintmax_t bytes = 0;
+    double age_s = 0;
+  };
+  // The files List finds, the longest unwritten first (names in order
+  // where two were last written at the same moment).
+  std::vector<AgedFile> ListOldestFirst(std::string_view dos_folder, std::string_view pattern,
+                                        int& error_number) const;
 
  private:
   bool ResolveParts(const std::vector<std::string>& parts, std::filesystem::path& out,

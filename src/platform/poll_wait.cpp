@@ -28,6 +28,7 @@ SteadyClock::time_point DeadlineAfter(double seconds) {
 // Milliseconds for poll(), rounded up so a short wait does not become 0.
 int PollMilliseconds(double seconds) { return static_cast<int>(std::min(std::ceil(seconds * 1000.0), 1e9)); }
 
+
 }  // namespace
 
 void SleepFor(double seconds) {
@@ -38,22 +39,25 @@ void SleepFor(double seconds) {
   }
 }
 
+WaitList GatherWaits(std::span<SerialPort* const> ports) {
+  WaitList list;
+  for (SerialPort* port : ports)
+    if (port) port->AddWaits(list);
+  return list;
+}
+
 WaitOutcome WaitForPortsOrHandle(std::span<SerialPort* const> ports, int wake_fd, double timeout_s) {
+  WaitList list = GatherWaits(ports);
+  list.WatchReadable(wake_fd, nullptr);
+  return WaitForList(list, std::min(timeout_s, list.look_within_s()));
+}
+
+WaitOutcome WaitForList(const WaitList& list, double timeout_s) {
   std::vector<pollfd> fds;
-  std::vector<SerialPort*> owners;  // parallel to fds; null for the wake descriptor
-  for (SerialPort* port : ports) {
-    if (!port) continue;
-    // Characters already waiting were left unread on purpose (a partial
-    // line, a GPS between its reads): only new input ends the wait.
-    if (port->Available() > 0) continue;
-    if (const int fd = port->WaitHandle(); fd >= 0) {
-      fds.push_back(pollfd{fd, POLLIN, 0});
-      owners.push_back(port);
-    }
-  }
-  if (wake_fd >= 0) {
-    fds.push_back(pollfd{wake_fd, POLLIN, 0});
-    owners.push_back(nullptr);
+  std::vector<WaitList::Watch> owners;  // parallel to fds
+  for (const WaitList::Watch& watch : list.watches()) {
+    fds.push_back(pollfd{watch.fd, static_cast<short>(watch.writable ? POLLOUT : POLLIN), 0});
+    owners.push_back(watch);
   }
   // With no descriptor left, poll() is a sleep that a signal can still end.
   const auto deadline = DeadlineAfter(timeout_s);
@@ -66,8 +70,11 @@ WaitOutcome WaitForPortsOrHandle(std::span<SerialPort* const> ports, int wake_fd
     for (std::size_t i = fds.size(); i-- > 0;) {
       const short events = fds[i].revents;
       if (events == 0) continue;
-      if (owners[i] && owners[i]->Available() > 0) return WaitOutcome::kPortData;
-      if (!owners[i] && (events & POLLIN)) return WaitOutcome::kWakeHandle;
+      SerialPort* const owner = owners[i].owner;
+      // A socket whose connect completed (or failed) is the link's to finish.
+      if (owner && owners[i].writable) return WaitOutcome::kPortData;
+      if (owner && owner->Available() > 0) return WaitOutcome::kPortData;
+      if (!owner && (events & POLLIN)) return WaitOutcome::kWakeHandle;
       // Ready but nothing to read: hung up or in error; stop watching it.
       fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));
       owners.erase(owners.begin() + static_cast<std::ptrdiff_t>(i));

@@ -9,10 +9,11 @@
 namespace zolt::platform {
 
 // Waits up to timeout_s until characters arrive on one of the ports;
-// returns true as soon as they do, false when the time ran out. A port that
-// already has characters waiting on entry is not watched: the caller left
-// them unread on purpose, and waking on them would make the wait a spin. Null ports are skipped; a port without a wait handle is
-// only looked at on entry. A descriptor that reports readiness without
+// returns true as soon as they do, false when the time ran out, or when a
+// port asked for a look sooner (SerialPort::AddWaits: characters left
+// unread on purpose, which are not watched, since waking on them would make
+// the wait a spin; a link's next attempt). Null ports are skipped; a port
+// without a wait handle is only looked at on entry. A descriptor that reports readiness without
 // delivering data (a hung-up pseudo-terminal) is left out for the rest of the
 // wait, so the wait still lasts its time instead of returning in a spin.
 // Returns early, false, when a signal interrupts the wait and quit has been
@@ -29,6 +30,14 @@ enum class WaitOutcome { kTimedOut, kPortData, kWakeHandle };
 // connection of a window) becomes readable. wake_fd -1 watches none; a wake
 // descriptor that hangs up is left out like a port's.
 WaitOutcome WaitForPortsOrHandle(std::span<SerialPort* const> ports, int wake_fd, double timeout_s);
+
+// The waits the ports name (see SerialPort::AddWaits).
+WaitList GatherWaits(std::span<SerialPort* const> ports);
+
+// Waits up to timeout_s until a descriptor of the list is ready: kPortData
+// for a port's (a readable port that holds characters, a writable socket),
+// kWakeHandle for a driver's own.
+WaitOutcome WaitForList(const WaitList& list, double timeout_s);
 
 // Sleeps for seconds of real time (the rest of it after a signal, too).
 void SleepFor(double seconds);

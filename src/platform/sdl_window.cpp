@@ -15,11 +15,10 @@
 namespace zolt::platform {
 namespace {
 
-// Longest wait between two looks at the window events. Where the display
-// connection can be watched it wakes the wait itself, and the slice only
-// bounds how long an event that the display library read ahead (while
-// showing a frame) can wait; elsewhere the slice keeps keys prompt.
-constexpr double kWatchedEventSlice_s = 0.1;
+// Longest wait between two looks at the window events where the display
+// connection cannot be watched: it keeps keys prompt. Where it can, the
+// connection wakes the wait itself (events the display library read ahead
+// while showing a frame are taken just before the wait).
 constexpr double kPolledEventSlice_s = 0.02;
 // Room kept free on the desktop for the window's frame and title.
 constexpr int kDecorationAllowance = 48;
@@ -224,18 +223,23 @@ void SdlWindowDriver::Wait(double seconds, bool return_on_input) {
     const double left_s = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
     if (left_s <= 0) return;
     SerialPort* const ports[] = {h.tnc_port.get(), h.aux_port.get(), h.feed_port.get()};
-    const double slice_s = display_fd_ >= 0 ? kWatchedEventSlice_s : kPolledEventSlice_s;
-    const WaitOutcome outcome = WaitForPortsOrHandle(ports, display_fd_, std::min(left_s, slice_s));
+    WaitList list = GatherWaits(ports);
+    list.WatchReadable(display_fd_, nullptr);
+    if (display_fd_ < 0) list.LookWithin(kPolledEventSlice_s);
+    if (pointer_shown_) list.LookWithin(kPointerHideAfter_s - SecondsSincePointerMoved());
+    const WaitOutcome outcome = WaitForList(list, std::min(left_s, list.look_within_s()));
     PumpEvents();
     if (return_on_input && outcome == WaitOutcome::kPortData) return;
   }
 }
 
+double SdlWindowDriver::SecondsSincePointerMoved() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - pointer_moved_).count();
+}
+
 void SdlWindowDriver::HidePointerWhenStill() {
   if (!pointer_shown_) return;
-  const double still_s =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - pointer_moved_).count();
-  if (still_s < kPointerHideAfter_s) return;
+  if (SecondsSincePointerMoved() < kPointerHideAfter_s) return;
   SDL_ShowCursor(SDL_DISABLE);
   pointer_shown_ = false;
 }
@@ -380,13 +384,30 @@ void SdlWindowDriver::Present() {
     colours[a] = 0xFF000000u | uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
   }
   if (!FitFrameToWindow()) return;
-  if (frame_valid_ && colours == shown_colours_ && ega.Visible().pixels() == shown_pixels_) return;
+  const Page& page = ega.Visible();
+  const bool all = !frame_valid_ || colours != shown_colours_ || page.pixels().size() != shown_pixels_.size();
+  const PageRows rows = all ? PageRows{0, page.height()} : ChangedRows(shown_pixels_, page.pixels(), page.width());
+  if (rows.first >= rows.end) return;
   shown_colours_ = colours;
-  shown_pixels_ = ega.Visible().pixels();
-  ConvertPage(colours);
+  shown_pixels_ = page.pixels();
+  const SDL_Rect band = ConvertPage(colours, rows, all);
   frame_valid_ = true;
   ++frames_converted_;
-  ShowFrame();
+  frame_rows_converted_ = band.h;
+  ShowFrame(band);
+}
+
+SdlWindowDriver::PageRows SdlWindowDriver::ChangedRows(const std::vector<uint8_t>& before,
+                                                       const std::vector<uint8_t>& now, int width) {
+  const int height = width > 0 ? static_cast<int>(now.size()) / width : 0;
+  const auto row_differs = [&](int y) {
+    const auto offset = static_cast<std::ptrdiff_t>(y) * width;
+    return !std::equal(now.begin() + offset, now.begin() + offset + width, before.begin() + offset);
+  };
+  PageRows rows{0, height};
+  while (rows.first < rows.end && !row_differs(rows.first)) ++rows.first;
+  while (rows.end > rows.first && !row_differs(rows.end - 1)) --rows.end;
+  return rows;
 }
 
 bool SdlWindowDriver::FitFrameToWindow() {
@@ -400,18 +421,21 @@ bool SdlWindowDriver::FitFrameToWindow() {
   return true;
 }
 
-void SdlWindowDriver::ConvertPage(const std::array<uint32_t, 16>& colours) {
-  SDL_FillRect(frame_.get(), nullptr, kBlack);  // the bars
+SDL_Rect SdlWindowDriver::ConvertPage(const std::array<uint32_t, 16>& colours, PageRows rows, bool all) {
+  const SDL_Rect whole_frame{0, 0, frame_->w, frame_->h};
+  if (all) SDL_FillRect(frame_.get(), nullptr, kBlack);  // the bars
   const PictureArea area = picture();
-  if (area.width <= 0 || area.height <= 0) return;
+  if (area.width <= 0 || area.height <= 0) return whole_frame;
   if (area.WholeFactor() > 0) {
-    ConvertAtWholeFactor(colours, area);
-  } else {
-    ConvertSmoothly(colours, area);
+    const SDL_Rect band = ConvertAtWholeFactor(colours, area, rows);
+    return all ? whole_frame : band;
   }
+  ConvertSmoothly(colours, area, rows);
+  return whole_frame;
 }
 
-void SdlWindowDriver::ConvertAtWholeFactor(const std::array<uint32_t, 16>& colours, const PictureArea& area) {
+SDL_Rect SdlWindowDriver::ConvertAtWholeFactor(const std::array<uint32_t, 16>& colours, const PictureArea& area,
+                                               PageRows rows) {
   const Page& page = host().ega.Visible();
   const int factor = area.WholeFactor();
   SDL_Surface& frame = *frame_;
@@ -419,10 +443,14 @@ void SdlWindowDriver::ConvertAtWholeFactor(const std::array<uint32_t, 16>& colou
   auto* const base = static_cast<uint8_t*>(frame.pixels);
   int converted_row = -1;
   const uint32_t* converted = nullptr;
+  int band_top = area.height, band_end = 0;
   for (int y = 0; y < area.height; ++y) {
+    const int page_row = PageRowForWindowRow(y, page.height(), factor);
+    if (page_row < rows.first || page_row >= rows.end) continue;
+    band_top = std::min(band_top, y);
+    band_end = y + 1;
     auto* const out =
         reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(area.y + y) * frame.pitch) + area.x;
-    const int page_row = PageRowForWindowRow(y, page.height(), factor);
     if (page_row == converted_row) {
       // Rows stretched to the 4:3 shape repeat the row above.
       std::copy(converted, converted + area.width, out);
@@ -433,18 +461,21 @@ void SdlWindowDriver::ConvertAtWholeFactor(const std::array<uint32_t, 16>& colou
     converted = out;
   }
   SDL_UnlockSurface(&frame);
+  return SDL_Rect{area.x, area.y + band_top, area.width, std::max(0, band_end - band_top)};
 }
 
-void SdlWindowDriver::ConvertSmoothly(const std::array<uint32_t, 16>& colours, const PictureArea& area) {
+void SdlWindowDriver::ConvertSmoothly(const std::array<uint32_t, 16>& colours, const PictureArea& area,
+                                      PageRows rows) {
   const Page& page = host().ega.Visible();
   if (!page_image_ || page_image_->h != page.height()) {
     page_image_.reset(
         SDL_CreateRGBSurfaceWithFormat(0, page.width(), page.height(), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!page_image_) return;
+    rows = PageRows{0, page.height()};  // a new image holds nothing yet
   }
   SDL_Surface& image = *page_image_;
   SDL_LockSurface(&image);
-  for (int y = 0; y < image.h; ++y) {
+  for (int y = rows.first; y < rows.end; ++y) {
     auto* const out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image.pixels) + y * image.pitch);
     for (int x = 0; x < image.w; ++x) out[x] = colours[page.At(x, y) & 15];
   }
@@ -454,13 +485,24 @@ void SdlWindowDriver::ConvertSmoothly(const std::array<uint32_t, 16>& colours, c
 }
 
 void SdlWindowDriver::ShowFrame() {
+  if (frame_) ShowFrame(SDL_Rect{0, 0, frame_->w, frame_->h});
+}
+
+void SdlWindowDriver::ShowFrame(SDL_Rect band) {
   SDL_Surface* screen = SDL_GetWindowSurface(window_.get());
-  if (!screen || !frame_) return;
-  SDL_BlitSurface(frame_.get(), nullptr, screen, nullptr);
-  SDL_UpdateWindowSurface(window_.get());
+  if (!screen || !frame_ || band.w <= 0 || band.h <= 0) return;
+  SDL_Rect target = band;
+  SDL_BlitSurface(frame_.get(), &band, screen, &target);
+  SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
 }
 
 std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(const WindowOptions& options) {
+  // The frame is converted in memory and only copied to the window: SDL's
+  // plain framebuffer does that with no graphics stack, where its
+  // accelerated one maps a GL driver (on a machine without a GPU, a
+  // software renderer of some 55 MB and its threads) for the same copy.
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   auto video = std::make_unique<SdlWindowDriver::VideoSubsystem>();
   if (ShowsNothing()) return nullptr;

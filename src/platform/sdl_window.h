@@ -73,6 +73,8 @@ class SdlWindowDriver : public Driver {
   const SDL_Surface& frame() const { return *frame_; }
   // How many times the page was converted and shown (cheap presents skip it).
   int frames_converted() const { return frames_converted_; }
+  // How many rows of the frame the last conversion wrote.
+  int frame_rows_converted() const { return frame_rows_converted_; }
 
  private:
   friend std::unique_ptr<SdlWindowDriver> MakeSdlWindowDriver(const WindowOptions& options);
@@ -92,10 +94,22 @@ class SdlWindowDriver : public Driver {
   // Makes the frame the size of the window's drawable; false when the
   // window has no surface.
   bool FitFrameToWindow();
-  void ConvertPage(const std::array<uint32_t, 16>& colours);
-  void ConvertAtWholeFactor(const std::array<uint32_t, 16>& colours, const PictureArea& area);
-  void ConvertSmoothly(const std::array<uint32_t, 16>& colours, const PictureArea& area);
+  // Page rows first .. end - 1.
+  struct PageRows {
+    int first;
+    int end;
+  };
+  // The rows of two pages of `width` columns that differ (none: first == end).
+  static PageRows ChangedRows(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now, int width);
+  // Converts the page's `rows` into the frame (with `all`, the bars too);
+  // returns the part of the frame that changed.
+  SDL_Rect ConvertPage(const std::array<uint32_t, 16>& colours, PageRows rows, bool all);
+  SDL_Rect ConvertAtWholeFactor(const std::array<uint32_t, 16>& colours, const PictureArea& area, PageRows rows);
+  // Converts the rows into the page image and stretches the whole of it.
+  void ConvertSmoothly(const std::array<uint32_t, 16>& colours, const PictureArea& area, PageRows rows);
   void ShowFrame();
+  // Shows the part `band` of the frame.
+  void ShowFrame(SDL_Rect band);
   void HandleEvent(const SDL_Event& event, bool follows_consumed_key);
   // Keys the window acts on itself (full screen, copy, paste); true when
   // the press was one.
@@ -105,6 +119,7 @@ class SdlWindowDriver : public Driver {
   void PasteIntoPrompt();
   void SaveSettings();
   void HidePointerWhenStill();
+  double SecondsSincePointerMoved() const;
 
   std::unique_ptr<VideoSubsystem> video_;
   std::unique_ptr<SDL_Window, WindowCloser> window_;
@@ -127,6 +142,7 @@ class SdlWindowDriver : public Driver {
   std::array<uint32_t, 16> shown_colours_{};
   bool frame_valid_ = false;
   int frames_converted_ = 0;
+  int frame_rows_converted_ = 0;
   // The last key press made its key itself; the text input SDL may still
   // send for it (the "a" of Alt-A) is not a key of its own.
   bool last_press_consumed_ = false;

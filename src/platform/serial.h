@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/wait_list.h"
+
 struct termios;
 
 namespace zolt::platform {
@@ -44,6 +46,18 @@ class SerialPort {
   virtual uint8_t ModemControl() const = 0;
   // File descriptor to wait on, or -1 when the port has none.
   virtual int WaitHandle() const { return -1; }
+  // What a wait for this port's input watches: its wait handle, or, while
+  // characters wait unread (a descriptor that would report them at once),
+  // a look again a little later. A port whose unread characters it holds
+  // itself, or that names more (a link reconnecting later, a socket
+  // connecting), says so.
+  virtual void AddWaits(WaitList& list) {
+    if (Available() > 0) {
+      list.LookWithin(kUnreadLookAgain_s);
+    } else {
+      list.WatchReadable(WaitHandle(), this);
+    }
+  }
   // True once the device or connection has gone for good (a closed network
   // peer, an unplugged adapter): nothing more will come through this port.
   virtual bool Lost() const { return false; }

@@ -48,7 +48,7 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-int Number(std::string_view digits) { return static_cast<int>(base::Val(digits)); }
+int Number(std::string_view digits) { return base::TruncatedInt(base::Val(digits)); }
 
 bool Quitting() { return host().quit_requested; }
 

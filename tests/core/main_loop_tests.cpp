@@ -89,22 +89,24 @@ TEST_F(MainLoop, RunWaitsInTheDriverUntilTheNextDueTimeAndStopsOnQuit) {
   ASSERT_FALSE(waits.empty());
   for (float w : waits) {
     EXPECT_GT(w, 0.0f);
-    EXPECT_LE(w, kMaxIdle_s + 1e-3);
+    EXPECT_LE(w, kPeriodicInterval_s + 0.02);
   }
   // One minute: a run every 5 s or a little more, never a pass-counted burst.
   EXPECT_GE(periodic_runs, 11);
   EXPECT_LE(periodic_runs, 13);
-  // Capped at 0.25 s, the loop makes about four passes a second, no more.
-  EXPECT_LE(waits.size(), 60u * 4 + 20);
+  // Idle, the loop wakes only when the periodic tasks fall due.
+  EXPECT_LE(waits.size(), 60u / 5 + 4);
 }
 
 TEST_F(MainLoop, QuitKeyEndsTheRun) {
   const float start = Now();
   bool typed = false;
+  float typed_at = 0;
   driver_->on_idle = [&] {
     if (!typed && Now() > start + 3) {
       zolt::testing::TypeKeys("qq");  // the command and its confirmation
       typed = true;
+      typed_at = Now();
     }
     if (Now() > start + 30) {
       ADD_FAILURE() << "the Q key did not end the run";
@@ -113,7 +115,7 @@ TEST_F(MainLoop, QuitKeyEndsTheRun) {
   };
   RunMainLoop();
   EXPECT_TRUE(host().quit_requested);
-  EXPECT_LT(Now(), start + 4);
+  EXPECT_LT(Now(), typed_at + 1);  // the keys are taken in the pass after they came
 }
 
 TEST_F(MainLoop, TncInputWaitsUntilALineIsLikelyComplete) {

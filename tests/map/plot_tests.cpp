@@ -528,6 +528,49 @@ TEST(PlotStation, DfBearingLineIsDashedByTheReadingQuality) {
   }
 }
 
+// Received fields may hold any number their width allows ("7e9" in three
+// digits): each plots as a held value, never as an undefined conversion
+// (the sanitizer build stops on one).
+TEST(PlotStation, FieldsWrittenAsHugeNumbersPlotWithoutFault) {
+  struct Case {
+    const char* name;
+    char symbol;
+    std::string extension, rest;
+    int plot_mode;
+    float signal_level;
+  } const cases[] = {
+      {"DF quality 7e9", '\\', "090/036", "/270/7e9 2baring", 0, 0},
+      {"DF bearing 9e9", '\\', "090/036", "/9e9/845", 0, 0},
+      {"area course 9e9", 'l', "9e9/210", "", 0, 0},
+      {"area speed 9e9", 'l', "304/9e9", "", 0, 0},
+      {"DF disc at level 1e30", '\\', "DFS1130", "", 2, 1e30f},
+      {"DF disc at an undefined level", '\\', "DFS1130", "", 2, std::nanf("")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpPlot();
+    station.feature_headings = kTrue;
+    station.plot_mode = static_cast<float>(c.plot_mode);
+    Posit p;
+    p.symbol = c.symbol;
+    p.extension = c.extension;
+    p.rest = c.rest;
+    PlotStation(false, MakeRecord(p), 0, "", c.signal_level, UpdateKind::kNormal);
+  }
+  // The reported quality is held at the top: its last two digits (47) draw
+  // the line solid, west from the station.
+  SetUpPlot();
+  station.feature_headings = kTrue;
+  Posit p;
+  p.symbol = '\\';
+  p.extension = "090/036";
+  p.rest = "/270/7e9";
+  Plot(p);
+  int lit = 0;
+  for (int x = 320 - 64; x < 320 - 2; ++x) lit += PixelAt(x, 175) == kYellow;
+  EXPECT_EQ(lit, 62);
+}
+
 // ---- Plot modes ----
 
 TEST(PhgFigures, RangeFollowsPowerHeightAndGain) {

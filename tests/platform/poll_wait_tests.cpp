@@ -131,6 +131,38 @@ TEST(PollWait, AHungUpDescriptorStillWaitsTheFullTimeWithoutSpinning) {
   EXPECT_LT(cpu_s, 0.1);
 }
 
+// A port names what its wait watches: a link that is down asks for a look
+// when its next attempt falls due, a socket that is connecting is watched
+// until it can be written.
+class NamedWaitsPort : public MemorySerialPort {
+ public:
+  void AddWaits(WaitList& list) override {
+    if (look_within_s >= 0) list.LookWithin(look_within_s);
+    list.WatchWritable(writable_fd, this);
+  }
+  double look_within_s = -1;
+  int writable_fd = -1;
+};
+
+TEST(PollWait, TheWaitEndsWhenALinkWantsALookOrItsSocketCanBeWritten) {
+  NamedWaitsPort retrying;
+  retrying.look_within_s = 0.1;
+  SerialPort* ports[] = {&retrying};
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitForPortData(ports, kLongWait_s));
+  EXPECT_GE(SecondsSince(start), 0.09);
+  EXPECT_LT(SecondsSince(start), kLongWait_s);
+
+  Pipe p;  // the write end of an empty pipe can be written at once
+  NamedWaitsPort connecting;
+  connecting.writable_fd = p.fds[1];
+  SerialPort* connecting_ports[] = {&connecting};
+  start = std::chrono::steady_clock::now();
+  const WaitList list = GatherWaits(connecting_ports);
+  EXPECT_EQ(WaitForList(list, kLongWait_s), WaitOutcome::kPortData);
+  EXPECT_LT(SecondsSince(start), kEarlyBound_s);
+}
+
 TEST(HeadlessDriver, IdleReturnsAtOnceForAWaitingKeyAndSleepsOtherwise) {
   Host& h = host();
   h.keyboard.Clear();

@@ -200,6 +200,33 @@ TEST_F(DummyWindow, ConvertsThePageOnlyWhenItOrThePaletteChanged) {
   EXPECT_EQ(window->frames_converted(), first + 2);
 }
 
+// A present after a few rows changed converts those rows alone, and the
+// frame is then what converting the whole page would give.
+TEST_F(DummyWindow, APresentConvertsOnlyTheRowsThatChanged) {
+  auto window = MakeSdlWindowDriver({2});
+  ASSERT_NE(window, nullptr);
+  Ega& ega = host().ega;
+  Page& page = ega.page(ega.visible_page());
+  page.Clear();
+  window->Present();
+  EXPECT_EQ(window->frame_rows_converted(), 960);
+  page.Set(10, 100, 14);
+  page.Set(600, 104, 12);
+  window->Present();
+  int band_rows = 0;
+  for (int y = 0; y < 960; ++y) {
+    const int page_row = PageRowForWindowRow(y, 350, 2);
+    band_rows += page_row >= 100 && page_row <= 104;
+  }
+  EXPECT_EQ(window->frame_rows_converted(), band_rows);
+  page.Set(10, 100, 0);
+  page.Set(320, 349, 9);
+  window->Present();
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1280; x += 3)
+      ASSERT_EQ(FramePixel(*window, x, y), Argb(page.At(x / 2, PageRowForWindowRow(y, 350, 2)))) << x << "," << y;
+}
+
 TEST_F(DummyWindow, ShowsACgaPageAsFourByThreeToo) {
   host().ega.SetMode(DisplayMode::kCga);
   auto window = MakeSdlWindowDriver({1});
