@@ -470,8 +470,11 @@ void ClassicDigiAdvice() {
 void DigiHelp() {
   ClearTextPage();
   station.screen_name = "VIA";
-  if (link::TodaysFormsOn()) TodaysDigiAdvice();
-  else ClassicDigiAdvice();
+  if (link::TodaysFormsOn()) {
+    TodaysDigiAdvice();
+  } else {
+    ClassicDigiAdvice();
+  }
   if (On(station.hf_band)) {
     PrintLines(14, {" On HF the default alias is ECHO.  Digipeating on HF is for the skip zone:",
                     " a path via a distant station reaches those too near to hear you direct.",
