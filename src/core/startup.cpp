@@ -113,7 +113,7 @@ void SetDefaults() {
   s.msg_interval[1] = 8;
   s.pos_filter = 0;
   s.beacons_only = s.xmt_on = s.uplinks_on = kTrue;
-  s.unproto_path = "RELAY";
+  s.unproto_path = link::VhfDefaultPath();
   s.hf_band = 0;
   s.hooked_index = s.alarm_index = s.tracking_index = -1;
   s.aux_interval = 30;

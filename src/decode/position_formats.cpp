@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
 #include "base/station_lists.h"
+#include "decode/today_positions.h"
 #include "decode/weather.h"
 #include "nav/grid.h"
 
@@ -137,9 +139,25 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
   }
 }
 
+// The symbol table of an object report (information character 26) as the
+// station draws it, or nothing when the report is none. A letter or digit
+// there is an overlay only where a latitude and a longitude stand around it.
+std::optional<char> ObjectTable(std::string_view line, int c) {
+  const char table = Col(line, c + 26);
+  if (table == '/' || table == '\\') return table;
+  constexpr std::string_view kDigits = "0123456789";
+  const bool framed = IsOneOf(Col(line, c + 18), kDigits) && Col(line, c + 22) == '.' &&
+                      IsOneOf(Col(line, c + 25), "NS") && IsOneOf(Col(line, c + 27), kDigits) &&
+                      IsOneOf(Col(line, c + 35), "EW");
+  if (!framed) return std::nullopt;
+  return StationTable(table);
+}
+
 void ReframeObject(std::string& line, int source_length, int& colon, std::string& source) {
   const int c = colon;
-  if (Col(line, c + 26) != '/') return;
+  const auto table = ObjectTable(line, c);
+  if (!table) return;
+  line[static_cast<std::size_t>(c + 26 - 1)] = *table;
   const std::string name = std::string(Mid(line, c + 1, 9)) + " ";
   base::FindPosit(name);
   const std::string_view header_rest = Mid(line, source_length + 1, c - source_length);

@@ -58,14 +58,15 @@ std::optional<long> Base91(std::string_view digits) {
   return value;
 }
 
-// The symbol table as the station draws it: an overlay (a letter, or a
-// digit, sent as "a"-"j" in compressed form) is drawn from the alternate
-// table.
+}  // namespace
+
 std::optional<char> StationTable(char table) {
   if (table == '/' || table == '\\') return table;
   if ((table >= 'A' && table <= 'Z') || (table >= 'a' && table <= 'j') || IsDigit(table)) return '\\';
   return std::nullopt;
 }
+
+namespace {
 
 // One coordinate in hundredths of a minute, as the record holds it:
 // degrees, minutes with two decimals, and the hemisphere letter.

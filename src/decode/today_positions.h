@@ -10,10 +10,16 @@
 // Columns are 1-based; C is the column of the ":" that ends the header.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace zolt::decode {
+
+// The symbol table as the station draws it: an overlay (a letter, or a
+// digit, sent as "a"-"j" in compressed form) is drawn from the alternate
+// table. Nothing when the character is no table.
+std::optional<char> StationTable(char table);
 
 // Whether an information field begins with one of today's data types.
 bool BeginsWithDataType(std::string_view info);

@@ -232,10 +232,11 @@ void DecodeVtg(const Sentence& sentence, bool& complete) {
   int column = sentence.colon + 7;
   bool missing = false;
   NextField(line, column, missing);
-  const std::string course = FieldText(line, column, 3);
+  const int course_column = column;
   for (int i = 0; i < 4; ++i) NextField(line, column, missing);
-  const std::string speed = FieldText(line, column, 3);
-  s.deferred_record.Put(45, 7, missing ? "VTG/ERR" : course + "/" + speed);
+  s.deferred_record.Put(45, 7, missing ? "VTG/ERR"
+                                       : RecordDigits(line, course_column, kMaxCourse_deg) + "/" +
+                                             RecordDigits(line, column, 999));
   s.vtg_done = base::kTrue;
 }
 

@@ -436,9 +436,24 @@ void InfoPages() {
   ui::KeyWait();
 }
 
-void DigiHelp() {
-  ClearTextPage();
-  station.screen_name = "VIA";
+namespace {
+
+// The opening advice for a station that sends today's forms: its path is
+// the one today's digipeaters repeat, not the RELAY of the classic network.
+void TodaysDigiAdvice() {
+  PrintLines(2, {" UNPROTO DIGIPEATER CONSIDERATIONS:", "",
+                 " A new ZOLT station sends its packets via WIDE1-1,WIDE2-1: a fill-in",
+                 " digipeater near you repeats the first hop and a wide-area digipeater the",
+                 " second.  Today's digipeaters no longer repeat RELAY, or WIDE and TRACE",
+                 " without a hop count; the INFO page says when your path holds one.", "",
+                 " Two hops reach far enough almost everywhere; each more hop loads the whole",
+                 " channel.  Watch the DIGIPEATERS screen (D) to learn which digipeaters",
+                 " carry your area's traffic, and then choose your own best path: the",
+                 " shortest path that reaches the stations you want to reach.", ""});
+}
+
+// The opening advice of the classic network, where new stations go via RELAY.
+void ClassicDigiAdvice() {
   PrintLines(2, {" UNPROTO DIGIPEATER CONSIDERATIONS:", "",
                  " Every ZOLT station answers to the alias RELAY by default, and a new user",
                  " sends his packets via RELAY.  Any station within range of a RELAY will",
@@ -448,10 +463,26 @@ void DigiHelp() {
                  " further than RELAY.  Watch the DIGIPEATERS screen (D) to learn which",
                  " digipeaters carry your area's traffic, and then choose your own best path:",
                  " the shortest path that reaches the stations you want to reach.", ""});
+}
+
+}  // namespace
+
+void DigiHelp() {
+  ClearTextPage();
+  station.screen_name = "VIA";
+  if (link::TodaysFormsOn()) {
+    TodaysDigiAdvice();
+  } else {
+    ClassicDigiAdvice();
+  }
   if (On(station.hf_band)) {
     PrintLines(14, {" On HF the default alias is ECHO.  Digipeating on HF is for the skip zone:",
                     " a path via a distant station reaches those too near to hear you direct.",
                     " In a crisis, agree on one path for everyone and keep it short."});
+  } else if (link::TodaysFormsOn()) {
+    PrintLines(14, {" A new net without digipeaters starts with a path via the callsign of the",
+                    " one station that hears everyone.  Mobile stations keep WIDE1-1,WIDE2-1",
+                    " so that any digipeater that hears them repeats them."});
   } else {
     PrintLines(14, {" A new net starts with paths of CALL,RELAY and RELAY,CALL through the one",
                     " station that hears everyone.  Give fixed digipeaters good aliases, and",

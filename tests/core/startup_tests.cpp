@@ -536,6 +536,22 @@ TEST_F(Start, MissingConfigurationLeadsToTheFirstRunWithDefaults) {
   EXPECT_NEAR(s.next_posit, now + 2, 0.1);
 }
 
+// Before any configuration is read the path follows the forms the station
+// sends: today's digipeaters repeat WIDE1-1,WIDE2-1, the classic ones RELAY.
+TEST_F(Start, DefaultPathIsTheOneTheFormsSetting) {
+  for (const auto& [todays_forms, path] : {std::pair{kTrue, "WIDE1-1,WIDE2-1"}, std::pair{0.0f, "RELAY"}}) {
+    SCOPED_TRACE(path);
+    SetUp();
+    station.todays_forms = todays_forms;
+    station.unproto_path = "";
+    std::string default_path;
+    StartOptions options;
+    options.first_run = [&] { default_path = station.unproto_path; };
+    Startup(options);
+    EXPECT_EQ(default_path, path);
+  }
+}
+
 TEST_F(Start, OpeningScreenShowsItsNotices) {
   bool notices_shown = false;
   driver_->on_idle = [&] {

@@ -151,6 +151,51 @@ TEST_F(TodayForms, ObjectsAndItemsAreKilledAsClassicObjects) {
   }
 }
 
+// Most objects heard today are drawn from the alternate table or an
+// overlay: whatever the table, classic form or today's, an object or item is
+// stored under its own name, drawn from the table the station has for it,
+// and killed as the classic object is.
+TEST_F(TodayForms, ObjectsOfEveryTableAreStoredUnderTheirNames) {
+  struct Case {
+    std::string info, name, position;  // position: record columns 26-44
+  };
+  const std::vector<Case> cases = {
+      {";MARATHON *221830z4221.61N\\07103.53Wj finish", "MARATHON  ", "4221.61N\\07103.53Wj"},
+      {";MARATHON *221830z4221.61NA07103.53W# finish", "MARATHON  ", "4221.61N\\07103.53W#"},
+      {";MARATHON *221830z\\9(HZ<Q[cE   finish", "MARATHON  ", "4221.61N\\07103.53WE"},
+      {";MARATHON *221830zc9(HZ<Q[cE   finish", "MARATHON  ", "4221.61N\\07103.53WE"},
+      {")AID#7!3857.00N\\07629.00Wa first aid", "AID#7     ", "3857.00N\\07629.00Wa"},
+      {")AID#7!3857.00N507629.00W# digi", "AID#7     ", "3857.00N\\07629.00W#"},
+      // The classic object without today's ";".
+      {"MARATHON *221830z4221.61N\\07103.53Wj finish", "MARATHON  ", "4221.61N\\07103.53Wj"},
+      {"MARATHON *221830z4221.61NA07103.53W# finish", "MARATHON  ", "4221.61N\\07103.53W#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.info);
+    SetUp();
+    DoRcvPkt("N0TSF>ZOLT:" + c.info);
+    ASSERT_TRUE(base::On(station.posit_pending));
+    EXPECT_EQ(station.new_posit.Get(1, 10), c.name);
+    EXPECT_EQ(station.new_posit.At(18), '*');
+    EXPECT_EQ(station.new_posit.Get(26, 19), c.position);
+    EXPECT_EQ(station.found_index, 1);
+    station.update_record = station.new_posit;
+    UpdateStation();
+    EXPECT_EQ(station.posit_list[1].Get(1, 10), c.name);
+    std::string killed = c.info;
+    killed[c.info.find_first_of("*!", 1)] = '_';
+    DoRcvPkt("N0TSF>ZOLT:" + killed);
+    EXPECT_EQ(station.found_index, 1);
+    EXPECT_EQ(station.new_posit.At(18), '-');
+  }
+  // A text with a "*" in the object's place and a letter in the table's is
+  // no object.
+  SetUp();
+  DoRcvPkt("W3ABC>ZOLT:Net at 8 *tonight at the club, all welcome");
+  EXPECT_EQ(station.posit_count, 0);
+  EXPECT_EQ(station.latest_list[1].Get(1, 10), "W3ABC     ");
+}
+
 // The inner source is the station; its HeaderList entry shows the outer
 // header, as the packet was heard here.
 TEST_F(TodayForms, ThirdPartyIsTheInnerStationHeardThroughTheGateway) {

@@ -1,13 +1,19 @@
 // The internet feed against the simulator's feed server on 127.0.0.1: the
 // login line, the traffic taken as radio lines are (server notes on the
-// status row only), a server that keeps closing the connection, and the
-// feed beside a radio TNC, sending the station's own packets with a passcode.
+// status row only), today's forms landing in the tables as from the radio
+// with no control character kept, a server that keeps closing the
+// connection, and the feed beside a radio TNC, sending the station's own
+// packets with a passcode.
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/state.h"
+#include "base/tables.h"
+#include "core/dump.h"
 #include "decode/receive.h"
 #include "link/feed.h"
 #include "link/serial_link.h"
@@ -156,6 +162,99 @@ TEST_F(FeedTest, TodaysMessageFromTheFeedIsAcknowledgedBackToTheServer) {
     platform::host().tnc_port->Available();
     return ReadFile(log).find(" N0CALL>ZOLT,TCPIP*::W3NET    :ackAb3d5\n") != std::string::npos;
   })) << ReadFile(log);
+}
+
+// The packets of today's forms, one of each, as an example file holds them
+// (CR LF ends; bytes 0x1C-0x1F inside some are data), and the station or
+// object each places with its position (degrees, north and east positive).
+const testing::fs::path kToday = testing::fs::path(ZOLT_SOURCE_DIR) / "tests" / "scripts" / "data" / "today";
+
+struct Placed {
+  std::string name;
+  double latitude, longitude;
+};
+
+std::vector<Placed> ReadPlaced() {
+  std::vector<Placed> rows;
+  std::istringstream in(ReadFile(kToday / "expected.tsv"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream cells(line);
+    std::string number, name, latitude, longitude;
+    std::getline(cells, number, '\t');
+    std::getline(cells, name, '\t');
+    std::getline(cells, latitude, '\t');
+    std::getline(cells, longitude, '\t');
+    rows.push_back({name, std::stod(latitude), std::stod(longitude)});
+  }
+  return rows;
+}
+
+bool HoldsControlCharacter(std::string_view text) {
+  for (unsigned char c : text)
+    if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+  return false;
+}
+
+// Today's forms over the feed go the radio's way: each example lands in the
+// position table where it belongs (the third party's inner station, the
+// destination-encoded positions whose bytes hold 0x1C-0x1F), a status report
+// is the station's beacon text, and no control character of them reaches a
+// record, the VIEW ring or the dump.
+TEST_F(FeedTest, TodaysFormsFromTheFeedLandInTheTablesAsFromTheRadio) {
+  std::string traffic = "+3 # today's forms\n";
+  const std::string examples = ReadFile(kToday / "examples.tnc");
+  for (size_t start = 0, end; (end = examples.find("\r\n", start)) != std::string::npos; start = end + 2)
+    traffic += "+0.05 " + examples.substr(start, end - start) + "\n";
+  traffic +=
+      "+0.05 N0TSR>APDR16,TCPIP*,qAC,T2TEST:>221830zNet\x07"
+      "at eight\x7f\n";
+  traffic += "+0.05 N0TSS>APDR16,TCPIP*,qAC,T2TEST:}N1TSS>APRS,TCPIP,N0TSS*:>Gateway\x1bstatus\n";
+  traffic += "+0.05 N0TSS>APDR16,TCPIP*,qAC,T2TEST:}N1TSB>SXUX7P,TCPIP,N0TSS*:`h9Q\x1fTO>/\"4+}mobile\n";
+  traffic +=
+      "+0.05 N0TSS>APDR16,TCPIP*,qAC,T2TEST:}N1TSC>APDR16,TCPIP,N0TSS*:;LEADER   *221830z/9(HZ<Q[cE   lead\n";
+  traffic +=
+      "+0.05 N0TSS>APDR16,TCPIP*,qAC,T2TEST:}N1TSD>APDR16,TCPIP,N0TSS*:)AID#9!3857.00N\\07629.00Wa aid\n";
+  traffic += "+0.05 # done\n";
+  Simulator server;
+  ASSERT_TRUE(server.Start({"--feed-server", "0", "--open-timeout", "20", "--traffic", Traffic(traffic)}));
+  station.beacons_only = base::kTrue;  // the destination filter a first run leaves on
+  station.tnc_port = "feed:" + server.path();
+  ASSERT_TRUE(OpenTncPort());
+  InitTnc();
+  FlushTncInput();  // as the start-up does
+  ASSERT_TRUE(ReceiveUntil([] { return station.feed_status == "# done"; })) << station.feed_status;
+
+  const auto index_of = [](const std::string& name) {
+    for (int i = 1; i <= station.posit_count; ++i)
+      if (base::RTrim(station.posit_list[i].Get(1, 10)) == name) return i;
+    return -1;
+  };
+  std::vector<Placed> placed = ReadPlaced();
+  ASSERT_EQ(placed.size(), 17u);
+  // Through a gateway: a destination-encoded position, an object, an item.
+  placed.push_back({"N1TSB", 38.97833, -76.49217});
+  placed.push_back({"LEADER", 42.36010, -71.05890});
+  placed.push_back({"AID#9", 38.95000, -76.48333});
+  for (const Placed& p : placed) {
+    const int i = index_of(p.name);
+    ASSERT_GT(i, 0) << p.name << " is not in the position table";
+    const base::Record80& record = station.posit_list[i];
+    // Within a hundredth of a minute (and the rounding of the decimals given).
+    EXPECT_NEAR(base::RecordLatitude(record), p.latitude, 0.0105 / 60) << record.view();
+    EXPECT_NEAR(base::RecordLongitude(record), -p.longitude, 0.0105 / 60) << record.view();
+  }
+  const auto latest_text = [](const std::string& name) {
+    for (int i = 1; i <= station.latest_count; ++i)
+      if (base::RTrim(station.latest_list[i].Get(1, 10)) == name)
+        return std::string(station.latest_list[i].Trimmed());
+    return std::string();
+  };
+  EXPECT_NE(latest_text("N0TSR").find("Net at eight"), std::string::npos) << latest_text("N0TSR");
+  EXPECT_NE(latest_text("N1TSS").find("Gateway status"), std::string::npos) << latest_text("N1TSS");
+  for (const std::string& seen : station.view_ring) EXPECT_FALSE(HoldsControlCharacter(seen)) << seen;
+  const std::string dump = core::DumpText();
+  EXPECT_FALSE(HoldsControlCharacter(dump));
 }
 
 TEST_F(FeedTest, AServerThatClosesIsLoggedInAgainAfterGrowingWaits) {

@@ -145,8 +145,13 @@ TEST_F(NmeaTest, VtgWithinThreeSecondsCompletesTheOpenFix) {
     const char* course_speed;  // null: the VTG is ignored
   };
   const std::vector<Case> cases = {
-      {"$GPVTG,123.4,T,120.1,M,5.6,N,10.4,K", 1.0, "123/5.6"},
-      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", 2.5, "054/005"},
+      {"$GPVTG,123.4,T,120.1,M,5.6,N,10.4,K", 1.0, "123/006"},
+      {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", 2.5, "055/006"},
+      // Three digits each, rounded, within 0-360 and 0-999, as from an RMC.
+      {"$GPVTG,90.0,T,88.0,M,60.0,N,111.1,K", 1.0, "090/060"},
+      {"$GPVTG,359.7,T,357.0,M,1000.4,N,1852.7,K", 1.0, "360/999"},
+      {"$GPVTG,7,T,5,M,0.69,N,1.3,K", 1.0, "007/001"},
+      {"$GPVTG,-3,T,abc,M,-1,N,0,K", 1.0, "000/000"},
       {"$GPVTG,123.4,T,,M,5.6,N,10.4,K", 1.0, "VTG/ERR"},  // no magnetic course
       {"$GPVTG,123.4,T,120.1,M", 1.0, "VTG/ERR"},          // no speed
       {"$GPVTG,123.4,T,120.1,M,5.6,N,10.4,K", 3.1, nullptr},
@@ -472,7 +477,7 @@ TEST_F(NmeaReceptionTest, GgaThenVtgIsAppliedAtOnce) {
   ASSERT_EQ(station.posit_count, 1);
   EXPECT_EQ(station.posit_list[1].Get(26, 18), "0000.00N/00000.00W");
   Receive("$GPVTG,123.4,T,120.1,M,5.6,N,10.4,K");
-  EXPECT_EQ(Stored(1), "K1ABC     141020 @141235z4807.03N/01131.00E/123/5.6/raw*/GGA FIX/ALT=545.4");
+  EXPECT_EQ(Stored(1), "K1ABC     141020 @141235z4807.03N/01131.00E/123/006/raw*/GGA FIX/ALT=545.4");
   EXPECT_FALSE(FixOpen());
   EXPECT_EQ(station.deferred_index, -1);
 }
@@ -518,7 +523,7 @@ TEST_F(NmeaReceptionTest, OwnGpsOnTheTncPortPlacesTheOwnStation) {
   EXPECT_EQ(station.deferred_index, 0);
   Receive("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48");
   EXPECT_EQ(station.posit_count, 0);
-  EXPECT_EQ(Stored(0), "N0CALL    141020 @141235z4807.03N/01131.00E-054/005/ZOLT/GGA FIX/ALT=545.4");
+  EXPECT_EQ(Stored(0), "N0CALL    141020 @141235z4807.03N/01131.00E-055/006/ZOLT/GGA FIX/ALT=545.4");
   // A GLL without its VTG is placed by the main loop 2 s on.
   Receive("$GPGLL,4916.45,N,12311.12,W,225444,A");
   Advance(2.5);

@@ -335,6 +335,23 @@ TEST_F(InfoScreens, UnprotoPageShowsTheBandsAdvice) {
   EXPECT_TRUE(ShowsText(14, 1, " On HF the default alias is ECHO."));
 }
 
+// With today's forms the page tells of the path the station now sends by;
+// RELAY is named only as an alias today's digipeaters no longer repeat.
+TEST_F(InfoScreens, UnprotoPageWithTodaysFormsTellsOfTodaysPath) {
+  station.todays_forms = kTrue;
+  DigiHelp();
+  EXPECT_EQ(station.screen_name, "VIA");
+  EXPECT_TRUE(ShowsText(2, 1, " UNPROTO DIGIPEATER CONSIDERATIONS:"));
+  EXPECT_TRUE(ShowsText(4, 1, " A new ZOLT station sends its packets via WIDE1-1,WIDE2-1: a fill-in"));
+  EXPECT_TRUE(ShowsText(6, 1, " second.  Today's digipeaters no longer repeat RELAY, or WIDE and TRACE"));
+  EXPECT_TRUE(ShowsText(14, 1, " A new net without digipeaters starts with a path via the callsign of the"));
+  EXPECT_FALSE(ShowsText(4, 1, " Every ZOLT station answers to the alias RELAY"));
+  station.hf_band = kTrue;
+  DigiHelp();
+  EXPECT_TRUE(ShowsText(14, 1, " On HF the default alias is ECHO."));
+  EXPECT_TRUE(ShowsText(4, 1, " A new ZOLT station sends its packets via WIDE1-1,WIDE2-1"));
+}
+
 TEST_F(InfoScreens, ViewScreenListsTheRingOldestFirst) {
   for (int i = 0; i < base::kViewRingSlots; ++i) station.view_ring[i] = "packet " + std::to_string(i);
   station.view_ring_next = 5;  // slot 5 is the oldest
