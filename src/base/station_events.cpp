@@ -20,6 +20,11 @@ std::function<void(std::string_view)>& MorseSender() {
   return sender;
 }
 
+std::function<void(std::string_view)>& ConnectionTaker() {
+  static std::function<void(std::string_view)> taker;
+  return taker;
+}
+
 MessageReceiver& Receiver() {
   static MessageReceiver receiver;
   return receiver;
@@ -46,6 +51,14 @@ void AnnounceInMorse(std::string_view text) {
   if (MorseSender()) MorseSender()(text);
 }
 
+void SetConnectionTaker(std::function<void(std::string_view first_line)> taker) {
+  ConnectionTaker() = std::move(taker);
+}
+
+void AnnounceConnection(std::string_view first_line) {
+  if (ConnectionTaker()) ConnectionTaker()(first_line);
+}
+
 void SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
 
 void ReceiveMessageLine(const std::string& line, int colon, const std::string& source) {
@@ -61,6 +74,7 @@ void FileBulletinText(std::string_view sender, std::string_view addressee, std::
 void ClearStationListeners() {
   for (auto& listeners : Listeners()) listeners.clear();
   MorseSender() = nullptr;
+  ConnectionTaker() = nullptr;
   Receiver() = nullptr;
   Filer() = nullptr;
 }

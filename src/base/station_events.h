@@ -44,6 +44,12 @@ void SetMorseSender(std::function<void(std::string_view text)> sender);
 // Sends a text in Morse through the installed sender.
 void AnnounceInMorse(std::string_view text);
 
+// Installs what takes over when a station connects to us (the TNC's
+// "*** CONNECTED" line in hand).
+void SetConnectionTaker(std::function<void(std::string_view first_line)> taker);
+// Hands the line of a station connected to us to the installed taker.
+void AnnounceConnection(std::string_view first_line);
+
 // Installs what takes a received message line (":" at information
 // character 10) with the column of its colon and its source.
 using MessageReceiver = std::function<void(const std::string& line, int colon, const std::string& source)>;
@@ -58,8 +64,8 @@ void SetBulletinFiler(BulletinFiler filer);
 // Hands a bulletin to the installed filer.
 void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info);
 
-// Removes every listener, the Morse sender, the message receiver and the
-// bulletin filer.
+// Removes every listener, the Morse sender, the connection taker, the
+// message receiver and the bulletin filer.
 void ClearStationListeners();
 
 }  // namespace zolt::base

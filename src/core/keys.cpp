@@ -45,6 +45,7 @@
 #include "screens/messages.h"
 #include "screens/objects.h"
 #include "screens/setup_menus.h"
+#include "screens/terminals.h"
 #include "ui/prompt.h"
 
 namespace zolt::core {
@@ -293,11 +294,11 @@ void MapMenu() { RunMenu(kMapMenu, MapAnswers()); }
 void TerminalModes() {
   const std::string answer = Upper(Trim(ui::Ask("COMMunicate with GPS, WX, DF or TNC port")));
   if (answer.empty() || answer[0] == 'T') {
-    link::TncTerminal('T', "Entering CMD: mode...");
+    screens::TncTerminal('T', "Entering CMD: mode...");
   } else if (answer[0] == 'G' && On(station.gps_via_tnc)) {
-    link::TncTerminal('G', "Entering HSP: mode...");
+    screens::TncTerminal('G', "Entering HSP: mode...");
   } else {
-    link::AuxTerminal();
+    screens::AuxTerminal();
   }
 }
 

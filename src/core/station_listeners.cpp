@@ -8,6 +8,7 @@
 #include "screens/list_screens.h"
 #include "screens/messages.h"
 #include "screens/morse.h"
+#include "screens/terminals.h"
 
 namespace zolt::core {
 
@@ -26,6 +27,7 @@ void InstallStationListeners() {
   ListenTo(StationEvent::kCursorStation, screens::ShowHooked);
   ListenTo(StationEvent::kStationHooked, screens::HookStation);
   base::SetMorseSender(screens::SendMorse);
+  base::SetConnectionTaker([](std::string_view first_line) { screens::TncTerminal('T', first_line); });
   base::SetMessageReceiver(screens::ReceiveMessage);
   base::SetBulletinFiler(screens::FileBulletin);
 }

@@ -207,7 +207,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   if (length > kShortestShown && TncDtrSet()) ui::ShowStatus(6, line);
   // 5. A station connected to us: the TNC terminal mode takes over.
   if (StartsWith(line, "*** CONN")) {
-    link::TncTerminal('T', line);
+    base::AnnounceConnection(line);
     return;
   }
   // 6.
