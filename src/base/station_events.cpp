@@ -20,6 +20,11 @@ std::function<void(std::string_view)>& MorseSender() {
   return sender;
 }
 
+std::function<void(const Record80&)>& WeatherReadout() {
+  static std::function<void(const Record80&)> readout;
+  return readout;
+}
+
 std::function<void(std::string_view)>& ConnectionTaker() {
   static std::function<void(std::string_view)> taker;
   return taker;
@@ -51,6 +56,14 @@ void AnnounceInMorse(std::string_view text) {
   if (MorseSender()) MorseSender()(text);
 }
 
+void SetWeatherReadout(std::function<void(const Record80& record)> readout) {
+  WeatherReadout() = std::move(readout);
+}
+
+void ShowWeatherReadout(const Record80& record) {
+  if (WeatherReadout()) WeatherReadout()(record);
+}
+
 void SetConnectionTaker(std::function<void(std::string_view first_line)> taker) {
   ConnectionTaker() = std::move(taker);
 }
@@ -74,6 +87,7 @@ void FileBulletinText(std::string_view sender, std::string_view addressee, std::
 void ClearStationListeners() {
   for (auto& listeners : Listeners()) listeners.clear();
   MorseSender() = nullptr;
+  WeatherReadout() = nullptr;
   ConnectionTaker() = nullptr;
   Receiver() = nullptr;
   Filer() = nullptr;

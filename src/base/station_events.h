@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/record.h"
+
 namespace zolt::base {
 
 enum class StationEvent {
@@ -44,6 +46,11 @@ void SetMorseSender(std::function<void(std::string_view text)> sender);
 // Sends a text in Morse through the installed sender.
 void AnnounceInMorse(std::string_view text);
 
+// Installs what shows a record's weather in the top row's readout.
+void SetWeatherReadout(std::function<void(const Record80& record)> readout);
+// Shows a record's weather through the installed readout.
+void ShowWeatherReadout(const Record80& record);
+
 // Installs what takes over when a station connects to us (the TNC's
 // "*** CONNECTED" line in hand).
 void SetConnectionTaker(std::function<void(std::string_view first_line)> taker);
@@ -64,8 +71,8 @@ void SetBulletinFiler(BulletinFiler filer);
 // Hands a bulletin to the installed filer.
 void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info);
 
-// Removes every listener, the Morse sender, the connection taker, the
-// message receiver and the bulletin filer.
+// Removes every listener, the Morse sender, the weather readout, the
+// connection taker, the message receiver and the bulletin filer.
 void ClearStationListeners();
 
 }  // namespace zolt::base

@@ -9,6 +9,7 @@
 #include "screens/messages.h"
 #include "screens/morse.h"
 #include "screens/terminals.h"
+#include "screens/weather_pages.h"
 
 namespace zolt::core {
 
@@ -27,6 +28,7 @@ void InstallStationListeners() {
   ListenTo(StationEvent::kCursorStation, screens::ShowHooked);
   ListenTo(StationEvent::kStationHooked, screens::HookStation);
   base::SetMorseSender(screens::SendMorse);
+  base::SetWeatherReadout(screens::ShowWxOf);
   base::SetConnectionTaker([](std::string_view first_line) { screens::TncTerminal('T', first_line); });
   base::SetMessageReceiver(screens::ReceiveMessage);
   base::SetBulletinFiler(screens::FileBulletin);

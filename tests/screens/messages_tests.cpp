@@ -17,7 +17,7 @@
 #include "core/main_loop.h"
 #include "decode/receive.h"
 #include "decode/station_update.h"
-#include "decode/telemetry.h"
+#include "screens/telemetry_page.h"
 
 namespace zolt::screens {
 namespace {
@@ -272,7 +272,7 @@ TEST_F(MessageTest, TelemetryDefinitionsInTodaysFormAreTakenAsClassicOnes) {
   EXPECT_EQ(station.mail_ring[2].Trimmed(), "0TLM>0TLM:UNIT.volt,deg");
   EXPECT_TRUE(packets().empty());
   base::AppendAllList(base::Record120("N0TLM     141020 T#005,199,000,255,073,01101"));
-  decode::ShowTelemetry();
+  ShowTelemetry();
   EXPECT_TRUE(zolt::testing::ShowsText(2, 3, " ZOLT TELEMETRY FOR Solar Site ", 15, platform::colour::kLightMagenta));
   EXPECT_TRUE(zolt::testing::ShowsText(4, 1, "SER TIME Vbat     Temp     Temp"));
   EXPECT_TRUE(zolt::testing::ShowsText(5, 1, "         volt     deg      deg"));
