@@ -8,7 +8,7 @@
 namespace zolt::base {
 namespace {
 
-constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kStationHooked) + 1;
+constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kMailPageOutdated) + 1;
 
 std::array<std::vector<StationListener>, kEventCount>& Listeners() {
   static std::array<std::vector<StationListener>, kEventCount> listeners;
@@ -28,16 +28,6 @@ std::function<void(const Record80&)>& WeatherReadout() {
 std::function<void(std::string_view)>& ConnectionTaker() {
   static std::function<void(std::string_view)> taker;
   return taker;
-}
-
-MessageReceiver& Receiver() {
-  static MessageReceiver receiver;
-  return receiver;
-}
-
-BulletinFiler& Filer() {
-  static BulletinFiler filer;
-  return filer;
 }
 
 }  // namespace
@@ -72,25 +62,11 @@ void AnnounceConnection(std::string_view first_line) {
   if (ConnectionTaker()) ConnectionTaker()(first_line);
 }
 
-void SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
-
-void ReceiveMessageLine(const std::string& line, int colon, const std::string& source) {
-  if (Receiver()) Receiver()(line, colon, source);
-}
-
-void SetBulletinFiler(BulletinFiler filer) { Filer() = std::move(filer); }
-
-void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info) {
-  if (Filer()) Filer()(sender, addressee, info);
-}
-
 void ClearStationListeners() {
   for (auto& listeners : Listeners()) listeners.clear();
   MorseSender() = nullptr;
   WeatherReadout() = nullptr;
   ConnectionTaker() = nullptr;
-  Receiver() = nullptr;
-  Filer() = nullptr;
 }
 
 }  // namespace zolt::base

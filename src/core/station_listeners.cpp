@@ -27,11 +27,12 @@ void InstallStationListeners() {
   ListenTo(StationEvent::kAllScreenOutdated, [](int) { screens::ShowAll(); });
   ListenTo(StationEvent::kCursorStation, screens::ShowHooked);
   ListenTo(StationEvent::kStationHooked, screens::HookStation);
+  ListenTo(StationEvent::kMessagesChanged, [](int) { screens::ShowMessageWindow(); });
+  ListenTo(StationEvent::kOwnMessageDue, [](int) { screens::RunMessageScheduler(); });
+  ListenTo(StationEvent::kMailPageOutdated, [](int) { screens::ShowMail(); });
   base::SetMorseSender(screens::SendMorse);
   base::SetWeatherReadout(screens::ShowWxOf);
   base::SetConnectionTaker([](std::string_view first_line) { screens::TncTerminal('T', first_line); });
-  base::SetMessageReceiver(screens::ReceiveMessage);
-  base::SetBulletinFiler(screens::FileBulletin);
 }
 
 }  // namespace zolt::core

@@ -21,6 +21,7 @@
 #include "base/time_of_day.h"
 #include "decode/dx_cluster.h"
 #include "decode/message_forms.h"
+#include "decode/message_reception.h"
 #include "decode/position_formats.h"
 #include "decode/station_update.h"
 #include "decode/today_positions.h"
@@ -329,7 +330,7 @@ void ClassifyAndDispatch(std::string& line, int& length) {
   // characters ("DX de N6X:") has its colon there too.
   const bool dx_spot = base::On(s.dx_mode) && info(1, 6) == "DX de ";
   if ((t == ':' && !dx_spot) || IsTodaysMessage(MidFrom(line, colon + 1))) {
-    base::ReceiveMessageLine(line, colon, source);
+    ReceiveMessage(line, colon, source);
     return;
   }
   // 26.
