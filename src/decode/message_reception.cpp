@@ -30,6 +30,7 @@ using base::station;
 using platform::host;
 using namespace platform::colour;
 
+constexpr int kMostBulletins = 23;     // BulletinList records in use at most
 constexpr int kTrafficRoom = 22;       // incoming and outgoing lines share this room
 constexpr int kMailTextLength = 71;    // text columns 10-80 of a MailRing record
 constexpr float kFirstInterval_s = 8;  // repeat interval of a line just queued
@@ -198,7 +199,6 @@ std::string_view WithoutNumber(std::string_view line) {
 }
 
 bool IsAcknowledged(std::string_view line) { return base::UpperIs(base::Field(line, 10, 6), kAckMark); }
-
 
 void MakeDueNow(int i) {
   station.msg_next_xmit[i] = Now() - 1;

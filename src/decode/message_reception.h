@@ -22,8 +22,8 @@ namespace zolt::decode {
 
 // Characters 10-15 of an acknowledged outgoing line.
 inline constexpr std::string_view kAckMark = "*ACK* ";
-constexpr int kMostBulletins = 23;     // BulletinList records in use at most
-constexpr int kTextLength = 67;        // longest text sent; longest stored information part
+// The longest text sent; the longest information part stored.
+constexpr int kTextLength = 67;
 
 // The outgoing lines, the incoming lines and the bulletins in use.
 int OutCount();
