@@ -24,7 +24,6 @@ namespace {
 using base::Mid;
 
 constexpr int kChannels = TelemetryChannels::kChannels;
-constexpr int kAnalogColumns = TelemetryChannels::kAnalogColumns;
 constexpr int kBits = TelemetryChannels::kBits;
 
 struct Definitions {
