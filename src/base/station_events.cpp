@@ -8,7 +8,7 @@
 namespace zolt::base {
 namespace {
 
-constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kStationHooked) + 1;
+constexpr std::size_t kEventCount = static_cast<std::size_t>(StationEvent::kMailPageOutdated) + 1;
 
 std::array<std::vector<StationListener>, kEventCount>& Listeners() {
   static std::array<std::vector<StationListener>, kEventCount> listeners;
@@ -20,14 +20,14 @@ std::function<void(std::string_view)>& MorseSender() {
   return sender;
 }
 
-MessageReceiver& Receiver() {
-  static MessageReceiver receiver;
-  return receiver;
+std::function<void(const Record80&)>& WeatherReadout() {
+  static std::function<void(const Record80&)> readout;
+  return readout;
 }
 
-BulletinFiler& Filer() {
-  static BulletinFiler filer;
-  return filer;
+std::function<void(std::string_view)>& ConnectionTaker() {
+  static std::function<void(std::string_view)> taker;
+  return taker;
 }
 
 }  // namespace
@@ -46,23 +46,27 @@ void AnnounceInMorse(std::string_view text) {
   if (MorseSender()) MorseSender()(text);
 }
 
-void SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
-
-void ReceiveMessageLine(const std::string& line, int colon, const std::string& source) {
-  if (Receiver()) Receiver()(line, colon, source);
+void SetWeatherReadout(std::function<void(const Record80& record)> readout) {
+  WeatherReadout() = std::move(readout);
 }
 
-void SetBulletinFiler(BulletinFiler filer) { Filer() = std::move(filer); }
+void ShowWeatherReadout(const Record80& record) {
+  if (WeatherReadout()) WeatherReadout()(record);
+}
 
-void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info) {
-  if (Filer()) Filer()(sender, addressee, info);
+void SetConnectionTaker(std::function<void(std::string_view first_line)> taker) {
+  ConnectionTaker() = std::move(taker);
+}
+
+void AnnounceConnection(std::string_view first_line) {
+  if (ConnectionTaker()) ConnectionTaker()(first_line);
 }
 
 void ClearStationListeners() {
   for (auto& listeners : Listeners()) listeners.clear();
   MorseSender() = nullptr;
-  Receiver() = nullptr;
-  Filer() = nullptr;
+  WeatherReadout() = nullptr;
+  ConnectionTaker() = nullptr;
 }
 
 }  // namespace zolt::base

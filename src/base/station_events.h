@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/record.h"
+
 namespace zolt::base {
 
 enum class StationEvent {
@@ -28,6 +30,13 @@ enum class StationEvent {
   kCursorStation,
   // PositList entry `index` is hooked from the map.
   kStationHooked,
+  // The message lines changed (one stored, an own line acknowledged): the
+  // message window is shown again.
+  kMessagesChanged,
+  // Outgoing message line `index` is due at once: the scheduler sends.
+  kOwnMessageDue,
+  // The MAIL page is shown and its ring took a record: shown again.
+  kMailPageOutdated,
 };
 
 using StationListener = std::function<void(int index)>;
@@ -44,22 +53,19 @@ void SetMorseSender(std::function<void(std::string_view text)> sender);
 // Sends a text in Morse through the installed sender.
 void AnnounceInMorse(std::string_view text);
 
-// Installs what takes a received message line (":" at information
-// character 10) with the column of its colon and its source.
-using MessageReceiver = std::function<void(const std::string& line, int colon, const std::string& source)>;
-void SetMessageReceiver(MessageReceiver receiver);
-// Hands a message line to the installed receiver.
-void ReceiveMessageLine(const std::string& line, int colon, const std::string& source);
+// Installs what shows a record's weather in the top row's readout.
+void SetWeatherReadout(std::function<void(const Record80& record)> readout);
+// Shows a record's weather through the installed readout.
+void ShowWeatherReadout(const Record80& record);
 
-// Installs what files a bulletin (an announcement from `sender` to
-// `addressee`) and tells of it.
-using BulletinFiler = std::function<void(std::string_view sender, std::string_view addressee, std::string_view info)>;
-void SetBulletinFiler(BulletinFiler filer);
-// Hands a bulletin to the installed filer.
-void FileBulletinText(std::string_view sender, std::string_view addressee, std::string_view info);
+// Installs what takes over when a station connects to us (the TNC's
+// "*** CONNECTED" line in hand).
+void SetConnectionTaker(std::function<void(std::string_view first_line)> taker);
+// Hands the line of a station connected to us to the installed taker.
+void AnnounceConnection(std::string_view first_line);
 
-// Removes every listener, the Morse sender, the message receiver and the
-// bulletin filer.
+// Removes every listener, the Morse sender, the weather readout and the
+// connection taker.
 void ClearStationListeners();
 
 }  // namespace zolt::base

@@ -25,7 +25,6 @@
 #include "decode/dx_cluster.h"
 #include "decode/nws.h"
 #include "decode/station_update.h"
-#include "decode/telemetry.h"
 #include "decode/weather.h"
 #include "files/backup.h"
 #include "files/config_file.h"
@@ -45,6 +44,9 @@
 #include "screens/messages.h"
 #include "screens/objects.h"
 #include "screens/setup_menus.h"
+#include "screens/telemetry_page.h"
+#include "screens/terminals.h"
+#include "screens/weather_pages.h"
 #include "ui/prompt.h"
 
 namespace zolt::core {
@@ -293,11 +295,11 @@ void MapMenu() { RunMenu(kMapMenu, MapAnswers()); }
 void TerminalModes() {
   const std::string answer = Upper(Trim(ui::Ask("COMMunicate with GPS, WX, DF or TNC port")));
   if (answer.empty() || answer[0] == 'T') {
-    link::TncTerminal('T', "Entering CMD: mode...");
+    screens::TncTerminal('T', "Entering CMD: mode...");
   } else if (answer[0] == 'G' && On(station.gps_via_tnc)) {
-    link::TncTerminal('G', "Entering HSP: mode...");
+    screens::TncTerminal('G', "Entering HSP: mode...");
   } else {
-    link::AuxTerminal();
+    screens::AuxTerminal();
   }
 }
 
@@ -332,8 +334,8 @@ void ShowNwsSites() {
 // WX menu "EnterWX": EnterWX, then the own readout and the own station
 // plotted again.
 void EnterWxCommand() {
-  decode::EnterWX();
-  decode::ShowWx(0);
+  screens::EnterWX();
+  screens::ShowWx(0);
   if (station.screen_name == "MAP") map::PlotListedStation(0);
 }
 
@@ -355,7 +357,7 @@ void WxQuery() {
 }
 
 const KeyTable& WxAnswers() {
-  static const KeyTable table = {{"A", decode::WxAlarmSettings}, {"E", EnterWxCommand},
+  static const KeyTable table = {{"A", screens::WxAlarmSettings}, {"E", EnterWxCommand},
                                  {"G", GetNwsSitesCommand},      {"L", LoadWxFileCommand},
                                  {"Q", WxQuery},                 {"S", ShowNwsSites}};
   return table;
@@ -490,7 +492,7 @@ const ScanTable& ExtendedKeys() {
       {platform::AltLetterScan('A'), DxCallAreasKey},
       {platform::AltLetterScan('B'), link::EnterBeaconText},
       {platform::AltLetterScan('F'), DxFilterKey},
-      {platform::AltLetterScan('T'), decode::ShowTelemetry},
+      {platform::AltLetterScan('T'), screens::ShowTelemetry},
       {platform::AltLetterScan('E'), EraseBulletinsKey},
       {platform::AltLetterScan('S'), SetupKey},
       {platform::scan::kF1 + 8, screens::CentreOnAll},  // F9

@@ -8,6 +8,8 @@
 #include "screens/list_screens.h"
 #include "screens/messages.h"
 #include "screens/morse.h"
+#include "screens/terminals.h"
+#include "screens/weather_pages.h"
 
 namespace zolt::core {
 
@@ -25,9 +27,12 @@ void InstallStationListeners() {
   ListenTo(StationEvent::kAllScreenOutdated, [](int) { screens::ShowAll(); });
   ListenTo(StationEvent::kCursorStation, screens::ShowHooked);
   ListenTo(StationEvent::kStationHooked, screens::HookStation);
+  ListenTo(StationEvent::kMessagesChanged, [](int) { screens::ShowMessageWindow(); });
+  ListenTo(StationEvent::kOwnMessageDue, [](int) { screens::RunMessageScheduler(); });
+  ListenTo(StationEvent::kMailPageOutdated, [](int) { screens::ShowMail(); });
   base::SetMorseSender(screens::SendMorse);
-  base::SetMessageReceiver(screens::ReceiveMessage);
-  base::SetBulletinFiler(screens::FileBulletin);
+  base::SetWeatherReadout(screens::ShowWxOf);
+  base::SetConnectionTaker([](std::string_view first_line) { screens::TncTerminal('T', first_line); });
 }
 
 }  // namespace zolt::core

@@ -25,6 +25,7 @@
 #include "base/station_events.h"
 #include "base/station_lists.h"
 #include "base/time_of_day.h"
+#include "decode/message_reception.h"
 #include "nav/grid.h"
 #include "platform/ega.h"
 #include "platform/host.h"
@@ -359,7 +360,7 @@ void ClusterNotice(std::string line, int colon, int de) {
   const std::string to(Mid(line, colon + 1, de - colon - 1));
   const std::string from = Fit(Mid(line, de + 4, colon_blank - de - 4), 10);
   while (!line.empty() && line.back() == '\a') line.pop_back();
-  base::FileBulletinText(from, to, MidFrom(line, colon_blank - 9));
+  FileBulletin(from, to, MidFrom(line, colon_blank - 9));
 }
 
 std::string DxPrefixKey(std::string_view callsign) {

@@ -10,6 +10,7 @@
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
+#include "base/station_events.h"
 #include "base/station_lists.h"
 #include "decode/today_positions.h"
 #include "decode/weather.h"
@@ -123,7 +124,7 @@ void StorePosit(const std::string& line, std::string_view time_prefix, const std
   if (alarm == 12) s.alarm_index = s.found_index;
   // A report for the own callsign (only heard with HearOwn) shows the own
   // weather.
-  if (base::RoundHalfAway(s.found_index) == 0) ShowWx(0);
+  if (base::RoundHalfAway(s.found_index) == 0) base::ShowWeatherReadout(s.posit_list[0]);
 
   const int latest = static_cast<int>(base::RoundHalfAway(s.latest_index));
   if (latest > 0 && latest <= base::kStationBound) {

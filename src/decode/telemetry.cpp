@@ -1,4 +1,4 @@
-// The telemetry page; see telemetry.h.
+// Telemetry: the channel definitions and the packets; see telemetry.h.
 //
 // A telemetry packet in an ALL list record (its information field starts at
 // column 18): "T#" at 18-19, the serial at 20-22, "," at 23, analog
@@ -17,41 +17,20 @@
 #include "base/record.h"
 #include "base/state.h"
 #include "decode/message_forms.h"
-#include "platform/ega.h"
-#include "platform/host.h"
-#include "ui/prompt.h"
-#include "ui/screen_frame.h"
 
 namespace zolt::decode {
 namespace {
 
-using base::Fit;
 using base::Mid;
-using platform::PrintInRow;
 
-constexpr int kChannels = 10;
-constexpr int kAnalogColumns = 5;
-constexpr int kBits = 5;
-constexpr int kRowsPerPage = 16;
-constexpr int kFirstDataRow = 7;
-
-constexpr std::array<int, kChannels> kHeaderWidths = {9, 9, 7, 7, 7, 7, 7, 7, 5, 5};
-constexpr std::array<int, kAnalogColumns> kAnalogWidths = {9, 9, 7, 7, 7};
-constexpr std::array<int, kBits> kBitWidths = {7, 7, 7, 5, 5};
+constexpr int kChannels = TelemetryChannels::kChannels;
+constexpr int kBits = TelemetryChannels::kBits;
 
 struct Definitions {
   std::string names = "Analog1,Analog2,Anlog3,Anlog4,Reltv4,Digtl1,Digtl2,Digtl3,Dig4,Dig5";
   std::string units = "units1,units2,units3,units4,unts5,off,off,off,off,off";
   std::string equations = "0,1,0,0,1,0,0,1,0,0,1,0,0,1,0";
   std::string bits = "11111,DEFAULT TITLE";
-};
-
-// The channels as the page uses them.
-struct Channels {
-  std::array<std::string, kChannels> names, units;
-  std::array<std::array<double, 3>, kAnalogColumns> equations{};  // a, b, c
-  std::array<double, kBits> sense{};
-  std::string title;
 };
 
 // A definition sent with a message ID of today's (two to five characters)
@@ -84,8 +63,8 @@ Definitions LatestDefinitions() {
   return d;
 }
 
-Channels ReadChannels(const Definitions& d) {
-  Channels c;
+TelemetryChannels ReadChannels(const Definitions& d) {
+  TelemetryChannels c;
   int name_at = 1, unit_at = 1, equation_at = 1;
   for (int i = 0; i < kChannels; ++i) {
     c.names[i] = NextListField(d.names, name_at);
@@ -96,52 +75,6 @@ Channels ReadChannels(const Definitions& d) {
   for (int bit = 0; bit < kBits; ++bit) c.sense[bit] = base::Val(Mid(d.bits, bit + 1, 1));
   c.title = std::string(base::MidFrom(d.bits, 7));
   return c;
-}
-
-void PrintHeader(const Channels& c) {
-  std::string names = "SER TIME ";
-  std::string units(9, ' ');
-  for (int i = 0; i < kChannels; ++i) {
-    names += Fit(c.names[i], kHeaderWidths[i]);
-    units += Fit(i < kAnalogColumns ? c.units[i] : "BIT", kHeaderWidths[i]);
-  }
-  PrintInRow(4, 1, names);
-  PrintInRow(5, 1, units);
-  PrintInRow(6, 1, "--- ---- -------- -------- ------ ------ ------ ------ ------ ------ ---- ----");
-}
-
-bool IsTelemetry(const base::Record120& record) { return record.Get(18, 2) == "T#" && record.At(23) == ','; }
-
-// Today's packets carry a fifth reading (at 40-42, "," at 43) and eight
-// bits from column 44, of which the page shows the first five.
-bool HasFifthReading(const base::Record120& record) { return record.At(39) == ',' && record.At(43) == ','; }
-
-std::string DataRow(const base::Record120& record, const Channels& c) {
-  std::string row = std::string(record.Get(20, 3)) + " " + std::string(record.Get(13, 4));
-  const bool five_readings = HasFifthReading(record);
-  const int readings = five_readings ? 5 : 4;
-  const int first_bit = five_readings ? 44 : 40;
-  double x = 0;
-  for (int column = 0; column < kAnalogColumns; ++column) {
-    if (column < readings) x = base::Val(record.From(24 + 4 * column));
-    const auto& [a, b, k] = c.equations[column];
-    row += Fit(" " + base::NumForm(a * x * x + b * x + k), kAnalogWidths[column]);
-  }
-  row += " ";
-  for (int bit = 0; bit < kBits; ++bit) {
-    const bool as_sense = base::Val(record.Get(first_bit + bit, 1)) == c.sense[bit];
-    row += Fit(as_sense ? c.names[kAnalogColumns + bit] : "...    ", kBitWidths[bit]);
-  }
-  return row;
-}
-
-// Between pages: the prompt, then the rows blanked for the next page.
-bool NextPage() {
-  ui::Ask(">MORE.  Hit ENTER to continue");
-  if (platform::host().quit_requested) return false;
-  for (int row = kFirstDataRow; row < kFirstDataRow + kRowsPerPage; ++row)
-    PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
-  return true;
 }
 
 }  // namespace
@@ -158,29 +91,12 @@ std::string NextListField(std::string_view list, int& position) {
   return field;
 }
 
-void ShowTelemetry() {
-  const auto& s = station;
-  // 1.
-  ui::DrawFrame("TLM", platform::colour::kLightMagenta);
-  // 2.-5.
-  const Channels channels = ReadChannels(LatestDefinitions());
-  ui::PrintOnBand(2, 3, " ZOLT TELEMETRY FOR " + channels.title, platform::colour::kLightMagenta);
-  // 6., 7.
-  PrintHeader(channels);
-  // 8.
-  int rows = 0;
-  const int count = base::CountWithin(s.all_count, base::kAllCapacity);
-  for (int i = 1; i <= count; ++i) {
-    const auto& record = s.all_list[i];
-    if (!IsTelemetry(record)) continue;
-    if (rows == kRowsPerPage) {
-      if (!NextPage()) return;
-      rows = 0;
-    }
-    PrintInRow(kFirstDataRow + rows, 1, DataRow(record, channels));
-    ++rows;
-  }
-  if (platform::host().driver) platform::host().driver->Present();
-}
+TelemetryChannels LatestTelemetryChannels() { return ReadChannels(LatestDefinitions()); }
+
+bool IsTelemetry(const base::Record120& record) { return record.Get(18, 2) == "T#" && record.At(23) == ','; }
+
+// Today's packets carry a fifth reading (at 40-42, "," at 43) and eight
+// bits from column 44, of which the page shows the first five.
+bool HasFifthReading(const base::Record120& record) { return record.At(39) == ',' && record.At(43) == ','; }
 
 }  // namespace zolt::decode

@@ -1,11 +1,13 @@
-// Telemetry: the page (key Alt-T) that scales the raw readings of the
-// telemetry packets held in the ALL list by the latest channel definitions
-// (names, units, equations, bit sense and title) heard in messages, and
-// shows them as a table.
+// Telemetry: the channel definitions (names, units, equations, bit sense
+// and title) heard in messages, by which the telemetry page scales the raw
+// readings of the telemetry packets held in the ALL list.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "base/record.h"
 
 namespace zolt::decode {
 
@@ -15,8 +17,26 @@ namespace zolt::decode {
 // further call; a position beyond the end gives an empty field.
 std::string NextListField(std::string_view list, int& position);
 
-// The telemetry page: 16 rows at a time, ">MORE.  Hit ENTER to continue"
-// between pages.
-void ShowTelemetry();
+// The channels as the page uses them.
+struct TelemetryChannels {
+  static constexpr int kChannels = 10;
+  static constexpr int kAnalogColumns = 5;
+  static constexpr int kBits = 5;
+  std::array<std::string, kChannels> names, units;
+  std::array<std::array<double, 3>, kAnalogColumns> equations{};  // a, b, c
+  std::array<double, kBits> sense{};
+  std::string title;
+};
+
+// The channels by the latest definitions: the overheard messages, then the
+// own outgoing lines; the last one found wins.
+TelemetryChannels LatestTelemetryChannels();
+
+// Whether an ALL list record holds a telemetry packet.
+bool IsTelemetry(const base::Record120& record);
+
+// Today's packets carry a fifth reading (at 40-42, "," at 43) and eight
+// bits from column 44, of which the page shows the first five.
+bool HasFifthReading(const base::Record120& record);
 
 }  // namespace zolt::decode

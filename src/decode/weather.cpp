@@ -1,23 +1,20 @@
-// Weather reports: U-II raw data, typed own weather, the top-row readout and
-// the weather alarms; see weather.h.
+// Weather reports: U-II raw data and the weather alarm test; see weather.h.
 //
 // State changes: DecodeUII writes WxText, RainTen, RainHour and may bring
 // NextPosit forward; RemoteWeather leaves NewPosit pending; ReadWxStation
-// and EnterWX write the own record (entry 0); WxAlarmSettings writes the
-// alarm limits and AlarmRaised.
+// fills the update record from the own record.
 #include "decode/weather.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "base/errors.h"
 #include "base/line_columns.h"
 #include "base/number.h"
 #include "base/state.h"
+#include "base/station_events.h"
 #include "base/time_of_day.h"
 #include "decode/station_update.h"
 #include "link/serial_link.h"
-#include "platform/ega.h"
 #include "platform/host.h"
 #include "ui/prompt.h"
 
@@ -27,20 +24,15 @@ using base::Col;
 using base::Instr;
 using base::Mid;
 using base::MidFrom;
-using base::Right;
-using base::UpperChar;
 
 namespace {
 
 using base::Now;
 
-using base::On;
 using platform::host;
 using platform::PrintInRow;
 using namespace platform::colour;
 
-// The readouts start at this column of the top row.
-constexpr int kReadoutColumn = 17;
 // Raw data is read while more than this many characters wait.
 constexpr int kRawLineMinimum = 19;
 // A weather station that never stops sending cannot hold the main loop
@@ -49,19 +41,9 @@ constexpr int kMostRawLines = 64;
 constexpr int kRawLength = 15;
 // Gauge value of another station's data: no rain fields.
 constexpr float kRemoteGauge = 99;
-constexpr char kDegreeSign = static_cast<char>(248);
 constexpr std::string_view kOwnTag = "/U-II(auto)        ";
 constexpr std::string_view kRemoteTag = "remote)       ";
 
-
-std::string Digits(double whole) { return std::to_string(static_cast<long>(base::Int(whole))); }
-
-// The last `width` characters of `width` zeros followed by the text.
-std::string ZeroFilled(std::string_view text, int width) {
-  std::string filled(static_cast<std::size_t>(width), '0');
-  filled += text;
-  return std::string(Right(filled, width));
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -122,61 +104,6 @@ void NoteWeatherText(const std::string& text, int speed) {
   s.wx_text = text;
 }
 
-// The temperature form of a typed temperature or dew point: with MetricWx
-// (set by a "C" at the end) the value is Celsius and becomes Fahrenheit. A
-// minus sign in the field's fourth character blanks the third ("/T -5").
-std::string TypedTemperature(std::string_view tag, std::string_view answer) {
-  auto& s = station;
-  if (!answer.empty() && UpperChar(answer.back()) == 'C') s.wx_metric_entry = base::kTrue;
-  const float value = static_cast<float>(base::Val(answer));
-  const std::string number =
-      On(s.wx_metric_entry) ? Digits(value * 1.8f + 32.5f) : std::string(base::Trim(base::Str(value)));
-  std::string field = std::string(tag) + ZeroFilled(number, 3);
-  if (field[3] == '-') field[2] = ' ';
-  return field;
-}
-
-// Asks one question of the typed weather; false when the program is to quit.
-bool AskWeather(std::string_view question, std::string& answer) {
-  answer = std::string(base::Trim(ui::Ask(question)));
-  return !host().quit_requested;
-}
-
-// A typed limit; an empty or unreadable answer keeps the old one.
-void AskLimit(std::string_view question, float& limit) {
-  const std::string answer(base::Trim(ui::Ask(question)));
-  if (answer.empty()) return;
-  const double value = base::Val(answer);
-  if (std::isfinite(value) && std::fabs(value) < 1e9) limit = static_cast<float>(value);
-}
-
-void ShowAlarmLine() {
-  const auto& s = station;
-  const int row = s.bottom_row - 1;
-  PrintInRow(row, 1, std::string(platform::Ega::kColumns, ' '));
-  PrintInRow(row, 1, " WEATHER ALARMS: " + base::NumForm(s.high_temp_limit));
-  PrintInRow(row, 28, base::NumForm(s.low_temp_limit));
-  PrintInRow(row, 37, base::NumForm(s.rain_limit));
-  PrintInRow(row, 43, base::NumForm(s.wind_limit));
-  PrintInRow(row, 49, base::NumForm(s.alarm_range));
-  ui::FrameRow(row, kLightCyan);
-}
-
-// Prints a readout at the top row from kReadoutColumn, framed in `colour`.
-void ShowReadout(std::string_view text, int colour) {
-  PrintInRow(1, kReadoutColumn, text);
-  const int x_from = (kReadoutColumn - 1) * 8 - 1;
-  const int end_column =
-      std::min<int>(kReadoutColumn - 1 + static_cast<int>(text.size()), platform::Ega::kColumns);
-  ui::FrameRow(1, colour, x_from, std::min(end_column * 8, platform::Ega::kWidth - 1));
-}
-
-// A temperature of a readout: as sent (Fahrenheit), or in Celsius.
-std::string ShownTemperature(std::string_view text) {
-  if (!On(station.wx_metric_entry)) return std::string(text);
-  return Digits(static_cast<float>(base::Val(text)) * 0.555f - 17.26f);
-}
-
 // The last line a weather station sent; empty when fewer than 20
 // characters waited.
 std::string LastRawLine() {
@@ -233,7 +160,7 @@ void RemoteWeather(const std::string& line, int colon) {
 void ReadWxStation(base::Record80& record) {
   auto& s = station;
   // 1.
-  PrintInRow(1, kReadoutColumn, "     Getting WX station data      ");
+  PrintInRow(1, ui::kReadoutColumn, "     Getting WX station data      ");
   // 2.
   const std::string line = LastRawLine();
   // 3.
@@ -243,91 +170,11 @@ void ReadWxStation(base::Record80& record) {
     const std::string text = DecodeUII(line, s.rain_gauge);
     record.Put(44, 37, text);
     if (s.grid_posits != base::kTrue) record.Put(19, 6, s.stamp_recv.substr(0, 6));
-    ShowWxOf(record);
+    base::ShowWeatherReadout(record);
   } else if (!line.empty()) {
     // 5. Anything else is the weather station's own message.
-    ShowReadout(line, kLightMagenta);
+    ui::ShowReadout(line, kLightMagenta);
   }
-}
-
-void EnterWX() {
-  auto& s = station;
-  std::string answer;
-  // 1.
-  if (!AskWeather("Enter Wind direction", answer)) return;
-  if (base::Val(answer) > 360) answer.clear();
-  const std::string direction = "_" + ZeroFilled(answer, 3);
-  // 2.
-  if (!AskWeather("Enter Wind speed in MPH (end with K if KPH)", answer)) return;
-  if (!answer.empty() && UpperChar(answer.back()) == 'K') {
-    s.wx_metric_entry = base::kTrue;
-    answer = Digits(static_cast<float>(base::Val(answer)) / 1.61f + 0.5f);
-  }
-  const std::string speed = "/" + ZeroFilled(answer, 3);
-  // 3.
-  if (!AskWeather("Enter Temperature in F (end with C if Celsius)", answer)) return;
-  const std::string temperature = TypedTemperature("/T", answer);
-  // 4.
-  if (!AskWeather("Enter DewPoint", answer)) return;
-  const std::string dew_point = answer.empty() ? "" : TypedTemperature("/D", answer);
-  // 5.
-  if (!AskWeather("Enter Rain (10ths) in the last hour (If SNOW then INCHES & end with S)", answer)) return;
-  std::string rain;
-  if (!answer.empty()) {
-    std::string tag = "/R";
-    if (UpperChar(answer.back()) == 'S') {
-      tag = "/S";
-      answer.pop_back();
-    }
-    rain = tag + ZeroFilled(answer, 2);
-  }
-  // 6.
-  if (!AskWeather("Barometric Pressure in tenths of Millibars (last 3 digits)", answer)) return;
-  const std::string pressure = answer.empty() ? "" : "/B" + ZeroFilled(answer, 3);
-  // 7.
-  auto&& own = s.posit_list[0];
-  own.Put(44, 13, direction + speed + temperature);
-  own.Put(57, 24, dew_point + pressure + rain + "/WX rept");
-  // 8.
-  if (!AskWeather("Enter any other WX conditions", answer)) return;
-  auto&& latest = s.latest_list[0];
-  const std::string callsign(latest.Get(1, 10));
-  latest.Assign(callsign + s.stamp_recv + "@" + s.stamp_recv.substr(0, 6) + "/" + answer);
-  // 9.
-  s.posit_period = s.beacon_period = 15;
-  s.next_posit = s.next_beacon = Now();
-}
-
-void ShowWx(int index) {
-  if (index < 0 || index > base::kStationBound) return;
-  ShowWxOf(station.posit_list[index]);
-}
-
-void ShowWxOf(const base::Record80& record) {
-  const bool metric = On(station.wx_metric_entry);
-  const std::string_view w = record.From(44);
-  std::string text = " " + std::string(record.Get(1, 9));
-  if (Mid(w, 2, 3) == "NWS") {
-    text += Mid(w, 9, 30);
-  } else {
-    text += Mid(w, 2, 3);
-    text += ":";
-    const std::string_view speed = Mid(w, 7, 2);
-    text += metric ? Digits(static_cast<float>(base::Val(speed)) * 1.61f + 0.5f) + " KPH "
-                   : std::string(speed) + " MPH ";
-    text += ShownTemperature(Mid(w, 11, 3)) + (metric ? "C " : "F ") + kDegreeSign;
-    switch (Col(w, 15)) {
-      case 'D':
-        text += "Dp " + ShownTemperature(Mid(w, 16, 3)) + kDegreeSign;
-        break;
-      case 'R':
-        text += std::string(1, Col(w, 16)) + "." + std::string(1, Col(w, 17)) + " in";
-        break;
-      default:
-        text += "       ";
-    }
-  }
-  ShowReadout(text, kLightBlue);
 }
 
 int WxAlarmTest(const base::Record80& record) {
@@ -356,23 +203,6 @@ int WxAlarmTest(const base::Record80& record) {
     if (rain >= s.rain_limit) alarm = true;
   }
   return alarm ? 12 : 0;
-}
-
-void WxAlarmSettings() {
-  auto& s = station;
-  ShowAlarmLine();
-  const std::string key =
-      ui::MenuPrompt("Change settings: HighTEMP, LowTEMP, Rain, Wind, rAnge, CLEAR-alarm");
-  if (key == "H") AskLimit("Enter High TEMP limit", s.high_temp_limit);
-  if (key == "L") AskLimit("Enter Low TEMP limit", s.low_temp_limit);
-  if (key == "R") AskLimit("Enter Rain limit in 10ths", s.rain_limit);
-  if (key == "W") {
-    AskLimit("Enter Wind alarm threshold", s.wind_limit);
-    if (s.wind_limit == static_cast<float>(base::kTrappingOffWindAlarm)) base::SetTrapping(false);
-  }
-  if (key == "A") AskLimit("Enter Range in miles", s.alarm_range);
-  if (key == "C") s.alarm_raised = base::kFalse;
-  ShowAlarmLine();
 }
 
 }  // namespace zolt::decode

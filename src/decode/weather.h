@@ -1,9 +1,9 @@
 // Weather stations: the weather text a weather station's record carries
 // from column 44 on, made from the raw hexadecimal data of a U-II weather
 // station (the own one on the auxiliary port, or another station's raw
-// data received in a packet) or typed in by the user; the readout of a
-// station's weather on the top row; and the weather alarm limits every
-// received report is tested against.
+// data received in a packet), and the weather alarm limits every received
+// report is tested against. The readout, the typed weather and the alarm
+// settings are screens (screens/weather_pages.h).
 //
 // The weather text: "_" + wind direction (3) + "/" + speed mph (3) + "/T" +
 // temperature F (3), then "/R" rain last hour, "/P" rain last 24 hours,
@@ -31,25 +31,13 @@ std::string DecodeUII(std::string_view raw, float rain_gauge);
 void RemoteWeather(const std::string& line, int colon);
 
 // Reads the own U-II on the auxiliary port: `record` becomes a copy of the
-// own record, with the new weather when a 15-character line came. The
-// caller applies it to entry 0.
+// own record, with the new weather when a 15-character line came (shown in
+// the weather readout), or the device's own message shown on the top row.
+// The caller applies it to entry 0.
 void ReadWxStation(base::Record80& record);
-
-// The typed own weather (WX menu "EnterWX"); the own position report and
-// beacon go out at once.
-void EnterWX();
-
-// The weather readout of PositList entry `index` on the top row.
-void ShowWx(int index);
-// The same readout for a record (the record about to be stored).
-void ShowWxOf(const base::Record80& record);
 
 // 12 when a weather report within AlarmRange of the map centre passes one
 // of the alarm limits, 0 otherwise.
 int WxAlarmTest(const base::Record80& record);
-
-// The WEATHER ALARMS line and its one-key change menu (WX menu "Alarms").
-// The wind limit kTrappingOffWindAlarm switches error trapping off.
-void WxAlarmSettings();
 
 }  // namespace zolt::decode

@@ -2,8 +2,7 @@
 // auxiliary device, a GPS, LORAN, weather station or DF unit (channel 2).
 // Opens both ports, reads TNC lines with a time-out, paces commands to the
 // TNC, polls the auxiliary device from the main loop, switches a port that
-// the GPS and the TNC share by its DTR line ("HSP"), and offers the two
-// pass-through terminal modes.
+// the GPS and the TNC share by its DTR line ("HSP").
 //
 // Every wait goes through the host's driver and clock, so nothing spins and
 // a scripted run moves its virtual clock. A port that fails (cannot be
@@ -12,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +30,12 @@ constexpr std::size_t kMostPerPass = 1 << 16;
 // Control characters the TNC and the terminal modes use.
 constexpr char kCtrlC = 3;
 constexpr char kEscape = 27;
+
+// Longest single wait inside a loop that also looks at the keyboard.
+constexpr double kPollWait_s = 0.25;
+// When the driver returns without the clock moving (a key is waiting), a
+// reader sleeps this long before it looks again, so it never spins.
+constexpr double kRecheck_s = 0.01;
 
 // Opens the TNC port (when TncPresent; then InitTnc) and the auxiliary port
 // (with GpsOn, WxOn, DfOn or LoranOn); sets McrPort; arms NextBeacon and
@@ -92,19 +98,16 @@ std::string ReadAuxLine(double timeout_s);
 // the TNC side, back to the TNC side 2 s later at the latest.
 void SwitchSharedPort();
 
+// The TNC port's modem control register (DTR, RTS), as set last; 0 without
+// a TNC port.
+uint8_t TncModemControl();
+// Sets the TNC port's modem control register (nothing without a TNC port).
+void SetTncModemControl(uint8_t value);
+
 // The shared port back to the TNC side (DTR and RTS set), AuxLastRead set
 // and the TNC input flushed: what the NMEA decoder does in HSP mode after
 // each sentence it decodes.
 void ReturnToTncSide();
-
-// TNC command mode pass-through. `side` 'G' switches a shared port to the
-// GPS side for the session. A first line starting "*** CONN" (a station
-// connected to us) or "Entering" prepares the TNC for a connected user.
-// Left by ESC, Alt-X (the link stays connected) or the inactivity limit.
-void TncTerminal(char side, std::string_view first_line);
-
-// Pass-through to the auxiliary device; left by ESC.
-void AuxTerminal();
 
 // The notice after a return from a terminal mode or the quit dialogue.
 void ShowResumed();

@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "screens/list_screens.h"
 #include "screens/objects.h"
+#include "screens/weather_pages.h"
 #include "ui/prompt.h"
 
 namespace zolt::screens {
@@ -374,7 +375,7 @@ void NextWxStation() {
   for (int i = std::max(0, Index(s.wx_scan_index) + 1); i <= PositCount(); ++i) {
     if (s.posit_list[i].At(44) != '_') continue;
     s.wx_scan_index = static_cast<float>(i);
-    decode::ShowWx(i);
+    ShowWx(i);
     ShowHooked(i);
     return;
   }

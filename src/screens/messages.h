@@ -1,34 +1,14 @@
-// One-line messages between stations: messages received for this station
-// (acknowledged at once, stored and shown), acknowledgements and rejects of
-// the own messages, the outgoing lines repeated on a growing interval until
-// acknowledged, bulletins ("BLN" plus one character) kept sorted on the B
-// page, and the messages overheard between other stations in the MAIL ring.
-//
-// Wire form of a message (information field, 1-based): addressee blank
-// padded to 9 characters, ":" at position 10, the text, and optionally "{"
-// and a one-character message number as the last two characters, or "{" and
-// an ID of 1-5 letters and digits. Today's form puts a ":" before the
-// addressee. An acknowledgement is a message whose text is "ack" + that
-// number or ID; a reject has "rej". An outgoing line is acknowledged once
-// its characters 10-15 read "*ACK* ".
+// The message screens and the own messages: the outgoing lines repeated on
+// a growing interval until acknowledged, the message window of own and
+// received lines, the bulletin page (bulletins kept sorted), the MAIL page
+// of the messages overheard between other stations, and the new-bulletin
+// notice. Reception (decode/message_reception.h) stores the lines they show.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace zolt::screens {
-
-// Characters 10-15 of an acknowledged outgoing line.
-inline constexpr std::string_view kAckMark = "*ACK* ";
-
-// One received packet whose information field has ":" as its tenth
-// character, or a message in today's form (":" before the 9-character
-// addressee and after it). `line` is the whole monitor line, `colon` the
-// column of the ":" that ends its header, `source` the 10-character
-// blank-padded sender. A message in today's form is taken as the classic
-// message after its data type, and answered in today's form while the
-// setting is on.
-void ReceiveMessage(const std::string& line, int colon, const std::string& source);
 
 // Key S: asks for the addressee and the text and queues the message.
 void ComposeMessage();
@@ -68,10 +48,5 @@ void ShowMail();
 
 // After every key: the new-bulletin notice, at most every 10 seconds.
 void AnnounceNewBulletin();
-
-// Files a bulletin line (information field: addressee, ":", text, maybe
-// "{" and number) from `sender` into BulletinList in text order, one record
-// per sender and bulletin identifier.
-void FileBulletin(std::string_view sender, std::string_view addressee, std::string_view info);
 
 }  // namespace zolt::screens

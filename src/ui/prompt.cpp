@@ -163,6 +163,14 @@ void BoxedNotice(int row, int colour, std::string_view text, int x_from, int x_t
   PresentDisplay();
 }
 
+void ShowReadout(std::string_view text, int colour) {
+  PrintInRow(1, kReadoutColumn, text);
+  const int x_from = (kReadoutColumn - 1) * 8 - 1;
+  const int end_column =
+      std::min<int>(kReadoutColumn - 1 + static_cast<int>(text.size()), platform::Ega::kColumns);
+  ui::FrameRow(1, colour, x_from, std::min(end_column * 8, platform::Ega::kWidth - 1));
+}
+
 void ShowStatusField(std::string_view text, int frame_colour) {
   PrintInRow(1, 60, text);
   FrameRow(1, frame_colour, 59 * 8 - 1, platform::Ega::kWidth - 1);

@@ -60,6 +60,12 @@ void FrameRow(int row, int colour, int x_from = 0, int x_to = 639);
 // so that the frame stays whole.
 void FrameRows(int first, int last, int colour, int x_from = 0, int x_to = 639);
 
+// The readouts of the top row (a station's weather, a device's message)
+// start at this column.
+constexpr int kReadoutColumn = 17;
+// Prints a readout at the top row from kReadoutColumn, framed in `colour`.
+void ShowReadout(std::string_view text, int colour);
+
 // The status field of the top row (row 1 from column 60) with a text, framed.
 void ShowStatusField(std::string_view text, int frame_colour);
 

@@ -14,6 +14,7 @@
 #include "decode/weather.h"
 #include "decode_fixture.h"
 #include "map/map_files.h"
+#include "screens/weather_pages.h"
 
 namespace zolt::decode::testing {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(Nws, ObservationGoesIntoTheSitesWeatherText) {
   EXPECT_EQ(r.Get(44, 32), "_270/012/T065/D050/B123/NWS data");
   EXPECT_EQ(station.latest_list[1].Trimmed(), "KBWI      141020 *141455/SA CLR /65/50/2712/123 RMK");
   // The readout no longer shows the place but the observation.
-  ShowWx(1);
+  screens::ShowWx(1);
   EXPECT_TRUE(zolt::testing::ShowsText(1, 17,
                                        " KBWI     270:12 MPH 065F \xF8"
                                        "Dp 050\xF8"));

@@ -23,6 +23,7 @@
 #include "map/map_files.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "screens/weather_pages.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     decode::DecodeUII(line, gauge);
     const base::Record80 record(line);
     decode::WxAlarmTest(record);
-    decode::ShowWxOf(record);
+    screens::ShowWxOf(record);
     station.posit_pending = base::kFalse;
     decode::DoRcvPkt("W3WX>ZOLT:" + line);
     if (base::On(station.posit_pending) && station.found_index > 0) {

@@ -1,168 +1,26 @@
 // The station's ports on real pseudo-terminals, driven by main loop passes
 // on the virtual clock: a TNC on COM4 beside a GPS on COM3, the HSP switching
-// of a port shared by GPS and TNC, and the two terminal modes with keys
-// typed at the station and bytes written at the far end of the line.
-#include <sys/ioctl.h>
-
-#include <algorithm>
+// of a port shared by GPS and TNC, and real receivers' sentences.
 #include <fstream>
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/state.h"
 #include "core/main_loop.h"
 #include "link/serial_link.h"
 #include "link_fixture.h"
+#include "pty_station.h"
 
 namespace zolt::link {
 namespace {
 
 using testing::AdvanceClock;
 using testing::ClockSeconds;
-using testing::LinkTest;
-using testing::PtyPair;
+using testing::PtyStationTest;
 using testing::SecondsOfDay;
 using testing::ShowsText;
 
 const std::string kRmc = "$GPRMC,102030,A,3858.70,N,07629.50,W,000.0,000.0,140324,,*00\r\n";
-
-// DTR and RTS as the station asked the device for them, seen at the system
-// call: a Linux pseudo-terminal refuses the modem ioctls, so the requests
-// are all that shows what a real UART would have done. Opening a line
-// raises both, as the serial driver does.
-struct ModemLines {
-  bool dtr = true;
-  bool rts = true;
-  int requests = 0;
-};
-
-// Waits move the virtual clock; events fire when their time (seconds after
-// the driver was installed) has come: bytes from the far end, keys typed,
-// a look at the screen in the middle of a terminal session.
-class TimelineDriver : public platform::Driver {
- public:
-  TimelineDriver() : origin_s_(ClockSeconds()) {}
-  void At(double time_s, std::function<void()> event) {
-    events_.emplace_back(time_s, std::move(event));
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-  }
-  void Idle(double max_wait_s) override {
-    AdvanceClock(max_wait_s);
-    while (!events_.empty() && events_.front().first <= ClockSeconds() - origin_s_) {
-      const auto event = std::move(events_.front().second);
-      events_.erase(events_.begin());
-      event();
-    }
-  }
-  void Sleep(double seconds) override { AdvanceClock(seconds); }
-  double Elapsed() const { return ClockSeconds() - origin_s_; }
-  bool AllFired() const { return events_.empty(); }
-
- private:
-  double origin_s_;
-  std::vector<std::pair<double, std::function<void()>>> events_;
-};
-
-// A station whose TNC and auxiliary ports are the slave sides of two
-// pseudo-terminals, opened by their COM names like real devices.
-class PtyStationTest : public LinkTest {
- protected:
-  void SetUp() override {
-    LinkTest::SetUp();
-    ASSERT_TRUE(tnc_.ok());
-    ASSERT_TRUE(aux_.ok());
-    station.xmt_on = base::kFalse;  // no beacons across the long waits
-    platform::host().open_port = [this](const std::string& name, int baud, int& error_number) {
-      return OpenRecorded(name, baud, error_number);
-    };
-  }
-
-  // The TNC on COM1, its set-up bytes already taken off the line.
-  void OpenTncOnCom1() {
-    platform::host().com_devices[0] = tnc_.slave_path();
-    station.tnc_port = "COM1:";
-    OpenPorts();
-    ASSERT_TRUE(platform::host().tnc_port);
-    ASSERT_TRUE(tnc_.Received().ends_with("conv\r"));
-  }
-  void OpenGpsOnCom2() {
-    platform::host().com_devices[1] = aux_.slave_path();
-    station.aux_port = "COM2:";
-    station.gps_on = base::kTrue;
-    ASSERT_TRUE(OpenAuxPort());
-  }
-
-  TimelineDriver& InstallTimeline() {
-    auto driver = std::make_unique<TimelineDriver>();
-    auto& timeline = *driver;
-    platform::host().driver = std::move(driver);
-    driver_ = nullptr;
-    return timeline;
-  }
-
-  // DTR of the TNC port: the port's register copy, the system calls made on
-  // the device, and the device's own report where it can give one, all alike.
-  bool TncDtr() {
-    const bool copy = (platform::host().tnc_port->ModemControl() & platform::kMcrDtr) != 0;
-    const ModemLines& device = *lines_.at(tnc_.slave_path());
-    EXPECT_EQ(copy, device.dtr) << "register copy and device requests differ";
-    if (const auto reported = tnc_.DeviceDtr()) {
-      EXPECT_EQ(copy, *reported) << "the device reports otherwise";
-    }
-    return copy;
-  }
-  bool TncRts() { return lines_.at(tnc_.slave_path())->rts; }
-
-  // A new station with no own position yet, its GPS on COM2 read every
-  // `aux_interval` seconds, on a timeline.
-  TimelineDriver& StationWithGpsOnCom2(float aux_interval) {
-    station = {};
-    station.xmt_on = base::kFalse;
-    station.my_call = "N0CALL   ";
-    station.posit_list[0].Assign("N0CALL    141020 @141020/0000.00N/00000.00W/NewUser");
-    station.own_pos_unset = base::kTrue;
-    station.aux_interval = aux_interval;
-    OpenGpsOnCom2();
-    return InstallTimeline();
-  }
-  // Main loop passes until `end_s` on the timeline, the GPS due at once.
-  static void PassUntil(TimelineDriver& timeline, double end_s) {
-    station.aux_last_read = SecondsOfDay() - 3;
-    while (timeline.Elapsed() < end_s) {
-      core::MainLoopPass();
-      timeline.Idle(0.05);
-    }
-  }
-
-  PtyPair tnc_;
-  PtyPair aux_;
-  std::map<std::string, std::shared_ptr<ModemLines>> lines_;  // by device path
-
- private:
-  std::unique_ptr<platform::SerialPort> OpenRecorded(const std::string& name, int baud, int& error_number) {
-    std::string device = name;
-    if (name.size() >= 4 && name.rfind("COM", 0) == 0 && name[3] >= '1' && name[3] <= '4')
-      device = platform::host().com_devices[name[3] - '1'];
-    auto lines = std::make_shared<ModemLines>();
-    lines_[device] = lines;
-    auto calls = platform::SystemSerialCalls();
-    calls.control = [lines, real = calls.control](int fd, unsigned long request, int* value) {
-      if (request == TIOCMBIS || request == TIOCMBIC) {
-        const bool raise = request == TIOCMBIS;
-        if (*value & TIOCM_DTR) lines->dtr = raise;
-        if (*value & TIOCM_RTS) lines->rts = raise;
-        ++lines->requests;
-      }
-      return real(fd, request, value);
-    };
-    return platform::OpenSerialDevice(device, baud, error_number, std::move(calls));
-  }
-};
 
 // DGPS corrections heard on the TNC line go to the receiver's line byte for
 // byte: every byte from 0x40 to 0x7F is data there, the last one too.
@@ -319,88 +177,6 @@ TEST_F(PtyStationTest, HspCycleWithAuxInterval30OnARealLine) {
   tnc_.Deliver("W3XYZ>ZOLT:>back on the TNC\r");
   core::MainLoopPass();
   EXPECT_EQ(station.view_ring[2], "W3XYZ>ZOLT:>back on the TNC");
-}
-
-// The TNC command mode over the line: what the far end prints shows, what
-// the user types goes out, and the session ends by ESC or after the
-// inactivity limit counted from the last key.
-TEST_F(PtyStationTest, TncTerminalPassesBytesBothWaysUntilEscapeOrTheLimit) {
-  struct Case {
-    char side;
-    const char* first_line;
-    float hf_band;
-    bool escape;
-    double session_s;  // keys at 100 s; ESC at 150 s, else the limit after the keys
-  };
-  const Case cases[] = {
-      {'T', "Entering CMD: mode...", 0, true, 150},
-      {'T', "Entering CMD: mode...", 0, false, 100 + 240},
-      {'G', "Entering HSP: mode...", base::kTrue, false, 100 + 360},
-  };
-  OpenTncOnCom1();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(1, c.side) + (c.escape ? " escape" : " limit"));
-    station.hf_band = c.hf_band;
-    platform::host().tnc_port->SetModemControl(platform::kMcrDtr | platform::kMcrRts);
-    auto& timeline = InstallTimeline();
-    bool shown = false;
-    bool dtr_in_session = false;
-    timeline.At(1, [&] { tnc_.Deliver("W3ABC>ZOLT:heard\r\ncmd:"); });
-    timeline.At(2, [&] {
-      shown = ShowsText(1, 1, "W3ABC>ZOLT:heard") && ShowsText(2, 1, "cmd:");
-      dtr_in_session = TncDtr();
-    });
-    timeline.At(100, [&] { TypeKeys("MH\r"); });
-    if (c.escape) timeline.At(150, [&] { TypeKeys("\x1b"); });
-
-    TncTerminal(c.side, c.first_line);
-
-    EXPECT_TRUE(timeline.AllFired());
-    EXPECT_NEAR(timeline.Elapsed(), c.session_s, 1.0);
-    EXPECT_TRUE(shown) << "the far end's text on the terminal rows";
-    EXPECT_EQ(dtr_in_session, c.side != 'G');
-    EXPECT_TRUE(TncDtr()) << "the TNC side again afterwards";
-    EXPECT_EQ(tnc_.Received(),
-              "\x03" "FLOW on\rBK off\rEcho ON\r"
-              "MH\r"
-              "\x03" "Echo OFF\rFLOW off\rMCON off\rD\rCONV\r");
-    EXPECT_TRUE(ShowsText(station.bottom_row - 2, 1, "Enter next ZOLT command..."));
-  }
-}
-
-// The pass-through to the GPS on its own line: the device's sentences show,
-// typed keys go to it (a carriage return with a line feed), never to the
-// TNC, and TNC traffic meanwhile waits for the next pass.
-TEST_F(PtyStationTest, AuxTerminalTalksToTheSecondLineUntilEscape) {
-  OpenTncOnCom1();
-  OpenGpsOnCom2();
-  auto& timeline = InstallTimeline();
-  bool device_text_shown = false;
-  bool typed_text_shown = false;
-  timeline.At(1, [&] {
-    aux_.Deliver("$GPGGA,102000,3858.70,N\r\n");
-    tnc_.Deliver("W3ABC>ZOLT:>while away\r");
-  });
-  timeline.At(2, [&] {
-    device_text_shown = ShowsText(1, 1, "$GPGGA,102000,3858.70,N") &&
-                        ShowsText(station.bottom_row, 41, "[ ***  Hit ESC to return to ZOLT *** ]");
-    TypeKeys("AB\r");
-  });
-  timeline.At(3, [&] {
-    typed_text_shown = ShowsText(station.bottom_row, 1, "AB");
-    TypeKeys("\x1b");
-  });
-
-  AuxTerminal();
-
-  EXPECT_TRUE(timeline.AllFired());
-  EXPECT_TRUE(device_text_shown);
-  EXPECT_TRUE(typed_text_shown);
-  EXPECT_EQ(aux_.Received(), "AB\r\n");
-  EXPECT_EQ(tnc_.Received(), "");
-  EXPECT_TRUE(ShowsText(station.bottom_row - 2, 1, "Enter next ZOLT command..."));
-  core::MainLoopPass();
-  EXPECT_EQ(station.view_ring[0], "W3ABC>ZOLT:>while away");
 }
 
 // The sentences of a receiver capture (tests/link/nmea, recorded from real

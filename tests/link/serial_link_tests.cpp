@@ -1,6 +1,5 @@
 // Serial ports: the TNC line reader over a real pseudo-terminal, the pause
-// scaling, COM3/COM4 mapping and McrPort, the HSP cycle, failing devices,
-// and the two terminal modes.
+// scaling, COM3/COM4 mapping and McrPort, the HSP cycle and failing devices.
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -473,97 +472,6 @@ TEST_F(LinkTest, GpsBacklogIsDrainedBeforeReading) {
   decode::PollAuxiliary();
   EXPECT_LE(gps.Available(), 500);
   EXPECT_LT(ClockSeconds() - start, 4.5) << "3 s of reading and one run of the periodic tasks";
-}
-
-// ---- Terminal modes ----
-
-TEST_F(LinkTest, TncTerminalPassesKeysAndRestoresTheTncOnEscape) {
-  auto& tnc = InstallMemoryTnc();
-  tnc.Feed("cmd:");
-  TypeKeys("MH\r\x1b");
-  TncTerminal('T', "Entering CMD: mode...");
-  const std::string sent = tnc.written();
-  EXPECT_EQ(sent.substr(0, 1), "\x03");
-  EXPECT_NE(sent.find("FLOW on\rBK off\rEcho ON\r"), std::string::npos);
-  EXPECT_EQ(sent.find("\rK\r"), std::string::npos) << "converse only for a connected station";
-  EXPECT_NE(sent.find("MH\r"), std::string::npos);
-  EXPECT_TRUE(sent.ends_with("\x03" "Echo OFF\rFLOW off\rMCON off\rD\rCONV\r")) << sent;
-  EXPECT_EQ(station.terminal_mode, 0);
-}
-
-TEST_F(LinkTest, TncTerminalForAConnectionPlaysTonesAndEntersConverse) {
-  auto& tnc = InstallMemoryTnc();
-  TypeKeys("\x1b");
-  TncTerminal('T', "*** CONNECTED to W3XYZ");
-  EXPECT_NE(tnc.written().find("Echo ON\rK\r"), std::string::npos);
-  ASSERT_EQ(speaker().tones().size(), 9u);
-  EXPECT_EQ(speaker().tones()[1], (platform::Tone{700, 3}));
-}
-
-TEST_F(LinkTest, TncTerminalEndsAfterTheInactivityLimit) {
-  struct Case {
-    float hf_band;
-    double limit_s;
-  };
-  for (const Case c : {Case{0, 240}, Case{base::kTrue, 360}}) {
-    auto& tnc = InstallMemoryTnc();
-    station.hf_band = c.hf_band;
-    const double start = ClockSeconds();
-    TncTerminal('T', "Entering CMD: mode...");
-    EXPECT_NEAR(ClockSeconds() - start, c.limit_s, 1.0);
-    EXPECT_TRUE(tnc.written().ends_with("D\rCONV\r"));
-  }
-}
-
-TEST_F(LinkTest, TncTerminalAltXLeavesTheLinkConnected) {
-  auto& tnc = InstallMemoryTnc();
-  platform::host().keyboard.Push(platform::ExtendedKey(45));
-  TncTerminal('T', "*** CONNECTED to W3XYZ");
-  EXPECT_EQ(tnc.written().find("CONV"), std::string::npos);
-}
-
-TEST_F(LinkTest, TncTerminalOnTheGpsSideClearsDtrAndSetsItAgain) {
-  auto& tnc = InstallMemoryTnc();
-  tnc.SetModemControl(platform::kMcrDtr | platform::kMcrRts);
-  bool dtr_during = true;
-  struct Watch : platform::Driver {
-    bool* dtr;
-    void Idle(double s) override {
-      *dtr = platform::host().tnc_port->ModemControl() & platform::kMcrDtr;
-      platform::host().keyboard.Push("\x1b");
-      AdvanceClock(s);
-    }
-    void Sleep(double s) override { AdvanceClock(s); }
-  };
-  auto watch = std::make_unique<Watch>();
-  watch->dtr = &dtr_during;
-  platform::host().driver = std::move(watch);
-  TncTerminal('G', "Entering HSP: mode...");
-  EXPECT_FALSE(dtr_during);
-  EXPECT_TRUE(tnc.ModemControl() & platform::kMcrDtr);
-}
-
-TEST_F(LinkTest, AuxTerminalWritesKeysToTheDeviceUntilEscape) {
-  PtyPair gps;
-  ASSERT_TRUE(gps.ok());
-  int error = 0;
-  platform::host().aux_port = platform::OpenSerialDevice(gps.slave_path(), 4800, error);
-  ASSERT_TRUE(platform::host().aux_port);
-  station.gps_on = base::kTrue;
-  gps.Send("$GPRMC,1\r\n");
-  TypeKeys("AB\r\x1b");
-  AuxTerminal();
-  EXPECT_EQ(gps.Received(), "AB\r\n");
-}
-
-TEST_F(LinkTest, AuxTerminalWithoutADeviceOnlyTellsSo) {
-  auto port = std::make_unique<platform::MemorySerialPort>();
-  auto& aux = *port;
-  platform::host().aux_port = std::move(port);
-  TypeKeys("X\x1b");
-  AuxTerminal();
-  EXPECT_EQ(aux.written(), "");
-  EXPECT_TRUE(platform::host().keyboard.Available()) << "no key was taken";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "base/state.h"
 #include "base/time_of_day.h"
 #include "core/keys.h"
+#include "decode/message_reception.h"
 #include "decode/receive.h"
 #include "harness.h"
 #include "link/serial_link.h"
@@ -339,7 +340,7 @@ TEST_P(TwoZoltStations, MessagesWithTheirWholeIdAreAcknowledged) {
   station.out_msg_lines[1] = "W3AAA    :five character id{AB123";
   station.msg_next_xmit[1] = base::Now() - 1;
   station.msg_interval[1] = 8;
-  const auto marked = [](int i) { return station.out_msg_lines[i].substr(9, 6) == screens::kAckMark; };
+  const auto marked = [](int i) { return station.out_msg_lines[i].substr(9, 6) == decode::kAckMark; };
   EXPECT_TRUE(ReceiveUntil([&] {
     screens::RunMessageScheduler();
     return marked(1);
