@@ -19,7 +19,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # address and undefined-behaviour sanitizers; any finding fails the run.
 # The fuzzing takes about ZOLT_FUZZ_MINUTES (default 20) of wall time
 # whatever the machine: the targets run side by side, one for every two
-# cores (at least one at a time), and share the time out between them, so
+# cores (at least one at a time), in rounds that share the time out, so
 # that a machine of many cores fuzzes each target longer and one of two
 # cores still ends in time. ZOLT_FUZZ_SECONDS sets each target's time instead.
 # Each starts from its corpus in the tree (tests/fuzz/corpus/NAME) and grows
@@ -33,11 +33,14 @@ if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
   fuzz_targets=()
   for src in tests/fuzz/*_fuzz.cpp; do fuzz_targets+=("$(basename "$src" .cpp)"); done
   cmake --build build-fuzz -j "$jobs" --target "${fuzz_targets[@]}"
-  side_by_side=$((jobs / 2))
+  side_by_side=$(((jobs + 1) / 2))
   [ "$side_by_side" -lt 1 ] && side_by_side=1
   [ "$side_by_side" -gt "${#fuzz_targets[@]}" ] && side_by_side=${#fuzz_targets[@]}
   fuzz_minutes=${ZOLT_FUZZ_MINUTES:-20}
-  fuzz_seconds=${ZOLT_FUZZ_SECONDS:-$((fuzz_minutes * 60 * side_by_side / ${#fuzz_targets[@]}))}
+  # The targets run in rounds of side_by_side: the time is shared by the
+  # rounds, so that the last, part-filled round still ends within it.
+  fuzz_rounds=$(((${#fuzz_targets[@]} + side_by_side - 1) / side_by_side))
+  fuzz_seconds=${ZOLT_FUZZ_SECONDS:-$((fuzz_minutes * 60 / fuzz_rounds))}
   echo "fuzzing ${#fuzz_targets[@]} targets for ${fuzz_seconds}s each, $side_by_side at a time"
 
   fuzz_one() {
