@@ -414,10 +414,11 @@ void DownKey() {
 // ---- Controls and set-up ----
 
 // C: the CONTROLS menu; the map is drawn again after dead reckoning or fade
-// changed, the POSITS list shown after the position filter changed.
+// changed and after the DX mode switch moved the view (to the world or back
+// home), the POSITS list shown after the position filter changed.
 void ControlsKey() {
   const std::string answer = screens::ControlsMenu();
-  if (answer == "R" || answer == "F") map::ChooseMap();
+  if (answer == "R" || answer == "F" || answer == "D") map::ChooseMap();
   if (answer == "P") screens::ShowPosits();
 }
 

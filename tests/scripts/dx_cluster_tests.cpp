@@ -83,5 +83,39 @@ TEST(DxClusterScript, SpotsAndMailOfAClusterInDxMode) {
   EXPECT_EQ(ReadPng(run / "mail.png").width, 640);
 }
 
+// Pixels that differ between two screenshots inside the map's middle band
+// (below the readouts of the top rows, above the notices of the bottom ones).
+int MapPixelsDiffering(const Image& a, const Image& b) {
+  int differing = 0;
+  for (int y = 60; y < 270; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
+      differing += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    }
+  return differing;
+}
+
+// The DX mode switch moves the view to the whole world and back home: the
+// map is drawn at once for the new view, as a later redraw (dead reckoning
+// switched on and off again) draws it.
+TEST(DxClusterScript, TheDxModeSwitchRedrawsTheMapForItsView) {
+  const std::string redraw = "key C\nkey R\nwait 1\nkey C\nkey R\nwait 1\n";
+  const std::string script = kFirstRunWithTnc + "wait 15\nscreenshot home.png\n" +
+                             "key C\nkey D\nwait 1\nscreenshot world.png\n" + redraw +
+                             "screenshot world-redrawn.png\n" + "key C\nkey D\nwait 1\nscreenshot back.png\n" +
+                             redraw + "screenshot back-redrawn.png\nquit\n";
+  const RunResult run = RunScript("dx-switch", script);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const Image home = ReadPng(run / "home.png");
+  const Image world = ReadPng(run / "world.png");
+  const Image back = ReadPng(run / "back.png");
+  ASSERT_EQ(home.width, 640);
+  ASSERT_EQ(world.width, 640);
+  ASSERT_EQ(back.width, 640);
+  EXPECT_GT(MapPixelsDiffering(home, world), 1000);
+  EXPECT_EQ(MapPixelsDiffering(world, ReadPng(run / "world-redrawn.png")), 0);
+  EXPECT_EQ(MapPixelsDiffering(back, ReadPng(run / "back-redrawn.png")), 0);
+}
+
 }  // namespace
 }  // namespace zolt::scripts

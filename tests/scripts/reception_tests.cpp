@@ -86,5 +86,55 @@ TEST(ReceptionScript, HostileLinesLeaveRecordsWhole) {
   }
 }
 
+// Lines heard while the CW COMMANDS menu (or the speed question it asks) is
+// up, in a burst as it closes and within a second after it, are received
+// once it is gone: every one counted in the hour's column and placed.
+TEST(ReceptionScript, LinesHeardAroundTheCwMenuAreAllReceived) {
+  struct Case {
+    const char* name;
+    const char* answer;  // the keys that answer the menu
+    const char* setting;  // what the answer changed, as the dump shows it
+    const char* value;
+  };
+  const Case cases[] = {
+      {"enable", "key E\n", "CwEnabled", "-1"},
+      {"disable", "key D\n", "CwEnabled", "0"},
+      {"test", "key T\n", "CwEnabled", "0"},
+      {"speed", "key S\nwait 0.5\ntype 20\nkey Enter\n", "CwSpeed", "20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string script = kSetUp + "wait 15\n";
+    auto heard = [&](int n, const char* pause) {
+      char line[160];
+      std::snprintf(line, sizeof line, "tnc %s>ZOLT,RELAY*:!39%02d.00N/076%02d.50W-Station %d\n%s",
+                    StationCall(n).c_str(), n, n, n, pause);
+      script += line;
+    };
+    heard(1, "wait 1\n");
+    script += "key C\nkey W\n";
+    heard(2, "wait 0.3\n");
+    heard(3, "");
+    heard(4, "wait 0.3\n");
+    script += c.answer;
+    heard(5, "");
+    heard(6, "wait 0.2\n");
+    heard(7, "wait 0.5\n");
+    heard(8, "wait 2\n");
+    script += "dump state.txt\nquit\n";
+    const RunResult run = RunScript(std::string("cw-menu-") + c.name, script);
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    auto dump = ReadDump(run / "state.txt");
+    EXPECT_EQ(dump[c.setting], c.value);
+    EXPECT_EQ(dump["PositCount"], "8");
+    EXPECT_EQ(dump["LatestCount"], "8");
+    const std::string hour = dump["HourIndex"];
+    for (int n = 1; n <= 8; ++n) {
+      EXPECT_EQ(dump["PositList[" + std::to_string(n) + "]"].substr(0, 6), StationCall(n)) << n;
+      EXPECT_EQ(dump["HeardCounts[" + hour + "][" + std::to_string(n) + "]"], "1") << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zolt::scripts
