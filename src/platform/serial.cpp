@@ -22,9 +22,11 @@ namespace {
 
 // A write that makes no progress for this many polls of kWritePoll_ms gives
 // up: the line is stuck (flow-controlled off or hung up), and the station
-// must not hang waiting for it.
-constexpr int kWritePoll_ms = 100;
-constexpr int kWriteStallPolls = 20;
+// must not hold its loop waiting for it. A real UART at the slowest rate
+// takes a few bytes in that time; a device that takes nothing for 50 ms is
+// stopped.
+constexpr int kWritePoll_ms = 10;
+constexpr int kWriteStallPolls = 5;
 // More than any receive buffer the station reads at once.
 constexpr int kLargestRead = 65536;
 
@@ -103,8 +105,11 @@ class DevicePort : public SerialPort {
     return data;
   }
 
+  // A line found stuck is not waited on again until it takes a write whole:
+  // a stopped device costs one short wait, not one for every write.
   bool Write(std::string_view data) override {
-    int stalled_polls = 0;
+    int stalled_polls = stuck_ ? kWriteStallPolls : 0;
+    stuck_ = false;
     while (!data.empty()) {
       const ssize_t put = calls_.write(fd_, data.data(), data.size());
       if (put > 0) {
@@ -117,7 +122,8 @@ class DevicePort : public SerialPort {
         lost_ = errno == ENODEV || errno == ENXIO || errno == EIO;
         return false;
       }
-      if (++stalled_polls > kWriteStallPolls) return false;
+      stuck_ = ++stalled_polls > kWriteStallPolls;
+      if (stuck_) return false;
       if (calls_.wait_writable(fd_, kWritePoll_ms) < 0 && errno != EINTR) return false;
     }
     return true;
@@ -158,6 +164,7 @@ class DevicePort : public SerialPort {
   SerialSystemCalls calls_;
   uint8_t mcr_ = 0;
   bool lost_ = false;
+  bool stuck_ = false;
 };
 
 }  // namespace
