@@ -239,6 +239,36 @@ TEST(SerialWrite, InjectedWriteFailureIsReported) {
   EXPECT_FALSE(port->Write("CONV\r"));
 }
 
+// A line that takes nothing (flow-controlled off) costs one short wait, and
+// no more waits until it takes a write whole again.
+TEST(SerialWrite, AStuckLineIsWaitedOnBrieflyAndOnce) {
+  FakeLine line;
+  SerialSystemCalls calls = line.Calls();
+  bool stuck = true;
+  calls.write = [&](int, const void* data, size_t size) -> ssize_t {
+    if (stuck) {
+      errno = EAGAIN;
+      return -1;
+    }
+    line.written.append(static_cast<const char*>(data), size);
+    return static_cast<ssize_t>(size);
+  };
+  auto port = line.Open(calls);
+  ASSERT_TRUE(port);
+  EXPECT_FALSE(port->Write("!3859.11N/07629.45W-\r"));
+  const int first_polls = line.polls;
+  EXPECT_GT(first_polls, 0);
+  EXPECT_LE(first_polls, 5) << "more than 50 ms of waiting";
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(port->Write("!3859.11N/07629.45W-\r"));
+  EXPECT_EQ(line.polls, first_polls);
+  stuck = false;
+  EXPECT_TRUE(port->Write("CONV\r"));
+  EXPECT_EQ(line.written, "CONV\r");
+  stuck = true;
+  EXPECT_FALSE(port->Write("CONV\r"));
+  EXPECT_GT(line.polls, first_polls) << "a line that moved again is waited on again";
+}
+
 TEST(SerialWrite, ShortWritesAndAFullBufferStillWriteEverything) {
   FakeLine line;
   SerialSystemCalls calls = line.Calls();
