@@ -540,7 +540,7 @@ UnreadFigures SendToNonReadingPeer(platform::SerialPort& port, const std::string
   UnreadFigures figures;
   const auto start = Clock::now();
   const auto again_up = [&] {
-    return WentThrough(figures.states, "lost (") && state.find(" up") != std::string::npos;
+    return WentThrough(figures.states, " lost") && state.find(" up") != std::string::npos;
   };
   while (!again_up() && SecondsSince(start) < zolt::testing::kPatience_s) {
     const auto pass = Clock::now();
@@ -595,6 +595,7 @@ TEST_F(LinkLoadTest, FeedThatNeverReadsHoldsNoTransmission) {
   port.Read(port.Available());  // the TNC's answers, as its set-up takes them
   ExpectGivenUpWithoutHolding(SendToNonReadingPeer(port, station.feed_link_state), server);
 }
+
 
 }  // namespace
 }  // namespace zolt::link

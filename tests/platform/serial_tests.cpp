@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -239,9 +240,10 @@ TEST(SerialWrite, InjectedWriteFailureIsReported) {
   EXPECT_FALSE(port->Write("CONV\r"));
 }
 
-// A line that takes nothing (flow-controlled off) costs one short wait, and
-// no more waits until it takes a write whole again.
-TEST(SerialWrite, AStuckLineIsWaitedOnBrieflyAndOnce) {
+// A line that takes nothing costs one short wait: what it does not take
+// waits in the port, goes out in order at the next look once the line takes
+// again, and a line that leaves 64 KiB untaken refuses the write.
+TEST(SerialWrite, AStuckLineHoldsNoWriterAndGetsItsBytesLater) {
   FakeLine line;
   SerialSystemCalls calls = line.Calls();
   bool stuck = true;
@@ -255,18 +257,28 @@ TEST(SerialWrite, AStuckLineIsWaitedOnBrieflyAndOnce) {
   };
   auto port = line.Open(calls);
   ASSERT_TRUE(port);
-  EXPECT_FALSE(port->Write("!3859.11N/07629.45W-\r"));
+  EXPECT_TRUE(port->Write("first\r"));
   const int first_polls = line.polls;
   EXPECT_GT(first_polls, 0);
-  EXPECT_LE(first_polls, 5) << "more than 50 ms of waiting";
-  for (int i = 0; i < 10; ++i) EXPECT_FALSE(port->Write("!3859.11N/07629.45W-\r"));
-  EXPECT_EQ(line.polls, first_polls);
+  EXPECT_LE(first_polls, 2) << "more than 20 ms of waiting";
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(port->Write("then " + std::to_string(i) + "\r"));
+  EXPECT_EQ(line.polls, first_polls) << "a line holding bytes back is waited on again";
+  EXPECT_TRUE(port->HasUnsent());
+  WaitList waits;
+  port->AddWaits(waits);
+  EXPECT_TRUE(std::any_of(waits.watches().begin(), waits.watches().end(),
+                          [](const WaitList::Watch& w) { return w.writable; }));
+  EXPECT_EQ(line.written, "");
   stuck = false;
-  EXPECT_TRUE(port->Write("CONV\r"));
-  EXPECT_EQ(line.written, "CONV\r");
+  port->Available();
+  EXPECT_FALSE(port->HasUnsent());
+  EXPECT_TRUE(line.written.starts_with("first\rthen 0\rthen 1\r")) << line.written;
+  EXPECT_TRUE(line.written.ends_with("then 9\r")) << line.written;
   stuck = true;
-  EXPECT_FALSE(port->Write("CONV\r"));
-  EXPECT_GT(line.polls, first_polls) << "a line that moved again is waited on again";
+  const std::string packet(1000, 'x');
+  bool refused = false;
+  for (int i = 0; i < 100 && !refused; ++i) refused = !port->Write(packet);
+  EXPECT_TRUE(refused) << "a stuck line kept taking writes without end";
 }
 
 TEST(SerialWrite, ShortWritesAndAFullBufferStillWriteEverything) {
@@ -298,7 +310,10 @@ TEST(SerialWrite, ALineThatNeverDrainsGivesUpInsteadOfHanging) {
   };
   auto port = line.Open(calls);
   ASSERT_TRUE(port);
-  EXPECT_FALSE(port->Write("CONV\r"));
+  // What it does not take is kept up to a bound, then refused.
+  int writes = 0;
+  while (writes < 100000 && port->Write("CONV\r")) ++writes;
+  EXPECT_LT(writes, 100000) << "the line never refused";
   EXPECT_GT(line.polls, 0);
   EXPECT_LE(line.polls, 25);
 }
