@@ -204,11 +204,11 @@ class SocketPort : public SerialPort {
       const ssize_t put = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
       if (put > 0) {
         sent += static_cast<size_t>(put);
-      } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        break;
-      } else if (put < 0 && errno != EINTR) {
-        Lose(ConnectFailure(errno));
+        continue;
       }
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) Lose(ConnectFailure(errno));
+      break;
     }
     return sent;
   }

@@ -503,6 +503,8 @@ class NonReadingPeer {
   }
   int port() const { return port_; }
   int accepted() const { return accepted_; }
+  // The descriptor of the connection taken `index`th, once accepted() says so.
+  int client(int index) const { return clients_.at(static_cast<size_t>(index)); }
 
  private:
   void Serve() {
@@ -523,6 +525,41 @@ class NonReadingPeer {
   std::vector<int> clients_;
   std::thread thread_;
 };
+
+// What a peer does not read at once waits in the port, and it all reaches
+// the peer, in order, once the peer reads: nothing is lost on the way.
+TEST(SocketWrite, KeptBytesReachAPeerThatReadsLateInOrder) {
+  NonReadingPeer peer;
+  int error_number = -1;
+  auto port = platform::ConnectTcp("127.0.0.1", peer.port(), 5, error_number);
+  ASSERT_TRUE(port);
+  ASSERT_TRUE(WaitUntil([&] { return !port->Connecting(); }));
+  ASSERT_TRUE(WaitUntil([&] { return peer.accepted() == 1; }));
+  std::string sent;
+  for (int i = 0; !port->HasUnsent(); ++i) {
+    const std::string line = "line " + std::to_string(i) + std::string(100, '.') + "\n";
+    ASSERT_TRUE(port->Write(line));
+    sent += line;
+    ASSERT_LT(sent.size(), 64u << 20) << "the kernel never stopped taking";
+  }
+  for (int i = 0; i < 100; ++i) {  // some more behind what waits
+    const std::string line = "late " + std::to_string(i) + "\n";
+    ASSERT_TRUE(port->Write(line));
+    sent += line;
+  }
+  std::string received;
+  const int client = peer.client(0);
+  char buffer[65536];
+  ASSERT_TRUE(WaitUntil([&] {
+    port->Available();  // each look sends what it can
+    for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+      received.append(buffer, static_cast<size_t>(got));
+    return received.size() >= sent.size();
+  }));
+  EXPECT_TRUE(received == sent) << "bytes lost or out of order";
+  EXPECT_FALSE(port->HasUnsent());
+  EXPECT_FALSE(port->Lost());
+}
 
 struct UnreadFigures {
   double longest_pass_s = 0;
