@@ -171,6 +171,7 @@ void ReconnectingStream::AddWaits(platform::WaitList& list) {
   // comes after it.
   if (stream_) {
     list.WatchReadable(stream_->WaitHandle(), stream_.get());
+    if (stream_->HasUnsent()) list.WatchWritable(stream_->WaitHandle(), stream_.get());
     return;
   }
   list.LookWithin(retry_at_s_ - Now());
@@ -188,8 +189,11 @@ void ReconnectingStream::Drop() {
 void ReconnectingStream::RetryLater(const std::string& what) {
   retry_wait_s_ = std::clamp(retry_wait_s_ * 2, kFirstRetry_s, kLongestRetry_s);
   retry_at_s_ = Now() + retry_wait_s_;
-  // An attempt that failed says why; a connection that was lost just ends.
-  const std::string why = what == "down" && !failure_.empty() ? " (" + failure_ + ")" : "";
+  // An attempt that failed says why, and so does a connection given up by
+  // the station (a peer that stopped reading); one the far end ended just
+  // ends.
+  const bool told = what == "down" || failure_ == platform::kStoppedReading;
+  const std::string why = told && !failure_.empty() ? " (" + failure_ + ")" : "";
   SetState(what + why + ", retry in " + std::to_string(static_cast<int>(retry_wait_s_)) + " s", true);
 }
 

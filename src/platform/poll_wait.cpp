@@ -71,7 +71,7 @@ WaitOutcome WaitForList(const WaitList& list, double timeout_s) {
       const short events = fds[i].revents;
       if (events == 0) continue;
       SerialPort* const owner = owners[i].owner;
-      // A socket whose connect completed (or failed) is the link's to finish.
+      // A port that can take its kept bytes now sends them at the next look.
       if (owner && owners[i].writable) return WaitOutcome::kPortData;
       if (owner && owner->Available() > 0) return WaitOutcome::kPortData;
       if (!owner && (events & POLLIN)) return WaitOutcome::kWakeHandle;

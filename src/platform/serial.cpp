@@ -20,11 +20,14 @@
 namespace zolt::platform {
 namespace {
 
-// A write that makes no progress for this many polls of kWritePoll_ms gives
-// up: the line is stuck (flow-controlled off or hung up), and the station
-// must not hang waiting for it.
-constexpr int kWritePoll_ms = 100;
-constexpr int kWriteStallPolls = 20;
+// A write the line does not take at once is waited on for at most this
+// many polls of kWritePoll_ms (a real UART drains a little in that time);
+// what is left then waits in the port and goes as the line takes it, up to
+// kMostUnsent bytes: a line that leaves that much untaken is stuck (a
+// device that stopped draining), and the write is refused.
+constexpr int kWritePoll_ms = 10;
+constexpr int kWriteStallPolls = 2;
+constexpr size_t kMostUnsent = 64 * 1024;
 // More than any receive buffer the station reads at once.
 constexpr int kLargestRead = 65536;
 
@@ -84,12 +87,14 @@ class DevicePort : public SerialPort {
   DevicePort& operator=(const DevicePort&) = delete;
 
   int Available() override {
+    SendUnsent();
     int waiting = 0;
     if (calls_.control(fd_, FIONREAD, &waiting) < 0) return 0;
     return std::max(waiting, 0);
   }
 
   std::string Read(int max_chars) override {
+    SendUnsent();
     if (max_chars <= 0) return "";
     std::string data(static_cast<size_t>(std::min(max_chars, kLargestRead)), '\0');
     ssize_t got;
@@ -103,24 +108,35 @@ class DevicePort : public SerialPort {
     return data;
   }
 
+  // Nothing holds the caller for more than a short wait: bytes the line
+  // does not take go later, after those kept before them, at each look at
+  // the port. A line that already holds bytes back is not waited on again.
   bool Write(std::string_view data) override {
-    int stalled_polls = 0;
-    while (!data.empty()) {
-      const ssize_t put = calls_.write(fd_, data.data(), data.size());
-      if (put > 0) {
-        data.remove_prefix(static_cast<size_t>(put));
-        stalled_polls = 0;
-        continue;
+    SendUnsent();
+    if (unsent_.empty()) {
+      int stalled_polls = 0;
+      while (!data.empty()) {
+        const ssize_t put = Put(data);
+        if (put < 0) return false;
+        if (put > 0) {
+          data.remove_prefix(static_cast<size_t>(put));
+          stalled_polls = 0;
+          continue;
+        }
+        if (++stalled_polls > kWriteStallPolls) break;
+        if (calls_.wait_writable(fd_, kWritePoll_ms) < 0 && errno != EINTR) return false;
       }
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        lost_ = errno == ENODEV || errno == ENXIO || errno == EIO;
-        return false;
-      }
-      if (++stalled_polls > kWriteStallPolls) return false;
-      if (calls_.wait_writable(fd_, kWritePoll_ms) < 0 && errno != EINTR) return false;
     }
+    if (data.empty()) return true;
+    if (unsent_.size() + data.size() > kMostUnsent) return false;
+    unsent_.append(data);
     return true;
+  }
+
+  bool HasUnsent() const override { return !unsent_.empty(); }
+  void AddWaits(WaitList& list) override {
+    SerialPort::AddWaits(list);
+    if (HasUnsent()) list.WatchWritable(fd_, this);
   }
 
   void SetModemControl(uint8_t value) override {
@@ -154,10 +170,35 @@ class DevicePort : public SerialPort {
     calls_.control(fd_, request, &lines);
   }
 
+  // One write of as much of `data` as the line takes now: the count taken,
+  // 0 when it takes nothing yet, -1 when it refused (a device gone is lost).
+  ssize_t Put(std::string_view data) {
+    ssize_t put;
+    do {
+      put = calls_.write(fd_, data.data(), data.size());
+    } while (put < 0 && errno == EINTR);
+    if (put >= 0) return put;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    lost_ = errno == ENODEV || errno == ENXIO || errno == EIO;
+    return -1;
+  }
+
+  // The kept bytes, as far as the line takes them now.
+  void SendUnsent() {
+    size_t sent = 0;
+    while (sent < unsent_.size()) {
+      const ssize_t put = Put(std::string_view(unsent_).substr(sent));
+      if (put <= 0) break;
+      sent += static_cast<size_t>(put);
+    }
+    unsent_.erase(0, sent);
+  }
+
   int fd_;
   SerialSystemCalls calls_;
   uint8_t mcr_ = 0;
   bool lost_ = false;
+  std::string unsent_;
 };
 
 }  // namespace

@@ -58,6 +58,9 @@ class SerialPort {
       list.WatchReadable(WaitHandle(), this);
     }
   }
+  // Whether bytes written wait in the port for the device to take them; a
+  // wait then wakes when the port can be written as well.
+  virtual bool HasUnsent() const { return false; }
   // True once the device or connection has gone for good (a closed network
   // peer, an unplugged adapter): nothing more will come through this port.
   virtual bool Lost() const { return false; }

@@ -1,7 +1,10 @@
 // TCP streams; see socket.h. The descriptor is non-blocking from the start,
-// so neither a read nor a write can hold the station's one thread; a peer
-// that closed is seen by the read that returns nothing, or by a refused
-// write, and the port then reports itself lost. A connection being made
+// so neither a read nor a write can hold the station's one thread: what the
+// kernel does not take of a write at once waits in the port's bounded
+// outgoing buffer and goes as the socket becomes writable. A peer that
+// closed is seen by the read that returns nothing, or by a refused write, a
+// peer that stops reading by the outgoing buffer filling up, and the port
+// then reports itself lost. A connection being made
 // moves through its steps (the lookup's answer, each address's connect)
 // whenever the port is looked at, without waiting for any of them.
 #include "platform/socket.h"
@@ -30,9 +33,10 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kLargestRead = 65536;
-// A write that cannot go on within this time gives up: the peer stopped
-// reading, and the station must not hang on it.
-constexpr int kWriteStall_ms = 2000;
+// Bytes written that the kernel has not taken yet are kept up to this many;
+// a peer that leaves that much unread has stopped reading, and the
+// connection is given up.
+constexpr size_t kMostUnsent = 256 * 1024;
 
 // One address of the peer, copied out of the lookup's list.
 struct PeerAddress {
@@ -127,6 +131,7 @@ class SocketPort : public SerialPort {
   SocketPort& operator=(const SocketPort&) = delete;
 
   int Available() override {
+    SendUnsent();
     int waiting = 0;
     if (Connecting() || lost_ || ::ioctl(fd_, FIONREAD, &waiting) < 0) return 0;
     if (waiting == 0) NoteHangUp();
@@ -134,6 +139,7 @@ class SocketPort : public SerialPort {
   }
 
   std::string Read(int max_chars) override {
+    SendUnsent();
     if (Connecting() || lost_ || max_chars <= 0) return "";
     std::string data(static_cast<size_t>(std::min(max_chars, kLargestRead)), '\0');
     ssize_t got;
@@ -147,23 +153,22 @@ class SocketPort : public SerialPort {
   }
 
   // Bytes written before the connection is up are lost, as they would be
-  // to a device not yet switched on.
+  // to a device not yet switched on. Nothing here waits: what the kernel
+  // does not take goes later (SendUnsent), after what was kept before it.
   bool Write(std::string_view data) override {
     if (Connecting()) return true;
-    while (!lost_ && !data.empty()) {
-      const ssize_t put = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
-      if (put > 0) {
-        data.remove_prefix(static_cast<size_t>(put));
-        continue;
-      }
-      if (put < 0 && errno == EINTR) continue;
-      pollfd waiting{fd_, POLLOUT, 0};
-      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&waiting, 1, kWriteStall_ms) > 0)
-        continue;
-      Lose(put < 0 && errno != EAGAIN && errno != EWOULDBLOCK ? ConnectFailure(errno) : "stopped reading");
+    SendUnsent();
+    if (!lost_ && unsent_.empty()) data.remove_prefix(SendNow(data));
+    if (lost_ || data.empty()) return !lost_;
+    if (unsent_.size() + data.size() > kMostUnsent) {
+      Lose(std::string(kStoppedReading));
+      return false;
     }
-    return !lost_;
+    unsent_.append(data);
+    return true;
   }
+
+  bool HasUnsent() const override { return !unsent_.empty(); }
 
   // A socket has no modem lines; the register copy reads back what was set.
   void SetModemControl(uint8_t value) override { mcr_ = value; }
@@ -189,6 +194,29 @@ class SocketPort : public SerialPort {
     const ssize_t got = ::recv(fd_, &byte, 1, MSG_PEEK);
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
       Lose("closed by the peer");
+  }
+
+  // As much of `data` as the kernel takes now, without waiting; a refused
+  // send loses the connection.
+  size_t SendNow(std::string_view data) {
+    size_t sent = 0;
+    while (!lost_ && sent < data.size()) {
+      const ssize_t put = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      if (put > 0) {
+        sent += static_cast<size_t>(put);
+        continue;
+      }
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) Lose(ConnectFailure(errno));
+      break;
+    }
+    return sent;
+  }
+
+  // The kept bytes, as far as the kernel takes them now.
+  void SendUnsent() {
+    if (unsent_.empty() || lost_ || !up_) return;
+    unsent_.erase(0, SendNow(unsent_));
   }
 
   void Lose(std::string reason) {
@@ -269,6 +297,7 @@ class SocketPort : public SerialPort {
   std::shared_ptr<LookupAnswer> lookup_;
   SteadyClock::time_point deadline_;
   int fd_ = -1;
+  std::string unsent_;
   int last_error_ = ECONNREFUSED;
   bool up_ = false;
   bool lost_ = false;

@@ -25,6 +25,10 @@ constexpr int kBadAddress = serial_error::kBadName;         // no "host:port", o
 constexpr int kRefused = serial_error::kDeviceUnavailable;  // nothing listens there, or no answer in time
 }  // namespace socket_error
 
+// The failure of a connection whose peer left the station's writes unread
+// until the port's outgoing buffer was full.
+constexpr std::string_view kStoppedReading = "stopped reading";
+
 // "host:port" split; a text without ":PORT" takes `default_port`. Returns
 // false for an empty host or a port outside 1..65535.
 bool SplitHostPort(std::string_view text, int default_port, std::string& host, int& port);

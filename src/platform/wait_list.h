@@ -1,7 +1,7 @@
 // What one wait between main-loop passes watches, gathered from the ports
-// and links: the descriptors to wake on (to read, or to write for a socket
-// still connecting) and the soonest time one of them wants a look without
-// any input (a reconnection falling due). A wait sleeps until one of the
+// and links: the descriptors to wake on (to read, or to write for a port
+// whose written bytes wait to go) and the soonest time one of them wants a
+// look without any input (a reconnection falling due). A wait sleeps until one of the
 // descriptors is ready or that time comes, and no sooner.
 #pragma once
 
@@ -22,7 +22,7 @@ class WaitList {
  public:
   struct Watch {
     int fd;
-    bool writable;      // wake when it can be written (a connect completing)
+    bool writable;      // wake when it can be written (kept bytes can go)
     SerialPort* owner;  // null for a descriptor of the driver (the display)
   };
 

@@ -2,6 +2,7 @@
 // keyboard and the TNC or auxiliary port; see terminals.h.
 #include "screens/terminals.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/state.h"
@@ -70,10 +71,17 @@ class TerminalView {
   int column_ = 1;
 };
 
+// The received text the TNC terminal shows between two looks at the keys:
+// a flood from the TNC is shown a block at a time, and a key (ESC) still
+// gets through between blocks.
+constexpr int kTerminalBlock = 4096;
+
 // The next key, or "" when none waits; waits a little through the driver
-// when nothing at all is happening.
+// when nothing at all is happening. While the port keeps sending, the
+// driver still takes what the user typed, without waiting.
 platform::Key PollKey(bool port_has_data) {
   auto& h = host();
+  if (port_has_data && h.driver && !h.keyboard.Available()) h.driver->Idle(0);
   platform::Key key = h.keyboard.Read();
   if (key.empty() && !port_has_data && h.driver) {
     const double before = h.clock->NowSeconds();
@@ -158,17 +166,16 @@ void TncTerminal(char side, std::string_view first_line) {
     if (h.quit_requested) break;
     const bool port_data = h.tnc_port && h.tnc_port->Available() > 0;
     if (port_data) {
-      std::string text = h.tnc_port->Read(h.tnc_port->Available());
+      std::string text = h.tnc_port->Read(std::min(h.tnc_port->Available(), kTerminalBlock));
       // The TNC answers a deleted character with a "\"; the local echo has
       // already taken the character back.
       if (after_backspace && !text.empty() && text[0] == '\\') text.erase(0, 1);
       after_backspace = false;
       view.Show(text);
-      continue;
     }
     const platform::Key key = PollKey(port_data);
     if (key.empty()) {
-      if (h.clock->NowSeconds() > deadline) break;
+      if (!port_data && h.clock->NowSeconds() > deadline) break;
       continue;
     }
     deadline = h.clock->NowSeconds() + limit_s;

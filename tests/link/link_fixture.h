@@ -221,6 +221,7 @@ class PtyPair {
 
   bool ok() const { return master_ >= 0; }
   const std::string& slave_path() const { return slave_path_; }
+  int master() const { return master_; }
   void Send(std::string_view bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   // Sends and waits until the bytes can be read at the station side: a
   // pseudo-terminal hands written bytes over a moment later (seconds on a

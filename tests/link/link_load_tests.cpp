@@ -475,5 +475,164 @@ TEST_F(GpsdLoadTest, GpsdBurstOf32MegabytesFreezesNothing) {
   std::printf("of the burst, %zu bytes sent\n", gpsd.sent());
 }
 
+// ---- Peers that never read ----
+
+// A peer on 127.0.0.1 that takes each connection and never reads from it,
+// with a small receive buffer so that what the station sends backs up soon.
+class NonReadingPeer {
+ public:
+  NonReadingPeer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 4096;
+    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+    ::listen(listener_, 4);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~NonReadingPeer() {
+    stop_ = true;
+    thread_.join();
+    for (const int fd : clients_) ::close(fd);
+    ::close(listener_);
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+  // The descriptor of the connection taken `index`th, once accepted() says so.
+  int client(int index) const { return clients_.at(static_cast<size_t>(index)); }
+
+ private:
+  void Serve() {
+    pollfd waiting{listener_, POLLIN, 0};
+    while (!stop_) {
+      if (::poll(&waiting, 1, 20) <= 0) continue;
+      const int client = ::accept(listener_, nullptr, nullptr);
+      if (client < 0) continue;
+      clients_.push_back(client);
+      ++accepted_;
+    }
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> accepted_ = 0;
+  std::vector<int> clients_;
+  std::thread thread_;
+};
+
+// What a peer does not read at once waits in the port, and it all reaches
+// the peer, in order, once the peer reads: nothing is lost on the way.
+TEST(SocketWrite, KeptBytesReachAPeerThatReadsLateInOrder) {
+  NonReadingPeer peer;
+  int error_number = -1;
+  auto port = platform::ConnectTcp("127.0.0.1", peer.port(), 5, error_number);
+  ASSERT_TRUE(port);
+  ASSERT_TRUE(WaitUntil([&] { return !port->Connecting(); }));
+  ASSERT_TRUE(WaitUntil([&] { return peer.accepted() == 1; }));
+  std::string sent;
+  for (int i = 0; !port->HasUnsent(); ++i) {
+    const std::string line = "line " + std::to_string(i) + std::string(100, '.') + "\n";
+    ASSERT_TRUE(port->Write(line));
+    sent += line;
+    ASSERT_LT(sent.size(), 64u << 20) << "the kernel never stopped taking";
+  }
+  for (int i = 0; i < 100; ++i) {  // some more behind what waits
+    const std::string line = "late " + std::to_string(i) + "\n";
+    ASSERT_TRUE(port->Write(line));
+    sent += line;
+  }
+  std::string received;
+  const int client = peer.client(0);
+  char buffer[65536];
+  ASSERT_TRUE(WaitUntil([&] {
+    port->Available();  // each look sends what it can
+    for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+      received.append(buffer, static_cast<size_t>(got));
+    return received.size() >= sent.size();
+  }));
+  EXPECT_TRUE(received == sent) << "bytes lost or out of order";
+  EXPECT_FALSE(port->HasUnsent());
+  EXPECT_FALSE(port->Lost());
+}
+
+struct UnreadFigures {
+  double longest_pass_s = 0;
+  long most_resident = 0;
+  std::vector<std::string> states;
+};
+
+// Main loop passes, each after a burst of own packets written to `port` in
+// converse mode, until the link has been given up and is up again (or
+// patience runs out). The link that comes back is a fresh TNC in command
+// mode, so the sending stops there.
+UnreadFigures SendToNonReadingPeer(platform::SerialPort& port, const std::string& state) {
+  constexpr int kPacketsPerPass = 50;
+  const std::string packet = "!3859.11N/07629.45W-" + std::string(180, 'x') + "\r";
+  UnreadFigures figures;
+  const auto start = Clock::now();
+  const auto again_up = [&] {
+    return WentThrough(figures.states, " lost") && state.find(" up") != std::string::npos;
+  };
+  while (!again_up() && SecondsSince(start) < zolt::testing::kPatience_s) {
+    const auto pass = Clock::now();
+    for (int i = 0; i < kPacketsPerPass; ++i) port.Write(packet);
+    TimedPass();
+    figures.longest_pass_s = std::max(figures.longest_pass_s, SecondsSince(pass));
+    figures.most_resident = std::max(figures.most_resident, ResidentBytes());
+    if (figures.states.empty() || figures.states.back() != state) figures.states.push_back(state);
+  }
+  std::printf("to a peer that never reads: longest pass %.3f s, most resident %.1f MB, %.1f s\n",
+              figures.longest_pass_s, static_cast<double>(figures.most_resident) / (1 << 20), SecondsSince(start));
+  return figures;
+}
+
+void ExpectGivenUpWithoutHolding(const UnreadFigures& figures, const NonReadingPeer& peer) {
+  EXPECT_LT(figures.longest_pass_s, 0.1);
+  if (kResidentMeaningful) {
+    EXPECT_LT(figures.most_resident, kMostResident);
+  }
+  EXPECT_TRUE(WentThrough(figures.states, "lost (stopped reading)")) << ::testing::PrintToString(figures.states);
+  EXPECT_TRUE(WaitUntil([&] { return peer.accepted() >= 2; })) << "the link did not connect again";
+}
+
+TEST_F(LinkLoadTest, KissTncOverTcpThatNeverReadsHoldsNoTransmission) {
+  NonReadingPeer tnc;
+  station.tnc_present = base::kTrue;
+  station.tnc_port = "kiss-tcp:127.0.0.1:" + std::to_string(tnc.port());
+  ASSERT_TRUE(OpenTncPort());
+  platform::SerialPort& port = *platform::host().tnc_port;
+  ASSERT_TRUE(WaitUntil([&] {
+    TimedPass();
+    return tnc.accepted() == 1 && station.tnc_link_state.find(" up") != std::string::npos;
+  })) << station.tnc_link_state;
+  port.Write("\x03MYCALL N0CALL\rUN ZOLT VIA RELAY\rconv\r");
+  port.Read(port.Available());  // the TNC's answers, as its set-up takes them
+  ExpectGivenUpWithoutHolding(SendToNonReadingPeer(port, station.tnc_link_state), tnc);
+}
+
+TEST_F(LinkLoadTest, FeedThatNeverReadsHoldsNoTransmission) {
+  NonReadingPeer server;
+  station.tnc_present = base::kFalse;
+  station.feed_passcode = "12345";
+  station.feed_link = "feed:127.0.0.1:" + std::to_string(server.port());
+  OpenFeedBeside();
+  ASSERT_TRUE(platform::host().feed_port);
+  platform::SerialPort& port = *platform::host().feed_port;
+  ASSERT_TRUE(WaitUntil([&] {
+    TimedPass();
+    return server.accepted() == 1 && station.feed_link_state.find(" up") != std::string::npos;
+  })) << station.feed_link_state;
+  port.Write("\x03MYCALL N0CALL\rconv\r");
+  port.Read(port.Available());  // the TNC's answers, as its set-up takes them
+  ExpectGivenUpWithoutHolding(SendToNonReadingPeer(port, station.feed_link_state), server);
+}
+
+
 }  // namespace
 }  // namespace zolt::link

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -239,6 +240,47 @@ TEST(SerialWrite, InjectedWriteFailureIsReported) {
   EXPECT_FALSE(port->Write("CONV\r"));
 }
 
+// A line that takes nothing costs one short wait: what it does not take
+// waits in the port, goes out in order at the next look once the line takes
+// again, and a line that leaves 64 KiB untaken refuses the write.
+TEST(SerialWrite, AStuckLineHoldsNoWriterAndGetsItsBytesLater) {
+  FakeLine line;
+  SerialSystemCalls calls = line.Calls();
+  bool stuck = true;
+  calls.write = [&](int, const void* data, size_t size) -> ssize_t {
+    if (stuck) {
+      errno = EAGAIN;
+      return -1;
+    }
+    line.written.append(static_cast<const char*>(data), size);
+    return static_cast<ssize_t>(size);
+  };
+  auto port = line.Open(calls);
+  ASSERT_TRUE(port);
+  EXPECT_TRUE(port->Write("first\r"));
+  const int first_polls = line.polls;
+  EXPECT_GT(first_polls, 0);
+  EXPECT_LE(first_polls, 2) << "more than 20 ms of waiting";
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(port->Write("then " + std::to_string(i) + "\r"));
+  EXPECT_EQ(line.polls, first_polls) << "a line holding bytes back is waited on again";
+  EXPECT_TRUE(port->HasUnsent());
+  WaitList waits;
+  port->AddWaits(waits);
+  EXPECT_TRUE(std::any_of(waits.watches().begin(), waits.watches().end(),
+                          [](const WaitList::Watch& w) { return w.writable; }));
+  EXPECT_EQ(line.written, "");
+  stuck = false;
+  port->Available();
+  EXPECT_FALSE(port->HasUnsent());
+  EXPECT_TRUE(line.written.starts_with("first\rthen 0\rthen 1\r")) << line.written;
+  EXPECT_TRUE(line.written.ends_with("then 9\r")) << line.written;
+  stuck = true;
+  const std::string packet(1000, 'x');
+  bool refused = false;
+  for (int i = 0; i < 100 && !refused; ++i) refused = !port->Write(packet);
+  EXPECT_TRUE(refused) << "a stuck line kept taking writes without end";
+}
+
 TEST(SerialWrite, ShortWritesAndAFullBufferStillWriteEverything) {
   FakeLine line;
   SerialSystemCalls calls = line.Calls();
@@ -268,7 +310,10 @@ TEST(SerialWrite, ALineThatNeverDrainsGivesUpInsteadOfHanging) {
   };
   auto port = line.Open(calls);
   ASSERT_TRUE(port);
-  EXPECT_FALSE(port->Write("CONV\r"));
+  // What it does not take is kept up to a bound, then refused.
+  int writes = 0;
+  while (writes < 100000 && port->Write("CONV\r")) ++writes;
+  EXPECT_LT(writes, 100000) << "the line never refused";
   EXPECT_GT(line.polls, 0);
   EXPECT_LE(line.polls, 25);
 }

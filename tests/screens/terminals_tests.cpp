@@ -1,13 +1,23 @@
 // The two terminal modes: keys typed at the station go to the TNC or the
 // auxiliary device and what they send shows, on a memory TNC and on real
 // pseudo-terminals driven by a timeline of the far end's bytes and the keys.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "../link/link_fixture.h"
 #include "../link/pty_station.h"
 #include "base/state.h"
+#include "../platform/real_time.h"
 #include "core/main_loop.h"
+#include "platform/headless_driver.h"
 #include "platform/host.h"
 #include "screens/terminals.h"
 
@@ -190,6 +200,87 @@ TEST_F(PtyStationTest, AuxTerminalTalksToTheSecondLineUntilEscape) {
   EXPECT_TRUE(ShowsText(station.bottom_row - 2, 1, "Enter next ZOLT command..."));
   core::MainLoopPass();
   EXPECT_EQ(station.view_ring[0], "W3ABC>ZOLT:>while away");
+}
+
+// A TNC that prints without pause on its pseudo-terminal, for `seconds` at
+// most, from a thread of its own.
+class FloodingTnc {
+ public:
+  FloodingTnc(const PtyPair& line, double seconds) : fd_(line.master()) {
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    thread_ = std::thread([this, seconds] { Flood(seconds); });
+  }
+  ~FloodingTnc() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool ran_out() const { return ran_out_; }
+  size_t sent() const { return sent_; }
+
+ private:
+  void Flood(double seconds) {
+    std::string text;
+    while (text.size() < 65536) text += "W3ABC>APRS,WIDE1-1:!3859.11N/07629.45W-flood of the TNC terminal\r\n";
+    const auto start = std::chrono::steady_clock::now();
+    while (!stop_) {
+      if (zolt::testing::SecondsSince(start) > seconds) {
+        ran_out_ = true;
+        return;
+      }
+      const ssize_t put = ::write(fd_, text.data(), text.size());
+      if (put > 0) sent_ += static_cast<size_t>(put);
+      pollfd room{fd_, POLLOUT, 0};
+      if (put < 0) ::poll(&room, 1, 20);
+    }
+  }
+
+  int fd_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<bool> ran_out_ = false;
+  std::atomic<size_t> sent_ = 0;
+  std::thread thread_;
+};
+
+// The real headless driver, with the user pressing ESC at the first look
+// at the keys half a second into the session, and each change of the page
+// taking a moment to show, as in a window that converts and presents it.
+struct EscapeAfterHalfASecond : platform::HeadlessDriver {
+  void Present() override { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> pressed;
+  void Idle(double max_wait_s) override {
+    if (!pressed && zolt::testing::SecondsSince(start) > 0.5) {
+      platform::host().keyboard.Push("\x1b");
+      pressed = std::chrono::steady_clock::now();
+    }
+    platform::HeadlessDriver::Idle(max_wait_s);
+  }
+};
+
+// However fast the TNC prints, the terminal takes the keys between blocks of
+// its text: ESC ends the session within a second, the flood still going.
+TEST_F(LinkTest, TncTerminalTakesEscapeThroughAFlood) {
+  zolt::link::testing::UseRealMachine();
+  PtyPair tnc;
+  ASSERT_TRUE(tnc.ok());
+  int error = 0;
+  platform::host().tnc_port = platform::OpenSerialDevice(tnc.slave_path(), 9600, error);
+  ASSERT_TRUE(platform::host().tnc_port);
+  station.tnc_present = base::kTrue;
+  constexpr double kFlood_s = 8;
+  FloodingTnc flood(tnc, kFlood_s);
+  ASSERT_TRUE(zolt::testing::WaitUntil([&] { return flood.sent() > 0; }));
+  auto driver = std::make_unique<EscapeAfterHalfASecond>();
+  auto& keys = *driver;
+  platform::host().driver = std::move(driver);
+
+  TncTerminal('T', "Entering CMD: mode...");
+
+  const auto ended = std::chrono::steady_clock::now();
+  EXPECT_FALSE(flood.ran_out()) << "the terminal ended only once the flood was over";
+  ASSERT_TRUE(keys.pressed) << "the keys were never looked at";
+  EXPECT_LT(std::chrono::duration<double>(ended - *keys.pressed).count(), 1.0);
+  EXPECT_GT(flood.sent(), 100000u) << "no flood to speak of";
 }
 
 }  // namespace
