@@ -191,7 +191,7 @@ std::vector<std::string> MakeTodayTraffic() {
   std::vector<std::string> lines;
   lines.reserve(kLines);
   Lcg rnd;
-  static const char* const kSoftware[] = {"APDR16", "APK004", "APMI06", "APRS", "APN391"};
+  static const char* const kSoftware[] = {"APZ016", "APZ104", "APZ206", "APRS", "APZ391"};
   static const char* const kPaths[] = {"", ",WIDE1-1", ",WIDE1-1,WIDE2-1", ",WIDE2-1*", ",N4XYZ-1*,WIDE2-1"};
   for (int i = 0; i < kLines; ++i) {
     const int n = rnd.Below(kStations);

@@ -41,7 +41,7 @@ TEST_F(TodayForms, EachFormBecomesItsClassicText) {
       {"N0TSB>ZOLT:=/_Xxjtak'-   compressed home", "N0TSB>ZOLT:!3352.13S/15112.56E-compressed home"},
       {"N0TSE>ZOLT:@221830z/7QXX;Axf_   .../...", "N0TSE>ZOLT:@221830z4525.29N/07541.83W_.../..."},
       // "=", and a time stamp in seconds (the day is the day of receipt).
-      {"N0TSM>APDR16:=3903.50N/07630.25W-home", "N0TSM>APDR16:!3903.50N/07630.25W-home"},
+      {"N0TSM>APZ016:=3903.50N/07630.25W-home", "N0TSM>APZ016:!3903.50N/07630.25W-home"},
       {"N0TSN>ZOLT:/221830h3903.50N/07630.25W>090/045", "N0TSN>ZOLT:/142218z3903.50N/07630.25W>090/045"},
       // Ambiguity: the middle of a tenth of a minute, of ten minutes, of a degree.
       {"N0TSO>ZOLT:!3903.5 N/07630.2 W-x", "N0TSO>ZOLT:!3903.55N/07630.25W-x"},
@@ -59,8 +59,8 @@ TEST_F(TodayForms, EachFormBecomesItsClassicText) {
       {"N0TSQ>ZOLT,WIDE2-1:}N1TSA>APRS,TCPIP,N0TSQ*:=3854.00N/07700.00W-gw",
        "N0TSQ>ZOLT,WIDE2-1:}N1TSA>APRS,TCPIP,N0TSQ*:!3854.00N/07700.00W-gw"},
       // A status report is the beacon text, its time stamp left off.
-      {"N0TSR>APDR16:>221830zNet at eight", "N0TSR>APDR16:Net at eight"},
-      {"N0TSR>APDR16:>Net at eight", "N0TSR>APDR16:Net at eight"},
+      {"N0TSR>APZ016:>221830zNet at eight", "N0TSR>APZ016:Net at eight"},
+      {"N0TSR>APZ016:>Net at eight", "N0TSR>APZ016:Net at eight"},
       // The latitude in the destination; bytes 0x1C-0x1F are data. Standing
       // still it is a report without time, moving it has the time of receipt.
       {"N0TSH>RSS30S,WIDE1-1:`JB\x1c\x1c \x1c[/walking", "N0TSH>RSS30S,WIDE1-1:!2333.03S/04638.00W[000/000 walking"},
@@ -112,16 +112,16 @@ TEST_F(TodayForms, DestinationFilterTakesTodaysPacketsByContent) {
     return ParseHeader(line).accepted;
   };
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"N0TSM>APDR16:=3903.50N/07630.25W-home", true},
-      {"N0TSM>APDR16:!3903.50N/07630.25W-home", true},
-      {"N0TSM>APDR16:@221830z3903.50N/07630.25W-home", true},
-      {"N0TSF>APDR16:;MARATHON *221830z4221.61N/07103.53WE", true},
-      {"N0TSP>APDR16:)AID#7!3857.00N/07629.00WA", true},
-      {"N0TSQ>APDR16:}N1TSA>APRS:=3854.00N/07700.00W-", true},
-      {"N0TSR>APDR16:>Net at eight", true},
-      {"N0TSM>APDR16::N0CALL   :hello{AB12", true},
-      {"N0TSM>APDR16:T#005,199,000,255,073,123,01101001", true},
-      {"N0TSM>APDR16:_10090556c220s004g005t077", true},
+      {"N0TSM>APZ016:=3903.50N/07630.25W-home", true},
+      {"N0TSM>APZ016:!3903.50N/07630.25W-home", true},
+      {"N0TSM>APZ016:@221830z3903.50N/07630.25W-home", true},
+      {"N0TSF>APZ016:;MARATHON *221830z4221.61N/07103.53WE", true},
+      {"N0TSP>APZ016:)AID#7!3857.00N/07629.00WA", true},
+      {"N0TSQ>APZ016:}N1TSA>APRS:=3854.00N/07700.00W-", true},
+      {"N0TSR>APZ016:>Net at eight", true},
+      {"N0TSM>APZ016::N0CALL   :hello{AB12", true},
+      {"N0TSM>APZ016:T#005,199,000,255,073,123,01101001", true},
+      {"N0TSM>APZ016:_10090556c220s004g005t077", true},
       {"N0TSG>SXUX7P:`h9Q\x1fTO>/\"4+}mobile", true},
       {"N0TSG>SXUX7P:hello from a latitude destination", false},
       {"N0TSG>N0CALL:`h9Q\x1fTO>/\"4+}not a latitude", false},
@@ -137,14 +137,14 @@ TEST_F(TodayForms, ObjectsAndItemsAreKilledAsClassicObjects) {
   for (const std::string& live : {std::string(";MARATHON *221830z/9(HZ<Q[cE   finish"),
                                   std::string(")MARATHON!4221.61N/07103.53WE finish")}) {
     SetUp();
-    DoRcvPkt("N0TSF>APDR16:" + live);
+    DoRcvPkt("N0TSF>APZ016:" + live);
     ASSERT_TRUE(base::On(station.posit_pending)) << live;
     EXPECT_EQ(station.new_posit.Get(1, 10), "MARATHON  ");
     station.update_record = station.new_posit;
     UpdateStation();
     std::string killed = live;
     killed[live[0] == ';' ? 10 : 9] = '_';
-    DoRcvPkt("N0TSF>APDR16:" + killed);
+    DoRcvPkt("N0TSF>APZ016:" + killed);
     EXPECT_EQ(station.found_index, 1) << killed;
     EXPECT_EQ(station.new_posit.At(18), '-') << killed;
     EXPECT_EQ(station.new_posit.Get(26, 8), "4221.61N") << killed;
@@ -199,12 +199,12 @@ TEST_F(TodayForms, ObjectsOfEveryTableAreStoredUnderTheirNames) {
 // The inner source is the station; its HeaderList entry shows the outer
 // header, as the packet was heard here.
 TEST_F(TodayForms, ThirdPartyIsTheInnerStationHeardThroughTheGateway) {
-  DoRcvPkt("N0TSQ>APDR16,WIDE2-1:}N1TSA>APRS,TCPIP,N0TSQ*:=3854.00N/07700.00W-heard through a gateway");
+  DoRcvPkt("N0TSQ>APZ016,WIDE2-1:}N1TSA>APRS,TCPIP,N0TSQ*:=3854.00N/07700.00W-heard through a gateway");
   ASSERT_TRUE(base::On(station.posit_pending));
   EXPECT_EQ(station.new_posit.Get(1, 44), "N1TSA     141020 !******/3854.00N/07700.00W-");
   ASSERT_EQ(station.latest_count, 1);
   EXPECT_EQ(station.latest_list[1].Get(1, 10), "N1TSA     ");
-  EXPECT_EQ(base::RTrim(station.header_list[1].view()), "*N0TSQ>APDR16,WIDE2-1:");
+  EXPECT_EQ(base::RTrim(station.header_list[1].view()), "*N0TSQ>APZ016,WIDE2-1:");
 }
 
 // The message bits 000 in the destination: the station becomes the alarm

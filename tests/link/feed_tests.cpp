@@ -207,14 +207,14 @@ TEST_F(FeedTest, TodaysFormsFromTheFeedLandInTheTablesAsFromTheRadio) {
   for (size_t start = 0, end; (end = examples.find("\r\n", start)) != std::string::npos; start = end + 2)
     traffic += "+0.05 " + examples.substr(start, end - start) + "\n";
   traffic +=
-      "+0.05 N0TSR>APDR16,TCPIP*,qAC,T2TEST:>221830zNet\x07"
+      "+0.05 N0TSR>APZ016,TCPIP*,qAC,T2TEST:>221830zNet\x07"
       "at eight\x7f\n";
-  traffic += "+0.05 N0TSS>APDR16,TCPIP*,qAC,T2TEST:}N1TSS>APRS,TCPIP,N0TSS*:>Gateway\x1bstatus\n";
-  traffic += "+0.05 N0TSS>APDR16,TCPIP*,qAC,T2TEST:}N1TSB>SXUX7P,TCPIP,N0TSS*:`h9Q\x1fTO>/\"4+}mobile\n";
+  traffic += "+0.05 N0TSS>APZ016,TCPIP*,qAC,T2TEST:}N1TSS>APRS,TCPIP,N0TSS*:>Gateway\x1bstatus\n";
+  traffic += "+0.05 N0TSS>APZ016,TCPIP*,qAC,T2TEST:}N1TSB>SXUX7P,TCPIP,N0TSS*:`h9Q\x1fTO>/\"4+}mobile\n";
   traffic +=
-      "+0.05 N0TSS>APDR16,TCPIP*,qAC,T2TEST:}N1TSC>APDR16,TCPIP,N0TSS*:;LEADER   *221830z/9(HZ<Q[cE   lead\n";
+      "+0.05 N0TSS>APZ016,TCPIP*,qAC,T2TEST:}N1TSC>APZ016,TCPIP,N0TSS*:;LEADER   *221830z/9(HZ<Q[cE   lead\n";
   traffic +=
-      "+0.05 N0TSS>APDR16,TCPIP*,qAC,T2TEST:}N1TSD>APDR16,TCPIP,N0TSS*:)AID#9!3857.00N\\07629.00Wa aid\n";
+      "+0.05 N0TSS>APZ016,TCPIP*,qAC,T2TEST:}N1TSD>APZ016,TCPIP,N0TSS*:)AID#9!3857.00N\\07629.00Wa aid\n";
   traffic += "+0.05 # done\n";
   Simulator server;
   ASSERT_TRUE(server.Start({"--feed-server", "0", "--open-timeout", "20", "--traffic", Traffic(traffic)}));

@@ -139,12 +139,12 @@ TEST(TodayScript, EachExampleIsPlacedWithWhatItsRecordHolds) {
 // kill does: kind "-", the position kept.
 TEST(TodayScript, TodaysKillsAreKilledAsClassicOnes) {
   const std::string script = kSetUp +
-                             "tnc N0TSF>APDR16:;MARATHON *221830z/9(HZ<Q[cE   finish line\nwait 2\n"
-                             "tnc N0TSP>APDR16:)AID#7!3857.00N/07629.00WA first aid\nwait 2\n"
+                             "tnc N0TSF>APZ016:;MARATHON *221830z/9(HZ<Q[cE   finish line\nwait 2\n"
+                             "tnc N0TSP>APZ016:)AID#7!3857.00N/07629.00WA first aid\nwait 2\n"
                              "tnc W3OBJ>ZOLT:MEETING  *092345z3859.11N/07629.45W/ object\nwait 2\n"
                              "dump live.txt\n"
-                             "tnc N0TSF>APDR16:;MARATHON _221840z/9(HZ<Q[cE   finish line\nwait 2\n"
-                             "tnc N0TSP>APDR16:)AID#7_3857.00N/07629.00WA first aid\nwait 2\n"
+                             "tnc N0TSF>APZ016:;MARATHON _221840z/9(HZ<Q[cE   finish line\nwait 2\n"
+                             "tnc N0TSP>APZ016:)AID#7_3857.00N/07629.00WA first aid\nwait 2\n"
                              "tnc W3OBJ>ZOLT:MEETING  _092345z3859.11N/07629.45W/ object\nwait 2\n"
                              "dump killed.txt\nquit\n";
   const RunResult run = RunScript("today-kills", script);
