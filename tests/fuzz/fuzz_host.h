@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "base/state.h"
 #include "platform/host.h"
 #include "platform/speaker.h"
 
@@ -39,6 +40,18 @@ inline std::filesystem::path MakeScratchDir(const std::string& tag, const std::s
   auto path = std::filesystem::temp_directory_path() / ("zolt-" + tag + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder.empty() ? path : path / folder);
   return path;
+}
+
+// A fresh station as the fuzzed inputs find it: the receipt stamps of
+// 14 10:20 and the own station N0CALL, its report `own_report` (what follows
+// the stamp in its PositList record) and its beacon text.
+inline void StartFreshStation(const std::string& own_report) {
+  auto& s = base::station;
+  s = {};
+  s.stamp_recv = "141020 ";
+  s.stamp_posit = "@141020/";
+  s.posit_list[0].Assign("N0CALL    141020 " + own_report);
+  s.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
 }
 
 class SilentSpeaker : public platform::Speaker {

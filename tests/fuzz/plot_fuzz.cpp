@@ -33,11 +33,7 @@ void SetUpHostOnce() {
 
 const base::State& BaseStation() {
   static const base::State base = [] {
-    station = {};
-    station.stamp_recv = "141020 ";
-    station.stamp_posit = "@141020/";
-    station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W-NewUser");
-    station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
+    fuzzing::StartFreshStation("@141020/3900.00N/07600.00W-NewUser");
     station.view_lat = 39;
     station.view_long = 76;
     return station;

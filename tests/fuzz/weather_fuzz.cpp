@@ -56,11 +56,7 @@ void SetUpHostOnce() {
 
 const base::State& BaseStation() {
   static const base::State base = [] {
-    station = {};
-    station.stamp_recv = "141020 ";
-    station.stamp_posit = "@141020/";
-    station.posit_list[0].Assign("N0CALL    141020 @141020/3900.00N/07600.00W_090/010/T065/U-II(auto)");
-    station.latest_list[0].Assign("N0CALL    141020 @141020/ZOLT 6.5 on line.");
+    fuzzing::StartFreshStation("@141020/3900.00N/07600.00W_090/010/T065/U-II(auto)");
     station.posit_list[1].Assign("W3WX      141000 @141000/3910.00N/07630.00W_180/005/T050/U-II(remote)");
     station.posit_count = 1;
     map::LoadMapList();
